@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages dudaz needs to build, test and run.
+# Safe to run again: it only asks apt for what is missing.
+set -euo pipefail
+need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
+      libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up and starts dudaz on the sample installation:
+# installs the packages, builds, installs the tree into ./install and runs it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDAZ_BUILD_TESTS=OFF -DDUDAZ_BUILD_BENCH=OFF
+cmake --build "$here/build" -j"$(nproc)" --target dudaz
+cmake --install "$here/build" --prefix "$here/install"
+exec "$here/install/common/bin/dudaz" "$@"
