@@ -6,6 +6,9 @@ function(add_project_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Tests find the sample installation and other checked-in fixtures here.
+  target_compile_definitions(${name} PRIVATE
+    DUDAZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DUDAZ_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
