@@ -1,0 +1,188 @@
+#pragma once
+// What the wizard pages hand to one another, from the Category page to the
+// Finish page. One WizardState is owned by the Wizard and lives as long as it.
+// Catalogue and category-file records are referred to, never owned: they live
+// until the program ends (catalogue) or until the next category load (files).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dudaz {
+
+struct CategoryInfo;
+struct SectionInfo;
+struct SettingInfo;
+struct IniFileInfo;
+struct IniSectionInfo;
+struct IniSettingInfo;
+
+// One row of the Section list. The first currentEntryCount entries come from
+// the current files (fileRecord set), the rest from the catalogue.
+struct SectionEntry {
+    std::string name;
+    const IniSectionInfo* fileRecord = nullptr;
+    const SectionInfo* catalogueRecord = nullptr;
+};
+
+// One row of the Setting list; record is null for rows from the catalogue.
+struct SettingEntry {
+    std::string name;
+    std::string value;
+    const IniSettingInfo* record = nullptr;
+};
+
+// One row of the .ini File list (row 0 is "Internal default").
+struct IniRow {
+    std::string value;
+    std::string scope;
+    std::string iniName;
+    const IniFileInfo* file = nullptr;
+};
+
+// A file chosen on the .ini File page.
+struct IniChoice {
+    int row = -1;
+    std::string iniName;
+    std::string value;
+    const IniFileInfo* file = nullptr;
+};
+
+// One entry of the Finish list.
+struct FinishEntry {
+    std::string value;
+    std::string purpose;
+};
+
+// What describeSection learnt about the selected section.
+struct SectionFlags {
+    bool inCurrentFiles = false;
+    bool variableName = false;
+    bool fixedName = false;
+    bool variableKeys = false;
+    bool fixedKeys = false;
+    bool deleted = false;
+    bool hasDuplicate = false;
+    bool noKeysKnown = false;
+};
+
+struct WizardState {
+    // Page gate. currentPage: 0 Start ... 6 Finish, 7 Preferences. The Start
+    // page is always open and Preferences has no flag; the Category page's
+    // flag is set and cleared by the start-file logic.
+    int currentPage = 0;
+    bool startOpen = true;
+    bool categoryOpen = false;
+    bool actionOpen = false;
+    bool sectionOpen = false;
+    bool settingOpen = false;
+    bool iniFileOpen = false;
+    bool finishOpen = false;
+
+    // Category.
+    std::optional<std::string> categoryName;  // as spelled in [Categories]
+    std::string topCategoryName;
+    int categoryNumber = 0;
+    int categoryDepth = 0;
+    char categoryLetter = 'C';
+    std::uint16_t categoryMask = 0;
+    bool configsCategory = false;
+    bool formatsCategory = false;  // F, T, S and P
+    bool languagesCategory = false;
+    bool macrosCategory = false;
+    bool contentModelsCategory = false;
+    bool categoryByType = false;
+    int categoryTypeNumber = 0;  // 1 Configs, 3 Macros, 8 ContentModels; 0 from the tree
+    const CategoryInfo* sectionCategory = nullptr;
+    const CategoryInfo* suffixCategory = nullptr;
+    char outputLetter = 0;  // 0 when unknown
+
+    // Filters; a pattern is std::nullopt when its box was empty.
+    std::optional<std::string> sectionPattern;
+    std::optional<std::string> settingPattern;
+    bool showAll = false;
+
+    // Action: 0 none, 1..21 as in the action table, and its flags.
+    int action = 0;
+    bool addSetting = false;
+    bool varNameOnly = false;
+    bool fixedNameOnly = false;
+    bool needVarKeys = false;
+    bool restoreSections = false;
+    bool restoreSettings = false;
+    bool mergeSections = false;
+    bool mergeSettings = false;
+    bool needSettings = false;
+    bool duplicateSectionsFound = false;
+    bool duplicateSettingsFound = false;
+    bool duplicatesReported = false;
+    bool addFormatAlias = false;
+
+    // Section.
+    std::vector<SectionEntry> sectionEntries;
+    int currentEntryCount = 0;
+    std::string currentSection;
+    std::string sectionPurpose;
+    int sectionRow = -1;
+    const SectionInfo* sectionInfo = nullptr;
+    SectionFlags sectionFlags;
+    std::string newSectionName;
+    std::string renamedSectionName;
+
+    // Setting.
+    std::vector<SettingEntry> settingEntries;
+    int lastFileSettingRow = -1;  // rows after it come from the catalogue
+    int settingRow = -1;
+    std::string currentSetting;
+    std::string currentValue;
+    const SettingInfo* settingInfo = nullptr;
+    std::string newSettingName;
+    std::string renamedSettingName;
+
+    // Ini file.
+    std::vector<IniRow> iniRows;
+    int iniRow = -1;
+    IniChoice selectedIni;
+    bool itemInFile = false;
+    const IniSectionInfo* fileSection = nullptr;
+    const IniSettingInfo* fileSetting = nullptr;
+    bool pickingSource = false;
+    IniChoice sourceIni;
+    IniChoice destinationIni;
+    std::string lastIniName;
+
+    // Finish.
+    std::vector<FinishEntry> finishEntries;
+    int finishRow = -1;
+    int startRow = -1;
+    bool moveMode = false;
+    bool contentMode = false;
+    bool listMode = false;
+    // True from filling the Finish list until its first selection event,
+    // which only takes the chosen value.
+    bool finishFirstSelection = false;
+    std::string previousValue;
+    std::string chosenValue;
+    std::string editedContent;
+};
+
+// The page help topics the "?" buttons show. The .ini File and Finish pages
+// share one.
+struct HelpTopics {
+    std::string start;
+    std::string category;
+    std::string action;
+    std::string section;
+    std::string setting;
+    std::string iniFile;
+    std::string preferences;
+};
+
+// In-place editing of the Finish list.
+struct FinishEditing {
+    std::string editedLabel;   // the last label text the user typed
+    bool labelEditing = false; // a label is being edited in place
+    int editedRow = -1;        // the row whose editing was started last
+};
+
+}  // namespace dudaz

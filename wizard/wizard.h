@@ -1,0 +1,122 @@
+#pragma once
+// The wizard: everything the main dialog knows besides its controls. The app
+// creates it, lets it run the construction sequence, creates the dialog and
+// its controls, attaches the control surface and then forwards every event
+// here. Tests do the same with a fake surface.
+#include <memory>
+#include <string>
+
+#include "wizard/control_surface.h"
+#include "wizard/options.h"
+#include "wizard/state.h"
+
+namespace dudaz {
+
+class Catalogue;
+struct ManagerSettings;
+struct ProjectRegistry;
+
+// Position and size of the dialog; -1 is the library default.
+struct Placement {
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+class Wizard {
+public:
+    // The catalogue is the program's one (theCatalogue()) or a test's own.
+    explicit Wizard(Catalogue& catalogue);
+    ~Wizard();
+    Wizard(const Wizard&) = delete;
+    Wizard& operator=(const Wizard&) = delete;
+
+    // Entry points, in the order the app calls them.
+
+    // The dialog's construction sequence up to the window: child mode,
+    // manager settings, initial placement, catalogue header, log, catalogue
+    // model, projects registry. Missing files are no error: each step keeps
+    // its defaults and logs what it must.
+    void construct(const Options& options);
+    // Placement read from the manager settings; the dialog is created with it
+    // and centred when it is all -1.
+    Placement initialPlacement() const { return initialPlacement_; }
+    // The dialog's controls exist: from now on the wizard works through them.
+    void attach(ControlSurface& surface);
+    // The dialog's initialisation event: fills the pages, sets their first
+    // states, opens the gate on Start and runs the command-line preselection.
+    void onInitDialog();
+    /// Handles one control event. Returns whether the toolkit should go on
+    /// with its default processing (false when the event is consumed).
+    bool onEvent(const UiEvent& event);
+    // The pointer entered a page panel (panel identifier): the page gate.
+    void onPageEnter(int panelId);
+    // The dialog is being destroyed with this final placement: saves the
+    // manager settings when needed and closes the log.
+    void onDestroy(const Placement& finalPlacement);
+
+    // What the page operations work with.
+    WizardState& state() { return state_; }
+    const WizardState& state() const { return state_; }
+    HelpTopics& topics() { return topics_; }
+    const HelpTopics& topics() const { return topics_; }
+    FinishEditing& finishEditing() { return finishEditing_; }
+    const FinishEditing& finishEditing() const { return finishEditing_; }
+    /// The attached surface; a page operation must not run before attach().
+    ControlSurface& surface() { return *surface_; }
+    bool attached() const { return surface_ != nullptr; }
+    Catalogue& catalogue() { return catalogue_; }
+    ManagerSettings& settings() { return *settings_; }
+    ProjectRegistry& projects() { return *projects_; }
+    const Options& options() const { return options_; }
+    bool childMode() const { return childMode_; }
+    const std::string& resultFile() const { return resultFile_; }
+
+    // True while the command-line preselection runs; some handlers then do
+    // nothing and consume their event.
+    bool preselecting() const { return preselecting_; }
+    // Sets the preselecting flag for its lifetime.
+    class PreselectionScope {
+    public:
+        explicit PreselectionScope(Wizard& w) : w_(w), was_(w.preselecting_) { w_.preselecting_ = true; }
+        ~PreselectionScope() { w_.preselecting_ = was_; }
+        PreselectionScope(const PreselectionScope&) = delete;
+        PreselectionScope& operator=(const PreselectionScope&) = delete;
+
+    private:
+        Wizard& w_;
+        bool was_;
+    };
+
+    /// Writes the child's answer (name + CR LF) to the result file and ends
+    /// the modal loop with 0. Returns false when the file could not be
+    /// written; the loop is ended all the same and the parent sees no answer.
+    bool answerParent(const std::string& name);
+
+private:
+    bool onStartEvent(const UiEvent& e);
+    bool onCategoryEvent(const UiEvent& e);
+    bool onActionEvent(const UiEvent& e);
+    bool onSectionEvent(const UiEvent& e);
+    bool onSettingEvent(const UiEvent& e);
+    bool onIniFileEvent(const UiEvent& e);
+    bool onFinishEvent(const UiEvent& e);
+    bool onPreferencesEvent(const UiEvent& e);
+
+    Catalogue& catalogue_;
+    std::unique_ptr<ManagerSettings> settings_;
+    std::unique_ptr<ProjectRegistry> projects_;
+    ControlSurface* surface_ = nullptr;  // not owned: the dialog's
+    Options options_;
+    bool childMode_ = false;
+    std::string resultFile_;
+    Placement initialPlacement_;
+    WizardState state_;
+    HelpTopics topics_;
+    FinishEditing finishEditing_;
+    bool preselecting_ = false;
+};
+
+}  // namespace dudaz
