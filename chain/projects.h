@@ -1,0 +1,86 @@
+#pragma once
+// The projects registry and the start file state. The registry file lists the
+// user's projects with their output type and folders; it is read once at
+// start-up and written only when a start file given on the command line is
+// registered as a project.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dudaz {
+
+class DCnamelist;
+
+/// The built-in path of the projects registry.
+inline constexpr const char* defaultProjectsPath = "%tesselhome%\\qlt\\system\\projects.ini";
+/// The shipped start templates and the local copies the user works on.
+inline constexpr const char* defaultSystemStartFolder = "%tesselhome%\\qlt\\system\\starts\\";
+inline constexpr const char* defaultLocalStartFolder = "%tesselhome%\\qlt\\local\\starts\\";
+
+/// The registry lists, as loadProjects reads them.
+struct ProjectRegistry {
+    std::string path = defaultProjectsPath;
+    // [Active] keys in file order: project i (1-based) is names[i - 1], with
+    // the identifier ids[i - 1].
+    std::vector<std::string> names;
+    std::vector<long> ids;
+    // The values of [OutputType], [SourceDir], [OutputDir], [FrameBook] and
+    // [FrameChapter] by project identifier; only identifiers of [Active].
+    std::map<long, std::string> outputTypes, sourceDirs, outputDirs, frameBooks, frameChapters;
+    // [Projects] NextID; 1 when absent.
+    long nextId = 1;
+
+    int count() const { return static_cast<int>(names.size()); }
+    /// The position (1-based) of a project name, compared without regard to
+    /// case. Returns 0 when the name is not registered.
+    int position(const std::string& name) const;
+};
+
+/// The start file chosen on the Start page and what goes with it.
+struct StartFileState {
+    std::optional<std::string> startFile;  // none until one is chosen
+    std::string sourceFolder;
+    std::string outputFolder;
+    std::string systemStartFolder = defaultSystemStartFolder;
+    std::string localStartFolder = defaultLocalStartFolder;
+    char outputLetter = 0;  // 0: unknown
+};
+
+/// Reads the registry at registry.path into `registry` (earlier contents are
+/// dropped). Returns false when the file cannot be read; the lists are then
+/// empty and the next identifier is 1.
+bool loadProjects(ProjectRegistry& registry);
+
+/// What registerProject did.
+enum class RegisterResult {
+    Added,              // a new project was written
+    AlreadyRegistered,  // the same project is registered; only LastActive written
+    NameClash,          // the name is used with other values; only LastActive written
+    NoName,             // the start file names no project; nothing written
+    WriteFailed,        // the registry could not be written (or does not exist)
+};
+
+/// Registers the start file at `path` as a project: reads [Setup] FrameBook,
+/// FrameChapter and ProjectName from it, works out the output type from the
+/// file name through ProjectFormatNames (keys `formatNames`, values
+/// `formatFiles`, same numbers) and adds it to the registry, or confirms it.
+/// The in-memory lists follow the file, so a second registration in the same
+/// run sees the first. Returns WriteFailed when the registry file is missing
+/// or cannot be replaced; it is never created.
+RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
+                               const DCnamelist& formatNames, const DCnamelist& formatFiles);
+
+/// True when the path, after expansion of %name% references, names a file
+/// that opens for reading (a folder does not count).
+bool fileExists(const std::string& path);
+
+/// Copies a start template to its local place: only when `to` does not exist
+/// yet (an existing copy is never overwritten), through a temporary file in
+/// the target folder that is renamed into place, so no half-written copy is
+/// ever seen. Both paths may hold %name% references and either separator.
+/// Returns 0 on success, EEXIST when `to` already existed, or the errno of
+/// the failure (nothing is left behind then).
+int copyStartTemplate(const std::string& from, const std::string& to);
+
+}  // namespace dudaz
