@@ -27,7 +27,7 @@ struct EnumSetInfo;
 struct CategoryInfo {
     int number = 0;        // 1 .. 10
     DCnamelist names;      // entry name by position 1 .. count
-    DCptrlist entries;     // position -> SectionInfo*
+    DCptrlist<SectionInfo> entries;  // position -> SectionInfo
     int count = 0;
 
     /// The entry at a position; nullptr when there is none.
@@ -56,7 +56,7 @@ struct SettingInfo {
     std::string internalDefault;
     std::string outputs;
     EnumSetInfo* firstEnumSet = nullptr;
-    DCitemlist moreEnumSets;             // EnumSetInfo*, the first one excluded
+    DCitemlist<EnumSetInfo> moreEnumSets;  // the first one excluded
     int enumSetCount = 0;
 };
 
@@ -75,11 +75,11 @@ struct SectionInfo {
     std::string vkValueHelp;
     bool vkValueMultiple = false;
     EnumSetInfo* firstEnumSet = nullptr;
-    DCitemlist enumSets;                 // EnumSetInfo*, the first one included
+    DCitemlist<EnumSetInfo> enumSets;  // the first one included
     int enumSetCount = 0;
     std::string fkSetName;
     DCnamelist settingNames;             // position -> setting name
-    DCptrlist settings;                  // position -> SettingInfo*
+    DCptrlist<SettingInfo> settings;     // position -> SettingInfo
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // SectionCats/SuffixCats words
     std::optional<std::string> outputs;  // SectionOutputs/SuffixOutputs letters
@@ -131,10 +131,10 @@ public:
 
     // Registries.
     DCintlist categoryPrefixes;    // (letter code, category number)
-    DCptrlist sectionCategories;   // number -> CategoryInfo* of sections
-    DCptrlist suffixCategories;    // number -> CategoryInfo* of suffixes
+    DCptrlist<CategoryInfo> sectionCategories;  // number -> CategoryInfo of sections
+    DCptrlist<CategoryInfo> suffixCategories;   // number -> CategoryInfo of suffixes
     DCnamelist sectionNameIndex;   // distinct [SectionHelp] names, 1 .. n
-    DCptrlist sectionsByName;      // name number -> DCitemlist* of SectionInfo*
+    DCptrlist<DCitemlist<SectionInfo>> sectionsByName;  // name number -> its SectionInfo
     DCnamelist enumSetIndex;       // "Enum..." name -> number of enumSetAt
 
     /// Whether loadCatalogue opened a catalogue file.
@@ -168,7 +168,7 @@ public:
     CategoryInfo* sectionCategory(int number) const;
     CategoryInfo* suffixCategory(int number) const;
     /// Every SectionInfo of a [SectionHelp] name, in key order; nullptr when unknown.
-    const DCitemlist* sectionsNamed(std::string_view name) const;
+    const DCitemlist<SectionInfo>* sectionsNamed(std::string_view name) const;
     /// The SectionInfo of a name in a category; nullptr when none.
     SectionInfo* findSection(std::string_view name, int category) const;
     /// The shared enumeration of an "Enum..." name; nullptr when not loaded.
@@ -183,6 +183,16 @@ private:
     friend void loadCatalogueModel(Catalogue&, bool);
     friend struct Loader;
 
+    // Case-insensitive name -> first number, beside the numbered lists, so
+    // that building the model does not scan long lists per look-up.
+    struct NameIndex {
+        std::unordered_map<std::string, int> map;
+        void note(std::string_view name, int number);
+        int find(std::string_view name) const;
+    };
+    NameIndex settingValueIdx_, helpAliasIdx_, enumHelpIdx_, sectionCatIdx_, suffixCatIdx_,
+        valueCatIdx_, scopeIdx_, sectionNameIdx_, enumSetIdx_, replacementIdx_;
+
     std::unique_ptr<DCirfile> file_;     // the opened catalogue file (owns its chain)
     DCirfile* head_ = nullptr;           // chain head, borrowed from file_
     bool complete_ = false;
@@ -192,7 +202,7 @@ private:
     std::vector<std::unique_ptr<SectionInfo>> sections_;
     std::vector<std::unique_ptr<SettingInfo>> settings_;
     std::vector<std::unique_ptr<EnumSetInfo>> enums_;
-    std::vector<std::unique_ptr<DCitemlist>> nameChains_;
+    std::vector<std::unique_ptr<DCitemlist<SectionInfo>>> nameChains_;
 };
 
 /// Opens the catalogue file (path may hold %name% references), follows its
