@@ -1,0 +1,144 @@
+#pragma once
+// The chained ini reader: one ini file in memory, indexed once, with an
+// optional next reader that every look-up asks first. A chain of readers thus
+// answers with the setting of highest precedence.
+//
+// Syntax: lines end with LF (a CR before it is not part of the line, a CR
+// right after it belongs to the line break). A line beginning with '[' is a
+// section head, its name running to the first ']'. A key line begins with a
+// letter, digit, byte >= 128 or punctuation other than ';' and '['; nextKey
+// also yields ";=" lines. A leading '\' on a key line is dropped. The first
+// line of the file, which no line break precedes, is never a head or a key.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/dcfile.h"
+#include "base/dclist.h"
+
+namespace dudaz {
+
+struct DCchainLists;  // defined by the chain layer; readers only point at it
+
+class DCirfile : public DCrfile {
+public:
+    /// Opens and loads the file. Failure shows in the error state: 1 when it
+    /// cannot be opened, 3 when it is empty or could not be read whole (what
+    /// was read is still used) or is 4 GiB or larger (nothing is loaded).
+    explicit DCirfile(std::string_view path);
+    ~DCirfile() override;
+
+    /// 0 when the next reader chain reports 0, else this file's own state:
+    /// a chain is usable when any of its files is.
+    int errorState() const override;
+    /// Closes the next reader chain, then this file. The loaded content stays
+    /// and look-ups keep working.
+    void close() override;
+
+    /// The reader consulted before this one (not owned; may be null).
+    void setNextReader(DCirfile* next) { next_ = next; }
+    DCirfile* nextReader() const { return next_; }
+
+    /// Makes the name the current section of this reader and every reader
+    /// after it, and resets key iteration. True when this file or a reader
+    /// after it has a head of that name (the first head of a name only).
+    /// False for a null name.
+    bool findSection(std::optional<std::string_view> name);
+    /// Makes the next key line of the current section the current key: the
+    /// readers after this one first, then this file. False when none is left.
+    bool nextKey();
+    /// Makes the first key line of the current section that matches the name
+    /// (see keyMatches) the current key, asking the readers after this one
+    /// first. False for a null or empty name or no match.
+    bool findKey(std::optional<std::string_view> name);
+
+    /// Copy of the current key's name text; nullopt without a current key.
+    std::optional<std::string> keyText() const;
+    /// Copy of the current key's value; nullopt when there is no key or value.
+    std::optional<std::string> valueText() const;
+    /// The value made absolute against the directory of the file holding the
+    /// key when it is a relative path and not a URL (path arithmetic; the
+    /// current directory is never changed); nullopt without a value.
+    std::optional<std::string> valuePath() const;
+    /// The value as a decimal integer (leading blanks, sign, digits); 0 when
+    /// there is no value or no digits.
+    long valueLong() const;
+    /// True for a start of "yes" or "true" (ignoring case) or a leading "1";
+    /// false otherwise and without a value.
+    bool valueBool() const;
+    /// The words of the value (separated by commas, blanks, tabs); nullopt
+    /// without a value, empty when it holds only separators.
+    std::optional<std::vector<std::string>> valueWords() const;
+    /// Starts word iteration; false without a value.
+    bool firstWord();
+    /// The next word; nullopt at the end (the iteration is then over).
+    std::optional<std::string> nextWord();
+
+    /// The names of all section heads of this file only, in file order,
+    /// numbered 1, 2, ...; null when the file has none.
+    std::unique_ptr<DCnamelist> sectionNames() const;
+
+    bool loaded() const { return loaded_; }
+    /// The reader whose file holds the current key (this or one after it).
+    const DCirfile* keyOwner() const;
+    /// The current section name as given to findSection; nullopt before.
+    const std::optional<std::string>& sectionName() const { return section_; }
+    /// True when this file itself has the current section.
+    bool hasSectionHere() const { return headHere_.has_value(); }
+    /// Size of the loaded content in bytes.
+    std::size_t contentLength() const { return length_; }
+
+    /// The key-name match used by findKey: `line` is a key line (without a
+    /// dropped '\'), bounded by its end. Letters compare ignoring ASCII case;
+    /// runs of blanks are skipped; '*' in the line stands for one or more name
+    /// characters, or for the rest when '=' follows; '?' for one or none at
+    /// the end.
+    static bool keyMatches(std::string_view line, std::string_view name);
+
+    // Chain fields, filled by the chain layer. The lists are shared: a
+    // chain's head receives the start's lists.
+    std::shared_ptr<DCchainLists> chainLists;
+    std::optional<std::string> scope;
+    bool endMark = false;
+
+private:
+    using Pos = std::uint32_t;
+
+    void load();
+    /// The start of the line after the one holding `pos`; nullopt past the end.
+    std::optional<Pos> lineAfter(Pos pos) const;
+    Pos lineEnd(Pos lineStart) const;
+    bool isKeyLine(Pos lineStart, bool allowSemicolonEquals) const;
+    void takeKey(Pos lineStart);
+    void clearKey();
+    std::optional<Pos> findHead(std::string_view name) const;
+    void buildHeadIndex() const;
+    std::string_view valueView() const;
+
+    std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte
+    std::size_t length_ = 0;          // content length without the two added bytes
+    bool loaded_ = false;
+    std::vector<Pos> sectionStarts_;  // just after the '[' of every head, in file order
+    mutable std::vector<std::uint32_t> headIndex_;  // open addressing over sectionStarts_ (+1)
+    mutable bool headIndexBuilt_ = false;
+
+    DCirfile* next_ = nullptr;
+    std::optional<std::string> section_;
+    std::optional<Pos> headHere_;
+    bool sectionFoundAfter_ = false;
+    bool keyFromAfter_ = false;
+    bool hasKey_ = false;
+    Pos keyLine_ = 0;       // start of the current key line
+    Pos keyName_ = 0;       // start of the key name (after a dropped '\')
+    Pos keyNameLength_ = 0;
+    Pos value_ = 0;
+    Pos valueLength_ = 0;   // 0: no value
+    Pos word_ = 0;
+    bool wordsActive_ = false;
+};
+
+}  // namespace dudaz
