@@ -8,12 +8,16 @@
 // alone and must be given together with their page index: {id::Status,
 // page::Start}. Every other identifier is unique and its page may be left out.
 //
-// Events. Only one programmatic change delivers an event to the wizard:
+// Events. Two programmatic changes deliver an event to the wizard:
 //
 //   listSelectRow(list, row) on a row that is not already selected delivers
 //   exactly one ListItemSelected event {list, page, row} to Wizard::onEvent,
 //   synchronously, before listSelectRow returns. Selecting the row that is
 //   already selected delivers nothing.
+//
+//   listBeginLabelEdit(list, row) delivers ListLabelEditBegun {list, page,
+//   row} synchronously, as the toolkit's EditLabel does; when the user ends
+//   the edit the dialog delivers ListLabelEditEnded.
 //
 // This is what the wxGTK report list does (a programmatic SetItemState
 // selection sends the item-selected event), and the page logic relies on it:
@@ -84,6 +88,15 @@ struct UiEvent {
     bool editCancelled = false;  // label edit ended: the user cancelled the edit
 };
 
+inline UiEvent uiEvent(UiEventKind kind, int id, int page = -1, int row = -1) {
+    UiEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.page = page;
+    e.row = row;
+    return e;
+}
+
 class ControlSurface {
 public:
     virtual ~ControlSurface() = default;
@@ -132,8 +145,10 @@ public:
     /// Returns -1 when no row is selected.
     virtual int listSelectedRow(Ctl c) const = 0;
     virtual void listEnsureVisible(Ctl c, int row) = 0;
-    // Opens the in-place editor on the row's first column; the toolkit then
-    // sends ListLabelEditBegun and, when the user is done, ListLabelEditEnded.
+    // Opens the in-place editor on the row's first column, delivering
+    // ListLabelEditBegun first (see the header comment). When the handler of
+    // ListLabelEditEnded lets the event go on (and the edit was not
+    // cancelled), the row's first cell takes the typed text.
     virtual void listBeginLabelEdit(Ctl c, int row) = 0;
 
     // The category tree. Items carry one number of the caller's choosing.

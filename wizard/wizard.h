@@ -3,9 +3,10 @@
 // creates it, lets it run the construction sequence, creates the dialog and
 // its controls, attaches the control surface and then forwards every event
 // here. Tests do the same with a fake surface.
-#include <memory>
 #include <string>
 
+#include "chain/projects.h"
+#include "services/manager_settings.h"
 #include "wizard/control_surface.h"
 #include "wizard/options.h"
 #include "wizard/state.h"
@@ -13,17 +14,10 @@
 namespace dudaz {
 
 class Catalogue;
-struct ManagerSettings;
-struct ProjectRegistry;
+class HelpViewer;
 
 // Position and size of the dialog; -1 is the library default.
-struct Placement {
-    int x = -1;
-    int y = -1;
-    int width = -1;
-    int height = -1;
-    friend bool operator==(const Placement&, const Placement&) = default;
-};
+using Placement = WindowPlacement;
 
 class Wizard {
 public:
@@ -44,7 +38,11 @@ public:
     // and centred when it is all -1.
     Placement initialPlacement() const { return initialPlacement_; }
     // The dialog's controls exist: from now on the wizard works through them.
+    // Installs onEvent as the surface's event sink.
     void attach(ControlSurface& surface);
+    // What shows help book topics (the dialog's); without one, help that
+    // needs the book shows nothing.
+    void setHelpViewer(HelpViewer* viewer) { helpViewer_ = viewer; }
     // The dialog's initialisation event: fills the pages, sets their first
     // states, opens the gate on Start and runs the command-line preselection.
     void onInitDialog();
@@ -68,8 +66,13 @@ public:
     ControlSurface& surface() { return *surface_; }
     bool attached() const { return surface_ != nullptr; }
     Catalogue& catalogue() { return catalogue_; }
-    ManagerSettings& settings() { return *settings_; }
-    ProjectRegistry& projects() { return *projects_; }
+    ManagerSettings& settings() { return settings_; }
+    const ManagerSettings& settings() const { return settings_; }
+    ProjectRegistry& projects() { return projects_; }
+    const ProjectRegistry& projects() const { return projects_; }
+    StartFileState& start() { return start_; }
+    const StartFileState& start() const { return start_; }
+    HelpViewer* helpViewer() const { return helpViewer_; }
     const Options& options() const { return options_; }
     bool childMode() const { return childMode_; }
     const std::string& resultFile() const { return resultFile_; }
@@ -104,11 +107,14 @@ private:
     bool onIniFileEvent(const UiEvent& e);
     bool onFinishEvent(const UiEvent& e);
     bool onPreferencesEvent(const UiEvent& e);
+    void help(const std::string& topic);
 
     Catalogue& catalogue_;
-    std::unique_ptr<ManagerSettings> settings_;
-    std::unique_ptr<ProjectRegistry> projects_;
+    ManagerSettings settings_;
+    ProjectRegistry projects_;
+    StartFileState start_;
     ControlSurface* surface_ = nullptr;  // not owned: the dialog's
+    HelpViewer* helpViewer_ = nullptr;   // not owned: the dialog's
     Options options_;
     bool childMode_ = false;
     std::string resultFile_;

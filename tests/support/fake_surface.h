@@ -1,0 +1,479 @@
+#pragma once
+// A recording ControlSurface for headless wizard tests.
+//
+// It holds the state of every control the page logic touches (texts, enabled,
+// shown, checked, choice items, list rows with colours and selection, tree
+// items, notebook page, directory selection, colours, the modal end code) and
+// starts with the dialog's initial control states. Like the real dialog, a
+// programmatic listSelectRow of a row not yet selected delivers one
+// ListItemSelected event to the wizard; listBeginLabelEdit delivers
+// ListLabelEditBegun. Nothing else delivers an event by itself.
+//
+// The user-side helpers (clickButton, selectRadio, selectChoice, typeText,
+// activateRow, ...) change the control the way a user would and then fire the
+// event the toolkit would send, returning the wizard's "skip" answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wizard/control_surface.h"
+#include "wizard/ids.h"
+
+namespace dudaz::testing {
+
+class FakeSurface : public ControlSurface {
+public:
+    struct Row {
+        std::vector<std::string> cells;
+        std::optional<Rgb> colour;
+    };
+    struct TreeNode {
+        TreeItem parent = NoTreeItem;
+        std::string text;
+        long data = 0;
+        bool expanded = false;
+    };
+    struct Control {
+        std::string text;
+        bool enabled = true;
+        bool shown = true;
+        bool checked = false;
+        // choice
+        std::vector<std::string> items;
+        int selection = -1;
+        // list
+        std::vector<ListColumn> columns;
+        std::vector<Row> rows;
+        int selectedRow = -1;
+        int visibleRow = -1;
+        int editingRow = -1;
+        // tree: handle i+1 is nodes[i]
+        std::vector<TreeNode> nodes;
+        TreeItem treeSelection = NoTreeItem;
+        // colours
+        std::optional<Rgb> colour;
+        std::optional<Rgb> foreground;
+    };
+
+    FakeSurface() { setInitialStates(); }
+
+    // ---- ControlSurface ------------------------------------------------
+
+    void setText(Ctl c, const std::string& text) override { at(c).text = text; }
+    std::string text(Ctl c) const override { return get(c).text; }
+    void enable(Ctl c, bool on = true) override { at(c).enabled = on; }
+    bool isEnabled(Ctl c) const override { return get(c).enabled; }
+    void show(Ctl c, bool on = true) override { at(c).shown = on; }
+    bool isShown(Ctl c) const override { return get(c).shown; }
+
+    void setChecked(Ctl c, bool on) override {
+        if (on) {
+            for (int other : radioGroupOf(c.id)) {
+                if (other != c.id) at(other).checked = false;
+            }
+        }
+        at(c).checked = on;
+    }
+    bool isChecked(Ctl c) const override { return get(c).checked; }
+
+    void choiceClear(Ctl c) override {
+        at(c).items.clear();
+        at(c).selection = -1;
+    }
+    void choiceAppend(Ctl c, const std::string& item) override { at(c).items.push_back(item); }
+    void choiceSelect(Ctl c, int index) override {
+        Control& k = at(c);
+        k.selection = (index >= 0 && index < static_cast<int>(k.items.size())) ? index : -1;
+    }
+    int choiceSelection(Ctl c) const override { return get(c).selection; }
+    int choiceCount(Ctl c) const override { return static_cast<int>(get(c).items.size()); }
+    std::string choiceString(Ctl c, int index) const override {
+        const Control& k = get(c);
+        return index >= 0 && index < static_cast<int>(k.items.size()) ? k.items[index] : std::string();
+    }
+
+    void listSetColumns(Ctl c, const std::vector<ListColumn>& columns) override { at(c).columns = columns; }
+    void listClear(Ctl c) override {
+        Control& k = at(c);
+        k.rows.clear();
+        k.selectedRow = k.visibleRow = k.editingRow = -1;
+    }
+    int listAppendRow(Ctl c, const std::vector<std::string>& cells,
+                      std::optional<Rgb> colour = std::nullopt) override {
+        Control& k = at(c);
+        k.rows.push_back({cells, colour});
+        return static_cast<int>(k.rows.size()) - 1;
+    }
+    int listRowCount(Ctl c) const override { return static_cast<int>(get(c).rows.size()); }
+    std::string listCellText(Ctl c, int row, int column) const override {
+        const Control& k = get(c);
+        if (row < 0 || row >= static_cast<int>(k.rows.size())) return {};
+        const auto& cells = k.rows[row].cells;
+        return column >= 0 && column < static_cast<int>(cells.size()) ? cells[column] : std::string();
+    }
+    void listSetCellText(Ctl c, int row, int column, const std::string& text) override {
+        Control& k = at(c);
+        if (row < 0 || row >= static_cast<int>(k.rows.size()) || column < 0) return;
+        auto& cells = k.rows[row].cells;
+        if (column >= static_cast<int>(cells.size())) cells.resize(column + 1);
+        cells[column] = text;
+    }
+    void listSetRowColour(Ctl c, int row, std::optional<Rgb> colour) override {
+        Control& k = at(c);
+        if (row >= 0 && row < static_cast<int>(k.rows.size())) k.rows[row].colour = colour;
+    }
+    void listSelectRow(Ctl c, int row) override {
+        Control& k = at(c);
+        if (row < 0 || row >= static_cast<int>(k.rows.size()) || k.selectedRow == row) return;
+        k.selectedRow = row;
+        deliver(uiEvent(UiEventKind::ListItemSelected, c.id, pageOf(c), row));
+    }
+    void listDeselect(Ctl c) override { at(c).selectedRow = -1; }
+    int listSelectedRow(Ctl c) const override { return get(c).selectedRow; }
+    void listEnsureVisible(Ctl c, int row) override { at(c).visibleRow = row; }
+    void listBeginLabelEdit(Ctl c, int row) override {
+        Control& k = at(c);
+        if (row < 0 || row >= static_cast<int>(k.rows.size())) return;
+        UiEvent e = uiEvent(UiEventKind::ListLabelEditBegun, c.id, pageOf(c), row);
+        // A vetoed begin (skip false) leaves no editor open.
+        k.editingRow = row;
+        if (!deliver(e)) at(c).editingRow = -1;
+    }
+
+    void treeClear(Ctl c) override {
+        at(c).nodes.clear();
+        at(c).treeSelection = NoTreeItem;
+    }
+    TreeItem treeAddItem(Ctl c, TreeItem parent, const std::string& text, long data) override {
+        Control& k = at(c);
+        if (parent != NoTreeItem && (parent < 1 || parent > static_cast<TreeItem>(k.nodes.size())))
+            return NoTreeItem;
+        k.nodes.push_back({parent, text, data, false});
+        return static_cast<TreeItem>(k.nodes.size());
+    }
+    void treeSelect(Ctl c, TreeItem item) override {
+        Control& k = at(c);
+        if (item >= 1 && item <= static_cast<TreeItem>(k.nodes.size())) k.treeSelection = item;
+    }
+    void treeExpand(Ctl c, TreeItem item) override {
+        Control& k = at(c);
+        if (item >= 1 && item <= static_cast<TreeItem>(k.nodes.size())) k.nodes[item - 1].expanded = true;
+    }
+    std::optional<long> treeSelectedData(Ctl c) const override {
+        const Control& k = get(c);
+        if (k.treeSelection == NoTreeItem) return std::nullopt;
+        return k.nodes[k.treeSelection - 1].data;
+    }
+
+    void notebookSelect(int pageIndex) override {
+        if (pageIndex >= 0 && pageIndex < page::Count) notebookPage_ = pageIndex;
+    }
+    int notebookPage() const override { return notebookPage_; }
+
+    std::string dirPath() const override { return dirPath_; }
+    std::string dirFilePath() const override { return dirIsFile_ ? dirPath_ : std::string(); }
+    void dirSetPath(const std::string& path) override {
+        dirPath_ = path;
+        dirIsFile_ = false;
+    }
+    void dirSetFilter(const std::string& filter) override { dirFilter_ = filter; }
+
+    void setColour(Ctl c, Rgb colour) override { at(c).colour = colour; }
+    Rgb colour(Ctl c) const override { return get(c).colour.value_or(Rgb{}); }
+    void setForeground(Ctl c, Rgb colour) override { at(c).foreground = colour; }
+
+    void endModal(int code) override {
+        ++endModalCalls_;
+        modalCode_ = code;
+    }
+
+    void setEventSink(EventSink sink) override { sink_ = std::move(sink); }
+
+    // ---- The user's side: change a control, then fire its event ----------
+
+    bool fire(UiEvent e) {
+        if (e.page < 0) e.page = pageOfId(e.id);
+        return deliver(e);
+    }
+    bool clickButton(Ctl c) { return fire(uiEvent(UiEventKind::ButtonClicked, c.id, pageOf(c))); }
+    bool selectRadio(Ctl c) {
+        setChecked(c, true);
+        UiEvent e = uiEvent(UiEventKind::RadioSelected, c.id, pageOf(c));
+        e.checked = true;
+        return fire(e);
+    }
+    // Toggles a check box, as a click does.
+    bool clickCheck(Ctl c) {
+        at(c).checked = !at(c).checked;
+        UiEvent e = uiEvent(UiEventKind::CheckClicked, c.id, pageOf(c));
+        e.checked = at(c).checked;
+        return fire(e);
+    }
+    bool selectChoice(Ctl c, int index) {
+        choiceSelect(c, index);
+        return fire(uiEvent(UiEventKind::ChoiceChanged, c.id, pageOf(c)));
+    }
+    bool typeText(Ctl c, const std::string& text) {
+        at(c).text = text;
+        return fire(uiEvent(UiEventKind::TextChanged, c.id, pageOf(c)));
+    }
+    bool pressEnter(Ctl c) { return fire(uiEvent(UiEventKind::TextEnter, c.id, pageOf(c))); }
+    // A click on a row: selects it (an event when it was not selected).
+    void clickRow(Ctl c, int row) { listSelectRow(c, row); }
+    // A double click (or Enter) on a row: selected first, then activated.
+    bool activateRow(Ctl c, int row) {
+        listSelectRow(c, row);
+        return fire(uiEvent(UiEventKind::ListItemActivated, c.id, pageOf(c), row));
+    }
+    // Ends the in-place edit of the list; the label takes the text unless the
+    // edit was cancelled or the wizard vetoed it.
+    bool endLabelEdit(Ctl c, const std::string& text, bool cancelled = false) {
+        int row = at(c).editingRow;
+        UiEvent e = uiEvent(UiEventKind::ListLabelEditEnded, c.id, pageOf(c), row);
+        e.text = text;
+        e.editCancelled = cancelled;
+        at(c).editingRow = -1;
+        bool skip = fire(e);
+        if (skip && !cancelled) listSetCellText(c, row, 0, text);
+        return skip;
+    }
+    bool selectTreeItem(Ctl c, TreeItem item) {
+        treeSelect(c, item);
+        return fire(uiEvent(UiEventKind::TreeSelChanged, c.id, pageOf(c)));
+    }
+    bool activateTreeItem(Ctl c, TreeItem item) {
+        treeSelect(c, item);
+        return fire(uiEvent(UiEventKind::TreeItemActivated, c.id, pageOf(c)));
+    }
+    // A click in the Start page's folder tree on a folder or a file.
+    bool chooseInDirTree(const std::string& path, bool isFile) {
+        dirPath_ = path;
+        dirIsFile_ = isFile;
+        return fire(uiEvent(UiEventKind::TreeSelChanged, id::DirTree, page::Start));
+    }
+    bool pickColour(Ctl c, Rgb colour) {
+        setColour(c, colour);
+        return fire(uiEvent(UiEventKind::ColourChanged, c.id, pageOf(c)));
+    }
+    // A click on a notebook tab: the toolkit switches without asking.
+    void clickTab(int pageIndex) { notebookSelect(pageIndex); }
+
+    // ---- Inspection ------------------------------------------------------
+
+    const Control& control(Ctl c) const { return get(c); }
+    std::vector<std::string> choiceItems(Ctl c) const { return get(c).items; }
+    std::vector<std::string> row(Ctl c, int r) const {
+        const Control& k = get(c);
+        return r >= 0 && r < static_cast<int>(k.rows.size()) ? k.rows[r].cells : std::vector<std::string>{};
+    }
+    std::optional<Rgb> rowColour(Ctl c, int r) const {
+        const Control& k = get(c);
+        return r >= 0 && r < static_cast<int>(k.rows.size()) ? k.rows[r].colour : std::nullopt;
+    }
+    std::vector<ListColumn> columns(Ctl c) const { return get(c).columns; }
+    int editingRow(Ctl c) const { return get(c).editingRow; }
+    const std::vector<TreeNode>& treeNodes(Ctl c) const { return get(c).nodes; }
+    TreeItem treeSelection(Ctl c) const { return get(c).treeSelection; }
+    std::optional<Rgb> foreground(Ctl c) const { return get(c).foreground; }
+    std::string dirFilter() const { return dirFilter_; }
+    bool modalEnded() const { return endModalCalls_ > 0; }
+    int endModalCalls() const { return endModalCalls_; }
+    int modalCode() const { return modalCode_; }
+    // Every event delivered to the wizard, in order.
+    const std::vector<UiEvent>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    int eventCount(UiEventKind kind, int id) const {
+        return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const UiEvent& e) {
+            return e.kind == kind && e.id == id;
+        }));
+    }
+
+    // The page of a unique identifier; -1 for a shared one.
+    static int pageOfId(int identifier) {
+        if (identifier == id::DirTree) return page::Start;
+        auto it = idPages().find(identifier);
+        return it == idPages().end() ? -1 : it->second;
+    }
+
+private:
+    using Key = std::pair<int, int>;
+
+    static bool shared(int identifier) { return identifier == id::Status || identifier == id::Shared10199; }
+    static bool known(int identifier) {
+        return identifier == id::DirTree || (identifier >= id::FirstProgramId && identifier <= id::LastProgramId);
+    }
+    Key key(Ctl c) const {
+        if (!known(c.id)) ADD_FAILURE() << "control id " << c.id << " is not one of the dialog's";
+        if (shared(c.id)) {
+            if (c.page < 0 || c.page >= page::Count)
+                ADD_FAILURE() << "shared control id " << c.id << " used without its page";
+            return {c.id, c.page};
+        }
+        return {c.id, -1};
+    }
+    Control& at(Ctl c) { return controls_[key(c)]; }
+    const Control& get(Ctl c) const {
+        auto it = controls_.find(key(c));
+        return it == controls_.end() ? none_ : it->second;
+    }
+    static int pageOf(Ctl c) { return c.page >= 0 ? c.page : pageOfId(c.id); }
+
+    bool deliver(const UiEvent& e) {
+        events_.push_back(e);
+        return sink_ ? sink_(e) : true;
+    }
+
+    static std::vector<int> radioGroupOf(int identifier) {
+        static const std::vector<std::vector<int>> groups = [] {
+            std::vector<std::vector<int>> g{{id::ProjectRadio, id::TemplateRadio, id::BrowseRadio},
+                                            {id::TypeRadio, id::CategoryRadio}};
+            std::vector<int> actions;
+            for (const auto& r : id::ActionRadios) actions.push_back(r.id);
+            g.push_back(actions);
+            return g;
+        }();
+        for (const auto& g : groups) {
+            if (std::find(g.begin(), g.end(), identifier) != g.end()) return g;
+        }
+        return {};
+    }
+
+    // Unique identifiers by page, for events fired without a page.
+    static const std::map<int, int>& idPages() {
+        static const std::map<int, int> pages = [] {
+            std::map<int, int> m;
+            auto put = [&m](int pageIndex, std::initializer_list<int> ids) {
+                for (int i : ids) m[i] = pageIndex;
+            };
+            put(page::Start, {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice,
+                              id::TemplateRadio, id::TemplateChoice, id::BrowseRadio, id::DirCtrl,
+                              id::StartFileLabel, id::StartFileText, id::ApplyFileButton,
+                              id::StartHelpButton, id::DirTree});
+            put(page::Category,
+                {id::CategoryPanel, id::CategoryStartFileLabel, id::CategoryStartFileText, id::TypeRadio,
+                 id::TypeChoice, id::CategoryRadio, id::CategoryTree, id::MatchPrompt,
+                 id::SectionMatchLabel, id::SectionMatchInput, id::SettingMatchLabel,
+                 id::SettingMatchInput, id::MatchNote, id::ApplySelectionsButton, id::CategoryHelpButton});
+            put(page::Action, {id::ActionPanel, id::ActionStartFileLabel, id::ActionStartFileText,
+                               id::ActionPrompt, id::ActionStatus, id::ApplyActionButton,
+                               id::ActionHelpButton});
+            for (const auto& r : id::ActionRadios) m[r.id] = page::Action;
+            put(page::Section,
+                {id::SectionPanel, id::SectionStartFileText, id::SectionCategoryText, id::SectionActionText,
+                 id::SectionList, id::SectionHelpText, id::NewSectionInput, id::RenameSectionInput,
+                 id::SectionStatus, id::ApplySectionButton, id::SectionHelpButton});
+            put(page::Setting,
+                {id::SettingPanel, id::SettingStartFileText, id::SettingCategoryText, id::SettingActionText,
+                 id::SettingSectionText, id::SettingSectionPurposeText, id::SettingList, id::SettingHelpText,
+                 id::SelectSettingButton, id::NewSettingInput, id::RenameSettingInput,
+                 id::ApplySettingButton, id::SettingHelpButton});
+            put(page::IniFile,
+                {id::IniFilePanel, id::IniStartFileText, id::IniCategoryText, id::IniActionText,
+                 id::IniSectionText, id::IniSectionPurposeText, id::IniSettingText,
+                 id::IniSettingPurposeText, id::IniList, id::IniHelpText, id::IniEffectiveText,
+                 id::ApplyIniFileButton, id::IniHelpButton});
+            put(page::Finish,
+                {id::FinishPanel, id::FinishStartFileText, id::FinishCategoryText, id::FinishActionText,
+                 id::FinishSectionText, id::FinishSectionPurposeText, id::FinishSettingText,
+                 id::FinishSettingPurposeText, id::CurrentIniText, id::DestIniText, id::NewNameText,
+                 id::CurrentValueInput, id::SelectValueButton, id::ValueHelpText, id::FinishList,
+                 id::SectionContentInput, id::NewValueInput, id::FinishEffectiveText, id::MoveUpButton,
+                 id::MoveDownButton, id::FinishActionButton, id::FinishHelpButton});
+            put(page::Preferences,
+                {id::PreferencesPanel, id::AvailableSectionSample, id::AvailableSectionPicker,
+                 id::AvailableSettingSample, id::AvailableSettingPicker, id::VariableNameKeySample,
+                 id::VariableNameKeyPicker, id::ProgramDefaultSample, id::ProgramDefaultPicker,
+                 id::SystemIniSample, id::SystemIniPicker, id::HistoryCheck, id::UserNameInput,
+                 id::PreferencesHelpButton});
+            return m;
+        }();
+        return pages;
+    }
+
+    // The states the dialog's controls have when they are created, before
+    // its initialisation event.
+    void setInitialStates() {
+        auto text = [this](Ctl c, const char* t) { at(c).text = t; };
+        const char* startFile = "Starting .ini configuration file not selected yet.";
+        for (int i : {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText,
+                      id::SectionStartFileText, id::SettingStartFileText, id::IniStartFileText,
+                      id::FinishStartFileText})
+            text(i, startFile);
+        for (int i : {id::SectionCategoryText, id::SettingCategoryText, id::IniCategoryText,
+                      id::FinishCategoryText})
+            text(i, "Category not selected yet.");
+        text(id::SectionActionText, "Section action not selected yet");
+        text(id::SettingActionText, "Setting action not selected yet");
+        text(id::IniActionText, "File action not selected yet");
+        text(id::FinishActionText, "Action not selected yet");
+        for (int i : {id::SettingSectionText, id::IniSectionText, id::FinishSectionText})
+            text(i, "[CurrentSection]");
+        for (int i : {id::SettingSectionPurposeText, id::IniSectionPurposeText, id::FinishSectionPurposeText})
+            text(i, "Help for current section");
+        for (int i : {id::IniSettingText, id::FinishSettingText}) text(i, "Current setting");
+        for (int i : {id::IniSettingPurposeText, id::FinishSettingPurposeText})
+            text(i, "Help for current setting");
+
+        at(id::ProjectRadio).checked = true;
+        at(id::ProjectChoice).items = {"Current projects:"};
+        at(id::ProjectChoice).selection = 0;
+        at(id::TemplateChoice).items = {"Start templates for: "};
+        at(id::TemplateChoice).selection = 0;
+        at(id::TemplateChoice).enabled = false;
+        at(id::DirCtrl).enabled = false;
+
+        at(id::TypeRadio).checked = true;
+        at(id::TypeChoice).items = {"Configuration", "Macros", "Content Models"};
+        at(id::TypeChoice).selection = 0;
+        at(id::CategoryTree).enabled = false;
+
+        text(id::SectionHelpText, "Section help text");
+        text(id::NewSectionInput, "Name for new variable-name section");
+        at(id::NewSectionInput).enabled = false;
+        text(id::RenameSectionInput, "New name for selected variable-name section");
+        at(id::RenameSectionInput).enabled = false;
+
+        text(id::SettingHelpText, "Setting help text, or variable-key section help");
+        text(id::NewSettingInput, "Name for new variable-key setting");
+        at(id::NewSettingInput).enabled = false;
+        text(id::RenameSettingInput, "New name for selected variable-key setting");
+        at(id::RenameSettingInput).enabled = false;
+
+        text(id::IniHelpText, "ini-file help text");
+        text(id::IniEffectiveText, "Effective value from above settings");
+
+        text(id::CurrentIniText, "Current ini to edit");
+        text(id::DestIniText, "Destination ini for move or copy");
+        text(id::NewNameText, "New name for renamed section or setting");
+        text(id::CurrentValueInput, "Current value");
+        text(id::ValueHelpText, "Help for current value");
+        text(id::FinishEffectiveText, "Effective value from all inis with this setting");
+        for (int i : {id::DestIniLabel, id::DestIniText, id::NewNameLabel, id::NewNameText,
+                      id::SelectedNameLabel, id::PurposeLabel, id::NewNamePrompt, id::ReviewPrompt,
+                      id::MovePrompt, id::EditContentLabel, id::SectionContentInput, id::MoveUpButton,
+                      id::MoveDownButton})
+            at(i).shown = false;
+        at({id::FinishAddContentLabel, page::Finish}).shown = false;
+        at({id::FinishAddContentLabel, page::Finish}).text = "Add content of this section to file:";
+        at({id::SectionAliasCheck, page::Section}).text = "Add old name to [FormatAliases]";
+    }
+
+    std::map<Key, Control> controls_;
+    Control none_;
+    int notebookPage_ = page::Start;
+    std::string dirPath_;
+    bool dirIsFile_ = false;
+    std::string dirFilter_;
+    int endModalCalls_ = 0;
+    int modalCode_ = -1;
+    EventSink sink_;
+    std::vector<UiEvent> events_;
+};
+
+}  // namespace dudaz::testing

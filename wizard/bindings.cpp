@@ -1,0 +1,392 @@
+// The dialog's event table: which control event runs which page operation.
+// Handlers are thin; each answers whether the toolkit should go on with its
+// default processing of the event (true unless the event is consumed).
+#include <optional>
+
+#include "catalogue/catalogue.h"
+#include "services/help.h"
+#include "wizard/ids.h"
+#include "wizard/later_pages.h"
+#include "wizard/preferences_page.h"
+#include "wizard/start_page.h"
+#include "wizard/wizard.h"
+
+namespace dudaz {
+
+namespace {
+
+using K = UiEventKind;
+
+bool isText(const UiEvent& e) { return e.kind == K::TextChanged || e.kind == K::TextEnter; }
+bool isClick(const UiEvent& e) { return e.kind == K::ButtonClicked; }
+bool radioChecked(const UiEvent& e) { return e.kind == K::RadioSelected && e.checked; }
+
+int actionOfRadio(int identifier) {
+    for (const auto& r : id::ActionRadios) {
+        if (r.id == identifier) return r.action;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool Wizard::onEvent(const UiEvent& e) {
+    // Nothing can be done before the controls exist.
+    if (!surface_) return true;
+    if (e.id == id::DirTree) return onStartEvent(e);
+    if (e.id == id::Status || e.id == id::Shared10199) return true;  // shared ids have no handler
+    if (actionOfRadio(e.id) != 0) return onActionEvent(e);
+    switch (e.id) {
+    case id::ProjectRadio:
+    case id::TemplateRadio:
+    case id::BrowseRadio:
+    case id::ProjectChoice:
+    case id::TemplateChoice:
+    case id::ApplyFileButton:
+    case id::StartHelpButton:
+        return onStartEvent(e);
+    case id::TypeRadio:
+    case id::CategoryRadio:
+    case id::TypeChoice:
+    case id::CategoryTree:
+    case id::SectionMatchInput:
+    case id::SettingMatchInput:
+    case id::ApplySelectionsButton:
+    case id::CategoryHelpButton:
+        return onCategoryEvent(e);
+    case id::ApplyActionButton:
+    case id::ActionHelpButton:
+        return onActionEvent(e);
+    case id::SectionList:
+    case id::NewSectionInput:
+    case id::RenameSectionInput:
+    case id::ApplySectionButton:
+    case id::SectionHelpButton:
+        return onSectionEvent(e);
+    case id::SettingList:
+    case id::SelectSettingButton:
+    case id::NewSettingInput:
+    case id::RenameSettingInput:
+    case id::ApplySettingButton:
+    case id::SettingHelpButton:
+        return onSettingEvent(e);
+    case id::IniList:
+    case id::ApplyIniFileButton:
+    case id::IniHelpButton:
+        return onIniFileEvent(e);
+    case id::FinishList:
+    case id::SelectValueButton:
+    case id::MoveUpButton:
+    case id::MoveDownButton:
+    case id::FinishActionButton:
+    case id::FinishHelpButton:
+        return onFinishEvent(e);
+    default:
+        return onPreferencesEvent(e);
+    }
+}
+
+bool Wizard::onStartEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    auto choose = [&] { chooseStartFile(s, start_, projects_, catalogue_); };
+    auto radio = [&](bool projects, bool templates, bool browse, const char* topic) {
+        s.enable(id::ProjectChoice, projects);
+        s.enable(id::TemplateChoice, templates);
+        s.enable(id::DirCtrl, browse);
+        topics_.start = topic;
+    };
+    switch (e.id) {
+    case id::ProjectRadio:
+        if (radioChecked(e)) radio(true, false, false, "IDH_ZSelectProject");
+        break;
+    case id::TemplateRadio:
+        if (radioChecked(e)) radio(false, true, false, "IDH_ZSelectStart");
+        break;
+    case id::BrowseRadio:
+        if (radioChecked(e)) radio(false, false, true, "IDH_ZBrowseStart");
+        break;
+    case id::ProjectChoice:
+    case id::TemplateChoice:
+        if (e.kind == K::ChoiceChanged) choose();
+        break;
+    case id::DirTree:
+        if (e.kind == K::TreeSelChanged) choose();
+        break;
+    case id::ApplyFileButton:
+        if (isClick(e)) {
+            choose();
+            applyStartFile(s, state_, start_, catalogue_);
+        }
+        break;
+    case id::StartHelpButton:
+        if (isClick(e)) help(topics_.start);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onCategoryEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    switch (e.id) {
+    case id::TypeRadio:
+        if (radioChecked(e)) {
+            s.enable(id::TypeChoice, true);
+            s.enable(id::CategoryTree, false);
+        }
+        break;
+    case id::CategoryRadio:
+        if (radioChecked(e)) {
+            s.enable(id::TypeChoice, false);
+            s.enable(id::CategoryTree, true);
+        }
+        break;
+    case id::TypeChoice:
+        if (e.kind == K::ChoiceChanged) {
+            // The preselection makes its own selections and applies them once.
+            if (preselecting_) return false;
+            state_.categoryName.reset();
+            state_.categoryByType = true;
+            selectCategoryByType(*this);
+        }
+        break;
+    case id::CategoryTree:
+        if (e.kind == K::TreeSelChanged || e.kind == K::TreeItemActivated) {
+            if (preselecting_) return false;
+            state_.categoryName.reset();
+            state_.categoryByType = false;
+            selectCategoryFromTree(*this);
+        }
+        break;
+    case id::SectionMatchInput:
+        if (isText(e)) topics_.category = "IDH_ZSectionMatch";
+        break;
+    case id::SettingMatchInput:
+        if (isText(e)) topics_.category = "IDH_ZSettingMatch";
+        break;
+    case id::ApplySelectionsButton:
+        if (isClick(e)) applySelections(*this);
+        break;
+    case id::CategoryHelpButton:
+        if (isClick(e)) help(topics_.category);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onActionEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    if (int code = actionOfRadio(e.id); code != 0) {
+        if (!radioChecked(e)) return true;
+        state_.action = code;
+        // Which of the Section page's two name boxes the action needs.
+        std::optional<bool> newName, rename;
+        switch (code) {
+        case 1:   // AddSect
+        case 6:   // EditSect
+        case 8:   // DelSect
+        case 14:  // MovSect
+        case 16:  // MovFSect
+            newName = false;
+            rename = false;
+            break;
+        case 2:  // AddVNSect
+            newName = true;
+            rename = false;
+            break;
+        case 12:  // RenSect
+            newName = false;
+            rename = true;
+            break;
+        default:
+            break;
+        }
+        if (newName) s.enable(id::NewSectionInput, *newName);
+        if (rename) s.enable(id::RenameSectionInput, *rename);
+        s.setText(id::ActionStatus, "");
+        setAction(*this, false);
+        return true;
+    }
+    if (e.id == id::ApplyActionButton && isClick(e)) applyAction(*this);
+    if (e.id == id::ActionHelpButton && isClick(e)) help(topics_.action);
+    return true;
+}
+
+bool Wizard::onSectionEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    switch (e.id) {
+    case id::SectionList:
+        if (e.kind == K::ListItemSelected) {
+            describeSection(*this, e.row);
+        } else if (e.kind == K::ListItemActivated) {
+            describeSection(*this, e.row);
+            if (childMode_) {
+                answerParent(state_.currentSection);
+                return false;
+            }
+            applySection(*this);
+        }
+        break;
+    case id::NewSectionInput:
+        if (isText(e)) {
+            // A typed name replaces any section picked in the list.
+            s.listDeselect(id::SectionList);
+            state_.sectionRow = -1;
+            topics_.section = "IDH_ZAddVNSection";
+        }
+        break;
+    case id::RenameSectionInput:
+        if (isText(e)) topics_.section = "IDH_ZRenameVNSection";
+        break;
+    case id::ApplySectionButton:
+        if (isClick(e)) applySection(*this);
+        break;
+    case id::SectionHelpButton:
+        if (isClick(e)) help(topics_.section);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onSettingEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    switch (e.id) {
+    case id::SettingList:
+        if (e.kind == K::ListItemSelected) {
+            describeSetting(*this, e.row);
+        } else if (e.kind == K::ListItemActivated) {
+            describeSetting(*this, e.row);
+            if (childMode_) {
+                answerParent(state_.currentSetting);
+                return false;
+            }
+            applySetting(*this);
+        }
+        break;
+    case id::SelectSettingButton:
+        // A child manager never starts a child of its own.
+        if (isClick(e) && !childMode_) pickSettingName(*this);
+        break;
+    case id::NewSettingInput:
+        if (isText(e)) {
+            s.listDeselect(id::SettingList);
+            state_.settingRow = -1;
+            topics_.setting = "IDH_ZAddVKSetting";
+        }
+        break;
+    case id::RenameSettingInput:
+        if (isText(e)) topics_.setting = "IDH_ZRenameVKSetting";
+        break;
+    case id::ApplySettingButton:
+        if (isClick(e)) applySetting(*this);
+        break;
+    case id::SettingHelpButton:
+        if (isClick(e)) help(topics_.setting);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onIniFileEvent(const UiEvent& e) {
+    switch (e.id) {
+    case id::IniList:
+        if (e.kind == K::ListItemActivated && state_.iniFileOpen) applyIniFile(*this);
+        break;
+    case id::ApplyIniFileButton:
+        if (isClick(e)) applyIniFile(*this);
+        break;
+    case id::IniHelpButton:
+        if (isClick(e)) help(topics_.iniFile);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onFinishEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    switch (e.id) {
+    case id::FinishList:
+        switch (e.kind) {
+        case K::ListItemSelected:
+            finishRowSelected(*this, e.row);
+            break;
+        case K::ListItemActivated:
+            if (state_.finishEntries.size() == 1) {
+                // A single entry is edited in place rather than picked.
+                finishEditing_.editedRow = e.row;
+                finishEditing_.editedLabel.clear();
+                s.listBeginLabelEdit(id::FinishList, e.row);
+            } else {
+                finishRowSelected(*this, e.row);
+            }
+            break;
+        case K::ListLabelEditBegun:
+            finishEditing_.labelEditing = true;
+            finishEditing_.editedRow = e.row;
+            break;
+        case K::ListLabelEditEnded:
+            finishEditing_.labelEditing = false;
+            // A cancelled edit carries no new text: the value chosen before
+            // stays rather than being replaced by an empty one.
+            if (!e.editCancelled) {
+                finishEditing_.editedLabel = e.text;
+                finishEditEnded(*this);
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case id::SelectValueButton:
+        if (isClick(e) && !childMode_) pickFinishValue(*this);
+        break;
+    case id::MoveUpButton:
+        if (isClick(e)) finishMoveUp(*this);
+        break;
+    case id::MoveDownButton:
+        if (isClick(e)) finishMoveDown(*this);
+        break;
+    case id::FinishActionButton:
+        if (isClick(e)) finishAction(*this);
+        break;
+    case id::FinishHelpButton:
+        if (isClick(e)) help(topics_.iniFile);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onPreferencesEvent(const UiEvent& e) {
+    ControlSurface& s = *surface_;
+    if (auto key = colourKeyOfPicker(e.id)) {
+        if (e.kind == K::ColourChanged) changeColour(s, settings_, *key, topics_.preferences);
+        return true;
+    }
+    switch (e.id) {
+    case id::HistoryCheck:
+        if (e.kind == K::CheckClicked) changeHistorySwitch(s, settings_, topics_.preferences);
+        break;
+    case id::UserNameInput:
+        if (isText(e)) changeUserName(s, settings_, topics_.preferences);
+        break;
+    case id::PreferencesHelpButton:
+        if (isClick(e)) help(topics_.preferences);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace dudaz

@@ -1,0 +1,146 @@
+#include "wizard/wizard.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/atomic_replace.h"
+#include "base/dclog.h"
+#include "base/platform.h"
+#include "catalogue/catalogue.h"
+#include "services/help.h"
+#include "wizard/ids.h"
+#include "wizard/later_pages.h"
+#include "wizard/preferences_page.h"
+#include "wizard/start_page.h"
+
+namespace dudaz {
+
+Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue) {}
+
+Wizard::~Wizard() = default;
+
+void Wizard::construct(const Options& options) {
+    options_ = options;
+    initialPlacement_ = Placement{};
+    if (!options.result.empty()) {
+        resultFile_ = options.result;
+        childMode_ = true;
+    }
+
+    // A missing manager settings file is no error: every key keeps its default.
+    readManagerSettings(settings_, childMode_);
+    initialPlacement_ = Placement{settings_.posX, settings_.posY, settings_.sizeX, settings_.sizeY};
+
+    loadCatalogue(catalogue_, defaultCataloguePath());
+    if (settings_.useLog) {
+        // A log that cannot be opened leaves logging off for the run.
+        openLog(LogSettings{settings_.useLog, settings_.logFileName});
+    }
+    loadCatalogueModel(catalogue_, settings_.checkAlias);
+    loadProjects(projects_);
+}
+
+void Wizard::attach(ControlSurface& surface) {
+    surface_ = &surface;
+    surface.setEventSink([this](const UiEvent& e) { return onEvent(e); });
+}
+
+void Wizard::onInitDialog() {
+    ControlSurface& s = surface();
+
+    initPreferencesPage(s, settings_);
+    fillCategoryControls(*this);
+    fillProjectChoice(s, projects_);
+    fillTemplateChoice(s, catalogue_);
+
+    s.listSetColumns(id::SectionList, {{"Name", 180}, {"Purpose", 200}});
+    s.listSetColumns(id::SettingList, {{"Name", 130}, {"Value", 80}, {"Purpose", 180}});
+    s.listSetColumns(id::IniList, {{"Scope", 120}, {"Ini Name", 140}, {"Value", 150}});
+    s.listSetColumns(id::FinishList, {{"Value", 180}, {"Purpose", 230}});
+
+    s.enable(id::ProjectChoice, true);
+    s.enable(id::TemplateChoice, false);
+    s.enable(id::DirCtrl, false);
+
+    s.setChecked(id::TypeRadio, true);
+    s.setChecked(id::CategoryRadio, false);
+    s.enable(id::TypeChoice, true);
+    s.enable(id::CategoryTree, false);
+
+    showHistoryPreferences(s, settings_);
+
+    state_.currentPage = page::Start;
+    state_.startOpen = true;
+    state_.categoryOpen = false;
+    state_.actionOpen = false;
+    state_.sectionOpen = false;
+    state_.settingOpen = false;
+    state_.iniFileOpen = false;
+    state_.finishOpen = false;
+
+    applyPreselection(*this);
+}
+
+void Wizard::onPageEnter(int panelId) {
+    // A page the wizard has not opened turns the notebook back to the page
+    // last entered; the notebook itself lets the user click any tab.
+    auto gate = [this](bool open, int pageIndex) {
+        if (open)
+            state_.currentPage = pageIndex;
+        else if (surface_)
+            surface_->notebookSelect(state_.currentPage);
+    };
+    switch (panelId) {
+    case id::StartPanel:
+        state_.currentPage = page::Start;
+        topics_.start = "IDH_ZSelectProject";
+        break;
+    case id::CategoryPanel:
+        if (state_.categoryOpen) topics_.category = "IDH_ZSelectCategory";
+        gate(state_.categoryOpen, page::Category);
+        break;
+    case id::ActionPanel:
+        gate(state_.actionOpen, page::Action);
+        break;
+    case id::SectionPanel:
+        gate(state_.sectionOpen, page::Section);
+        break;
+    case id::SettingPanel:
+        gate(state_.settingOpen, page::Setting);
+        break;
+    case id::IniFilePanel:
+        gate(state_.iniFileOpen, page::IniFile);
+        break;
+    case id::FinishPanel:
+        gate(state_.finishOpen, page::Finish);
+        break;
+    case id::PreferencesPanel:
+        // Always open, and not a page the gate returns to.
+        topics_.preferences = "IDH_ZTextColors";
+        break;
+    default:
+        break;
+    }
+}
+
+void Wizard::onDestroy(const Placement& finalPlacement) {
+    saveManagerSettings(settings_, initialPlacement_, finalPlacement);
+}
+
+bool Wizard::answerParent(const std::string& name) {
+    // Written whole through a temporary file and renamed into place, so the
+    // parent never reads half an answer.
+    std::string path = toOpenPath(expandEnvironment(resultFile_));
+    int error = path.empty() ? ENOENT : writeNewFile(path, name + "\r\n");
+    if (error != 0) {
+        logMessage(1, 1, "Cannot write result file ", resultFile_, ": ", std::strerror(error));
+    }
+    if (surface_) surface_->endModal(0);
+    return error == 0;
+}
+
+void Wizard::help(const std::string& topic) {
+    showHelp(topic, settings_, catalogue_, helpViewer_);
+}
+
+}  // namespace dudaz
