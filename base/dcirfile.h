@@ -124,7 +124,9 @@ private:
     bool loaded_ = false;
     std::vector<Pos> sectionStarts_;  // just after the '[' of every head, in file order
     mutable std::vector<std::uint32_t> headIndex_;  // open addressing over sectionStarts_ (+1)
+    mutable std::vector<std::uint32_t> headKeyLength_;  // per head: length up to ']' on its line
     mutable bool headIndexBuilt_ = false;
+    mutable bool visiting_ = false;  // set while the next reader chain is being asked
 
     DCirfile* next_ = nullptr;
     std::optional<std::string> section_;

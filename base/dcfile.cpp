@@ -1,0 +1,168 @@
+#include "base/dcfile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "base/platform.h"
+
+namespace dudaz {
+
+DCfile::DCfile(std::optional<std::string_view> path, int mode) : mode_(mode == kSameMode ? kRead : mode) {
+    open(path, mode_);
+}
+
+DCfile::~DCfile() { closeStream(); }
+
+void DCfile::closeStream() {
+    if (stream_ && !isStandard_) std::fclose(stream_);
+    stream_ = nullptr;
+    isStandard_ = false;
+}
+
+void DCfile::open(std::optional<std::string_view> path, int mode) {
+    error_ = kUsable;
+    if (mode != kSameMode) mode_ = mode;
+    closeStream();
+    path_.clear();
+    directory_.clear();
+    baseName_.clear();
+    if (!path) {
+        stream_ = mode_ == kWrite ? stdout : stdin;
+        isStandard_ = true;
+        return;
+    }
+    const char* modeText = mode_ == kWrite ? "wb" : mode_ == kAppend ? "a+b" : "rb";
+    if (path->empty()) {
+        error_ = kOpenFailed;
+        return;
+    }
+    path_ = expandEnvironment(*path);
+    SplitPath split = splitPath(path_);
+    directory_ = std::move(split.directory);
+    baseName_ = std::move(split.baseName);
+    stream_ = std::fopen(toOpenPath(path_).c_str(), modeText);
+    if (!stream_) error_ = kOpenFailed;
+}
+
+int DCfile::errorState() const { return error_; }
+
+bool DCfile::reopen(std::optional<std::string_view> path, bool closeFirst) {
+    // The open below always lets go of the old stream; closing first only
+    // matters to subclasses that do more in close().
+    if (closeFirst) close();
+    std::optional<std::string> kept;
+    if (path) kept = std::string(*path);  // the path may be a view of our own
+    open(kept ? std::optional<std::string_view>(*kept) : std::nullopt, kSameMode);
+    return error_ == kUsable;
+}
+
+void DCfile::close() {
+    closeStream();
+    path_.clear();
+}
+
+long DCfile::tell() { return stream_ ? std::ftell(stream_) : -1; }
+
+bool DCfile::seek(long offset, int origin) { return stream_ && std::fseek(stream_, offset, origin) == 0; }
+
+long DCfile::size() {
+    if (!stream_ || error_ == kOpenFailed) return 0;
+    long here = std::ftell(stream_);
+    if (here < 0 || std::fseek(stream_, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(stream_);
+    std::fseek(stream_, here, SEEK_SET);
+    return end < 0 ? 0 : end;
+}
+
+DCrfile::DCrfile(std::optional<std::string_view> path, int mode) : DCfile(path, mode) {}
+
+void DCrfile::reportReadError() {
+    int state = errorState();
+    if (state == kUsable) return;
+    static const char* const words[] = {"", "opening", "not DCL format", "reading"};
+    const char* word = state >= 1 && state <= 3 ? words[state] : "reading";
+    std::fprintf(stderr, "Readfile %s: error %s.\n", isStandardStream() || path().empty() ? "stdin" : path().c_str(),
+                 word);
+    std::fflush(stderr);
+    close();
+    std::exit(state >= 1 && state <= 3 ? state + 3 : 6);
+}
+
+std::size_t DCrfile::readBytes(char* into, std::size_t count) {
+    if (!stream() || count == 0) return 0;
+    return std::fread(into, 1, count, stream());
+}
+
+DCwfile::DCwfile(std::string_view path, int mode, int kind) : DCfile(path, mode) { kind_ = kind; }
+
+bool DCwfile::reopenWrite() {
+    std::string kept = path();
+    if (kept.empty()) return false;
+    open(kept, kWrite);
+    return errorState() == kUsable;
+}
+
+long DCwfile::fail() {
+    lastErrno_ = errno ? errno : EIO;
+    return -1;
+}
+
+int DCwfile::putChar(int c) {
+    if (!usable()) return -1;
+    if (std::fputc(c, stream()) == EOF) return static_cast<int>(fail());
+    return static_cast<unsigned char>(c);
+}
+
+int DCwfile::newLine() {
+    if (!usable()) return -1;
+    if (std::fwrite("\r\n", 1, 2, stream()) != 2) return static_cast<int>(fail());
+    return 2;
+}
+
+int DCwfile::putHexDigit(int digit) {
+    if (digit < 0 || digit > 15) return -1;
+    return putChar("0123456789ABCDEF"[digit]);
+}
+
+long DCwfile::putLong(long value) { return putText(std::to_string(value)); }
+
+long DCwfile::putText(std::string_view text) {
+    if (!usable()) return -1;
+    if (text.empty()) return 0;
+    return putBytes(text.data(), text.size());
+}
+
+long DCwfile::putEscaped(std::string_view text, char c) {
+    if (!usable()) return -1;
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == c && (i == 0 || text[i - 1] != '\\')) escaped += '\\';
+        escaped += text[i];
+    }
+    return putText(escaped);
+}
+
+long DCwfile::putBytes(const void* data, std::size_t length) {
+    if (!usable()) return -1;
+    if (length == 0) return 0;
+    if (std::fwrite(data, 1, length, stream()) != length) return fail();
+    return static_cast<long>(length);
+}
+
+bool DCwfile::flush() {
+    if (!isOpen()) return false;
+    if (std::fflush(stream()) != 0) return fail(), false;
+    return true;
+}
+
+bool DCwfile::sync() {
+    if (!flush()) return false;
+    if (isStandardStream()) return true;
+    if (::fsync(fileno(stream())) != 0) return fail(), false;
+    return true;
+}
+
+}  // namespace dudaz

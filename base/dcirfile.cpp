@@ -1,0 +1,484 @@
+#include "base/dcirfile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "base/platform.h"
+
+namespace dudaz {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool isWordSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
+bool equalBytesNoCase(const char* a, std::string_view b) {
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+std::uint64_t hashNoCase(const char* text, std::size_t length) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < length; ++i) {
+        h ^= static_cast<unsigned char>(lower(text[i]));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Marks a reader as being asked, so that a chain that loops back on itself
+// answers from the readers already visited instead of recursing forever.
+class Visit {
+public:
+    explicit Visit(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Visit() { flag_ = false; }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+DCirfile::DCirfile(std::string_view path) : DCrfile(path, kRead) { load(); }
+
+DCirfile::~DCirfile() = default;
+
+void DCirfile::load() {
+    if (DCfile::errorState() != kUsable) return;
+    long fileSize = size();
+    if (fileSize <= 0) {
+        setErrorState(kEmptyOrShort);
+        return;
+    }
+    // Positions are kept as 32-bit offsets to keep the index small.
+    if (static_cast<unsigned long long>(fileSize) > UINT32_MAX - 2u) {
+        setErrorState(kEmptyOrShort);
+        return;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(fileSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(wanted + 2);
+    std::size_t got = readBytes(buffer_.get(), wanted);
+    if (got < wanted) setErrorState(kEmptyOrShort);
+    length_ = got;
+    buffer_[length_] = '\n';
+    buffer_[length_ + 1] = '\0';
+    loaded_ = true;
+
+    // One pass over the line feeds; a line that starts with '[' (after a CR
+    // directly following the LF, if any) is a section head. The first line
+    // has no LF before it and so is never a head.
+    const char* base = buffer_.get();
+    const char* end = base + length_;
+    const char* p = base;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        const char* start = p + 1;
+        if (*start == '\r') ++start;
+        if (*start == '[') sectionStarts_.push_back(static_cast<Pos>(start + 1 - base));
+        p += 1;
+    }
+}
+
+int DCirfile::errorState() const {
+    if (next_ && !visiting_) {
+        Visit visit(visiting_);
+        if (next_->errorState() == kUsable) return kUsable;
+    }
+    return DCfile::errorState();
+}
+
+void DCirfile::close() {
+    if (next_ && !visiting_) {
+        Visit visit(visiting_);
+        next_->close();
+    }
+    DCrfile::close();
+}
+
+std::optional<DCirfile::Pos> DCirfile::lineAfter(Pos pos) const {
+    const char* base = buffer_.get();
+    // The added LF at length_ always stops the search.
+    const char* lf = static_cast<const char*>(std::memchr(base + pos, '\n', length_ + 1 - pos));
+    Pos at = static_cast<Pos>(lf - base);
+    if (at >= length_) return std::nullopt;
+    Pos start = at + 1;
+    if (base[start] == '\r') ++start;
+    return start;
+}
+
+DCirfile::Pos DCirfile::lineEnd(Pos lineStart) const {
+    const char* base = buffer_.get();
+    const char* lf = static_cast<const char*>(std::memchr(base + lineStart, '\n', length_ + 1 - lineStart));
+    return static_cast<Pos>(lf - base);
+}
+
+bool DCirfile::isKeyLine(Pos s, bool allowSemicolonEquals) const {
+    unsigned char c = static_cast<unsigned char>(buffer_[s]);
+    if (c >= 128) return true;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c == ';') return allowSemicolonEquals && buffer_[s + 1] == '=';
+    if (c == '[') return false;
+    return c > ' ' && c < 127;  // other punctuation
+}
+
+void DCirfile::takeKey(Pos s) {
+    const char* base = buffer_.get();
+    Pos end = lineEnd(s);
+    if (end > s && base[end - 1] == '\r') --end;
+    Pos name = s;
+    Pos searchFrom = s;
+    if (base[s] == '\\') {
+        name = searchFrom = s + 1;
+    } else if (base[s] == ';' && base[s + 1] == '=') {
+        searchFrom = std::min<Pos>(s + 2, end);  // a ";=" line keeps its "=" in the name
+    }
+    if (searchFrom > end) searchFrom = end;
+    const char* eq = static_cast<const char*>(std::memchr(base + searchFrom, '=', end - searchFrom));
+    Pos nameEnd = eq ? static_cast<Pos>(eq - base) : end;
+    while (nameEnd > name && isBlank(base[nameEnd - 1])) --nameEnd;
+    hasKey_ = true;
+    keyLine_ = s;
+    keyName_ = name;
+    keyNameLength_ = nameEnd - name;
+    value_ = 0;
+    valueLength_ = 0;
+    wordsActive_ = false;
+    if (eq) {
+        Pos v = static_cast<Pos>(eq - base) + 1;
+        if (v < end && (base[v] == ' ' || base[v] == '\t')) ++v;
+        value_ = v;
+        valueLength_ = end - v;
+    }
+}
+
+void DCirfile::clearKey() {
+    hasKey_ = false;
+    keyLine_ = keyName_ = keyNameLength_ = 0;
+    value_ = valueLength_ = 0;
+    wordsActive_ = false;
+}
+
+void DCirfile::buildHeadIndex() const {
+    headIndexBuilt_ = true;
+    std::size_t slots = 16;
+    while (slots < sectionStarts_.size() * 2) slots *= 2;
+    headIndex_.assign(slots, 0);
+    headKeyLength_.assign(sectionStarts_.size(), UINT32_MAX);
+    const char* base = buffer_.get();
+    for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {
+        Pos s = sectionStarts_[i];
+        Pos end = lineEnd(s);
+        const char* close = static_cast<const char*>(std::memchr(base + s, ']', end - s));
+        if (!close) continue;  // never found by a name without line breaks
+        Pos length = static_cast<Pos>(close - base) - s;
+        headKeyLength_[i] = length;
+        std::size_t slot = hashNoCase(base + s, length) & (slots - 1);
+        for (;; slot = (slot + 1) & (slots - 1)) {
+            std::uint32_t held = headIndex_[slot];
+            if (held == 0) {
+                headIndex_[slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            // Only the first head of a name is kept: later ones are never seen.
+            Pos heldStart = sectionStarts_[held - 1];
+            if (headKeyLength_[held - 1] == length &&
+                equalBytesNoCase(base + heldStart, std::string_view(base + s, length)))
+                break;
+        }
+    }
+}
+
+std::optional<DCirfile::Pos> DCirfile::findHead(std::string_view name) const {
+    const char* base = buffer_.get();
+    const bool plainName = name.find_first_of("]\n") == std::string_view::npos;
+    if (plainName && sectionStarts_.size() > 16) {
+        if (!headIndexBuilt_) buildHeadIndex();
+        std::size_t slots = headIndex_.size();
+        std::size_t slot = hashNoCase(name.data(), name.size()) & (slots - 1);
+        for (;; slot = (slot + 1) & (slots - 1)) {
+            std::uint32_t held = headIndex_[slot];
+            if (held == 0) return std::nullopt;
+            Pos s = sectionStarts_[held - 1];
+            if (headKeyLength_[held - 1] == name.size() && equalBytesNoCase(base + s, name)) return s;
+        }
+    }
+    for (Pos s : sectionStarts_) {
+        if (s + name.size() > length_ + 1) continue;
+        if (equalBytesNoCase(base + s, name) && base[s + name.size()] == ']') return s;
+    }
+    return std::nullopt;
+}
+
+bool DCirfile::findSection(std::optional<std::string_view> name) {
+    if (!name) return false;
+    std::string wanted(*name);  // the name may point into a reader's own text
+    headHere_.reset();
+    clearKey();
+    keyFromAfter_ = false;
+    section_ = wanted;
+    sectionFoundAfter_ = false;
+    if (next_ && !visiting_) {
+        Visit visit(visiting_);
+        sectionFoundAfter_ = next_->findSection(wanted);
+    }
+    if (!loaded_) return sectionFoundAfter_;
+    headHere_ = findHead(wanted);
+    clearKey();
+    return headHere_.has_value() || sectionFoundAfter_;
+}
+
+bool DCirfile::nextKey() {
+    if (next_ && sectionFoundAfter_ && !visiting_) {
+        Visit visit(visiting_);
+        if (next_->nextKey()) {
+            keyFromAfter_ = true;
+            return true;
+        }
+        keyFromAfter_ = false;
+        sectionFoundAfter_ = false;
+    }
+    keyFromAfter_ = false;
+    if (!loaded_) return false;
+    Pos pos;
+    if (hasKey_)
+        pos = keyLine_;
+    else if (headHere_)
+        pos = *headHere_;
+    else
+        return false;
+    while (std::optional<Pos> s = lineAfter(pos)) {
+        if (buffer_[*s] == '[') break;
+        if (isKeyLine(*s, true)) {
+            takeKey(*s);
+            return true;
+        }
+        pos = *s;
+    }
+    clearKey();
+    return false;
+}
+
+bool DCirfile::findKey(std::optional<std::string_view> name) {
+    if (!name || name->empty()) return false;
+    std::string wanted(*name);
+    if (next_ && sectionFoundAfter_ && !visiting_) {
+        Visit visit(visiting_);
+        keyFromAfter_ = next_->findKey(wanted);
+        if (keyFromAfter_) return true;
+    }
+    keyFromAfter_ = false;
+    if (!loaded_ || !headHere_) return false;
+    const char* base = buffer_.get();
+    Pos pos = *headHere_;
+    while (std::optional<Pos> s = lineAfter(pos)) {
+        char c = base[*s];
+        if (c == '[' || c == '\0') break;
+        if (isKeyLine(*s, false)) {
+            Pos from = c == '\\' ? *s + 1 : *s;
+            Pos end = lineEnd(*s);
+            if (end > from && base[end - 1] == '\r') --end;
+            if (end < from) end = from;
+            if (keyMatches(std::string_view(base + from, end - from), wanted)) {
+                takeKey(*s);
+                return true;
+            }
+        }
+        pos = *s;
+    }
+    clearKey();
+    return false;
+}
+
+bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
+    const std::size_t L = line.size();
+    const std::size_t N = name.size();
+    // The rules are followed step by step; only a '*' in the line branches.
+    // Its branches are kept on an explicit list, and each '*' queues a tail
+    // start of the name at most once, so the work stays bounded by the
+    // product of the two lengths.
+    std::vector<std::pair<std::size_t, std::size_t>> pending{{0, 0}};
+    std::unordered_map<std::size_t, std::size_t> lowestTail;
+    while (!pending.empty()) {
+        auto [i, j] = pending.back();
+        pending.pop_back();
+        for (;;) {
+            if (j == N) {
+                std::size_t k = i;
+                if (k < L && (line[k] == '*' || line[k] == '?')) ++k;
+                while (k < L && isBlank(line[k])) ++k;
+                if (k < L && line[k] == '=') return true;
+                break;
+            }
+            if (i == L) {
+                // The line ends here: only blanks may be left of the name.
+                if (!isBlank(name[j])) break;
+                while (j < N && isBlank(name[j])) ++j;
+                continue;
+            }
+            const char n = name[j];
+            const char l = line[i];
+            if (n == l) {
+                ++i, ++j;
+                continue;
+            }
+            if (l == '=') break;  // the file's key is shorter
+            if (lower(n) == lower(l)) {
+                ++i, ++j;
+                continue;
+            }
+            if (isBlank(n) || isBlank(l)) {
+                if (isBlank(n))
+                    while (j < N && isBlank(name[j])) ++j;
+                if (isBlank(l))
+                    while (i < L && isBlank(line[i])) ++i;
+                continue;
+            }
+            if (l == '*') {
+                std::size_t k = i + 1;
+                while (k < L && isBlank(line[k])) ++k;
+                if (k < L && line[k] == '=') return true;
+                auto [it, fresh] = lowestTail.try_emplace(i, N);
+                std::size_t until = it->second;
+                std::size_t from = j + 1;
+                if (from < until) {
+                    for (std::size_t t = until; t-- > from;) pending.emplace_back(i + 1, t);
+                    it->second = from;
+                }
+                break;
+            }
+            if (l == '?') {
+                ++i, ++j;
+                continue;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+const DCirfile* DCirfile::keyOwner() const {
+    const DCirfile* reader = this;
+    // Bounded: a chain that loops back must not trap the walk.
+    for (int steps = 0; steps < 4096 && reader->keyFromAfter_ && reader->next_; ++steps) reader = reader->next_;
+    return reader;
+}
+
+std::string_view DCirfile::valueView() const {
+    const DCirfile* owner = keyOwner();
+    if (!owner->hasKey_ || owner->valueLength_ == 0) return {};
+    return std::string_view(owner->buffer_.get() + owner->value_, owner->valueLength_);
+}
+
+std::optional<std::string> DCirfile::keyText() const {
+    const DCirfile* owner = keyOwner();
+    if (!owner->hasKey_) return std::nullopt;
+    return std::string(owner->buffer_.get() + owner->keyName_, owner->keyNameLength_);
+}
+
+std::optional<std::string> DCirfile::valueText() const {
+    std::string_view value = valueView();
+    if (value.empty()) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::string> DCirfile::valuePath() const {
+    std::string_view value = valueView();
+    if (value.empty()) return std::nullopt;
+    if (isUrl(value) || !isRelativePath(value)) return std::string(value);
+    // Resolved against the folder of the file that holds the key, by path
+    // arithmetic: the current directory is never changed.
+    return makeAbsolute(value, keyOwner()->directory());
+}
+
+long DCirfile::valueLong() const {
+    std::string_view value = valueView();
+    std::size_t i = 0;
+    while (i < value.size() && isBlank(value[i])) ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+    long long number = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        number = number * 10 + (value[i] - '0');
+        if (number > static_cast<long long>(INT32_MAX) + 1) number = static_cast<long long>(INT32_MAX) + 1;
+    }
+    if (negative) number = -number;
+    return static_cast<long>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+}
+
+bool DCirfile::valueBool() const {
+    std::string_view value = valueView();
+    if (value.empty()) return false;
+    std::size_t n3 = std::min<std::size_t>(value.size(), 3);
+    std::size_t n4 = std::min<std::size_t>(value.size(), 4);
+    return equalNoCase(value.substr(0, n3), std::string_view("yes").substr(0, n3)) ||
+           equalNoCase(value.substr(0, n4), std::string_view("true").substr(0, n4)) || value[0] == '1';
+}
+
+std::optional<std::vector<std::string>> DCirfile::valueWords() const {
+    std::string_view value = valueView();
+    if (value.empty()) return std::nullopt;
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && isWordSeparator(value[i])) ++i;
+        std::size_t start = i;
+        while (i < value.size() && !isWordSeparator(value[i])) ++i;
+        if (i > start) words.emplace_back(value.substr(start, i - start));
+    }
+    return words;
+}
+
+bool DCirfile::firstWord() {
+    DCirfile* owner = const_cast<DCirfile*>(keyOwner());
+    if (!owner->hasKey_ || owner->valueLength_ == 0) return false;
+    owner->word_ = owner->value_;
+    owner->wordsActive_ = true;
+    return true;
+}
+
+std::optional<std::string> DCirfile::nextWord() {
+    DCirfile* owner = const_cast<DCirfile*>(keyOwner());
+    if (!owner->hasKey_ || !owner->wordsActive_) return std::nullopt;
+    const char* base = owner->buffer_.get();
+    const Pos end = owner->value_ + owner->valueLength_;
+    Pos i = owner->word_;
+    while (i < end && isWordSeparator(base[i])) ++i;
+    if (i >= end) {
+        owner->wordsActive_ = false;
+        return std::nullopt;
+    }
+    Pos start = i;
+    while (i < end && !isWordSeparator(base[i])) ++i;
+    owner->word_ = i < end ? i + 1 : end;
+    return std::string(base + start, i - start);
+}
+
+std::unique_ptr<DCnamelist> DCirfile::sectionNames() const {
+    if (!loaded_ || sectionStarts_.empty()) return nullptr;
+    auto names = std::make_unique<DCnamelist>();
+    const char* base = buffer_.get();
+    int number = 0;
+    for (Pos s : sectionStarts_) {
+        // The ']' is looked for on the head's own line only: a head without
+        // one is skipped rather than taking later lines into its name.
+        Pos end = lineEnd(s);
+        const char* close = static_cast<const char*>(std::memchr(base + s, ']', end - s));
+        if (!close) continue;
+        std::size_t length = static_cast<std::size_t>(close - (base + s));
+        const char* zero = static_cast<const char*>(std::memchr(base + s, '\0', length));
+        if (zero) length = static_cast<std::size_t>(zero - (base + s));
+        names->add(std::string_view(base + s, length), ++number);
+    }
+    if (names->empty()) return nullptr;
+    return names;
+}
+
+}  // namespace dudaz
