@@ -1,0 +1,539 @@
+#include "catalogue/catalogue.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <tuple>
+
+#include "base/dcirfile.h"
+#include "base/dclog.h"
+#include "base/platform.h"
+#include "catalogue/loader.h"
+#include "chain/chain.h"
+
+namespace dudaz {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kInternalDefaults{{
+    {"FixedMacroSectionsCat", "FixedMacroSections"},
+    {"MacroNamesCat", "MacroNames"},
+    {"MacrosSect", "Macros"},
+    {"MacroVariablesSect", "MacroVariables"},
+    {"ConfigsCat", "Configs"},
+    {"ParaCharFormatsCat", "ParaCharFormats"},
+    {"TableFormatsCat", "TableFormats"},
+    {"SubformatsCat", "Subformats"},
+    {"PageFormatsCat", "PageFormats"},
+    {"LanguagesCat", "Languages"},
+    {"MacrosCat", "Macros"},
+    {"ContentModelsCat", "ContentModels"},
+}};
+
+constexpr std::array<DCintlist::Pair, 10> kPrefixTable{{
+    {1, 'C'}, {2, 'L'}, {3, 'M'}, {4, 'F'}, {5, 'T'}, {6, 'S'}, {7, 'P'}, {8, 'D'}, {9, 'X'}, {0, 0},
+}};
+
+constexpr int kCategoryCount = 10;
+
+// A key ending with "-" is deprecated; the "-" is not part of the name.
+bool stripDeprecated(std::string& key) {
+    if (key.size() > 0 && key.back() == '-') {
+        key.pop_back();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- small helpers shared with helpsets.cpp
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && equalNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool keyMatches(std::string_view keyText, std::string_view name) {
+    // The reader matches against a key line that runs up to its '='.
+    std::string line(keyText);
+    line += '=';
+    return DCirfile::keyMatches(line, name);
+}
+
+KeyTable::KeyTable(std::vector<KeyValue> keys) : keys_(std::move(keys)) {
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const std::string& k = keys_[i].key;
+        if (k.find_first_of("*? \t\r\n\v\f") != std::string::npos) plain_ = false;
+        exact_.try_emplace(lowerAscii(k), i);
+    }
+}
+
+const KeyValue* KeyTable::find(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (plain_ && name.find_first_of(" \t\r\n\v\f") == std::string_view::npos) {
+        auto it = exact_.find(lowerAscii(name));
+        return it == exact_.end() ? nullptr : &keys_[it->second];
+    }
+    for (const KeyValue& kv : keys_)
+        if (keyMatches(kv.key, name)) return &kv;
+    return nullptr;
+}
+
+// ---- records
+
+SectionInfo* CategoryInfo::entry(int position) const { return entries.find(position); }
+
+SettingInfo* SectionInfo::setting(int position) const { return settings.find(position); }
+
+EnumSetInfo* SectionInfo::enumSet(int position) const {
+    return position > 0 ? enumSets.itemAt(static_cast<std::size_t>(position)) : nullptr;
+}
+
+void Catalogue::NameIndex::note(std::string_view name, int number) {
+    if (!name.empty()) map.try_emplace(lowerAscii(name), number);
+}
+
+int Catalogue::NameIndex::find(std::string_view name) const {
+    if (name.empty()) return 0;
+    auto it = map.find(lowerAscii(name));
+    return it == map.end() ? 0 : it->second;
+}
+
+Catalogue::Catalogue() {
+    for (const auto& [key, value] : kInternalDefaults) internalValues_.emplace_back(value);
+}
+
+Catalogue::~Catalogue() = default;
+
+std::string Catalogue::internalVariable(std::string_view key) const {
+    for (std::size_t i = 0; i < kInternalDefaults.size(); ++i)
+        if (equalNoCase(kInternalDefaults[i].first, key)) return internalValues_[i];
+    return {};
+}
+
+std::optional<std::string> Catalogue::helpTopic(std::string_view alias) const {
+    const int n = helpAliasIdx_.find(alias);
+    if (!n) return std::nullopt;
+    return helpAliasTopics.getName(n).value_or(std::string());
+}
+
+std::optional<std::string> Catalogue::settingValueHelp(std::string_view type) const {
+    const int n = settingValueIdx_.find(type);
+    if (!n) return std::nullopt;
+    return settingValueHelps.getName(n).value_or(std::string());
+}
+
+std::optional<std::string> Catalogue::enumHelp(std::string_view name) const {
+    const int n = enumHelpIdx_.find(name);
+    if (!n) return std::nullopt;
+    return enumHelpTexts.getName(n).value_or(std::string());
+}
+
+const std::vector<std::string>* Catalogue::sectionCats(std::string_view key) const {
+    const int n = sectionCatIdx_.find(key);
+    return n ? &sectionCatWords[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
+const std::vector<std::string>* Catalogue::suffixCats(std::string_view key) const {
+    const int n = suffixCatIdx_.find(key);
+    return n ? &suffixCatWords[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
+std::optional<std::string> Catalogue::valueCat(std::string_view type) const {
+    const int n = valueCatIdx_.find(type);
+    if (!n) return std::nullopt;
+    return valueCatValues.getName(n).value_or(std::string());
+}
+
+std::optional<std::string> Catalogue::scope(std::string_view baseName) const {
+    const int n = scopeIdx_.find(baseName);
+    if (!n) return std::nullopt;
+    return scopeTexts.getName(n).value_or(std::string());
+}
+
+int Catalogue::categoryOfLetter(char letter) const {
+    return letter ? categoryPrefixes.getNumber(static_cast<unsigned char>(letter)) : 0;
+}
+
+char Catalogue::letterOfCategory(int number) const {
+    return static_cast<char>(categoryPrefixes.getValue(number));
+}
+
+CategoryInfo* Catalogue::sectionCategory(int number) const { return sectionCategories.find(number); }
+
+CategoryInfo* Catalogue::suffixCategory(int number) const { return suffixCategories.find(number); }
+
+const DCitemlist<SectionInfo>* Catalogue::sectionsNamed(std::string_view name) const {
+    return sectionsByName.find(sectionNameIdx_.find(name));
+}
+
+SectionInfo* Catalogue::findSection(std::string_view name, int category) const {
+    const DCitemlist<SectionInfo>* chain = sectionsNamed(name);
+    if (!chain) return nullptr;
+    for (SectionInfo* s : chain->items())
+        if (s->category && s->category->number == category) return s;
+    return nullptr;
+}
+
+EnumSetInfo* Catalogue::enumSet(std::string_view name) const { return enumSetAt(enumSetIdx_.find(name)); }
+
+EnumSetInfo* Catalogue::enumSetAt(int number) const {
+    if (number <= 0 || static_cast<std::size_t>(number) > enums_.size()) return nullptr;
+    return enums_[static_cast<std::size_t>(number - 1)].get();
+}
+
+// ---- catalogue access through the chain head
+
+Catalogue::Loader::Loader(Catalogue& cat, DCirfile& h, bool alias) : c(cat), head(h), checkAlias(alias) {
+    // Every file of the chain, linked or not: walk the next readers.
+    headsKnown = true;
+    for (const DCirfile* r = &head; r; r = r->nextReader()) {
+        if (std::unique_ptr<DCnamelist> names = r->sectionNames()) {
+            for (const auto* e = names->first(); e; e = e->next())
+                if (e->name) heads.insert(lowerAscii(*e->name));
+        }
+    }
+}
+
+bool Catalogue::Loader::hasSection(std::string_view name) const {
+    if (name.empty()) return false;
+    // A name holding ']' can match a head in ways the name list does not show.
+    if (!headsKnown || name.find(']') != std::string_view::npos) return true;
+    return heads.count(lowerAscii(name)) != 0;
+}
+
+bool Catalogue::Loader::findSection(std::string_view name) {
+    return hasSection(name) && head.findSection(name);
+}
+
+std::vector<KeyValue> Catalogue::Loader::readSection(std::string_view name) {
+    std::vector<KeyValue> keys;
+    if (!findSection(name)) return keys;
+    while (head.nextKey()) {
+        std::optional<std::string> key = head.keyText();
+        // A ";=" line is a setting deleted by the updater, not an entry.
+        if (!key || key->empty() || key->starts_with(";=")) continue;
+        keys.push_back({std::move(*key), head.valueText()});
+    }
+    return keys;
+}
+
+const KeyTable& Catalogue::Loader::table(std::string_view name) {
+    std::string lower = lowerAscii(name);
+    auto it = tables.find(lower);
+    if (it != tables.end()) return it->second;
+    return tables.emplace(std::move(lower), KeyTable(readSection(name))).first->second;
+}
+
+std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section, std::string_view key) {
+    const KeyValue* kv = table(section).find(key);
+    if (!kv) return std::nullopt;
+    return kv->value.value_or(std::string());
+}
+
+SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string name, int entryKind) {
+    auto record = std::make_unique<SectionInfo>();
+    record->name = std::move(name);
+    record->category = category;
+    record->entryKind = entryKind;
+    c.sections_.push_back(std::move(record));
+    return c.sections_.back().get();
+}
+
+SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string name) {
+    auto record = std::make_unique<SettingInfo>();
+    record->name = std::move(name);
+    record->section = section;
+    c.settings_.push_back(std::move(record));
+    return c.settings_.back().get();
+}
+
+void Catalogue::Loader::addToCategory(CategoryInfo* category, SectionInfo* record) {
+    ++category->count;
+    category->entries.append(record, category->count);
+    category->names.add(record->name, category->count);
+}
+
+void Catalogue::Loader::warn(const std::string& text) { logMessage(2, 1, text); }
+void Catalogue::Loader::error(const std::string& text) { logMessage(1, 1, text); }
+void Catalogue::Loader::continuation(const std::string& text) { logMessage(0, 1, text); }
+
+// ---- loading
+
+namespace {
+
+// Keys and values of a section as two lists numbered 1 .. n.
+int readNumbered(Catalogue::Loader& l, std::string_view section, DCnamelist& keys, DCnamelist& values) {
+    int n = 0;
+    for (KeyValue& kv : l.readSection(section)) {
+        ++n;
+        keys.add(kv.key, n);
+        values.add(kv.value ? std::optional<std::string_view>(*kv.value) : std::nullopt, n);
+    }
+    return n;
+}
+
+}  // namespace
+
+bool loadCatalogue(Catalogue& c, std::string_view path) {
+    c.file_.reset();
+    c.head_ = nullptr;
+    auto file = std::make_unique<DCirfile>(path);
+    if (file->errorState() != DCfile::kUsable) {
+        // The log is not open yet: the message waits in the library queue.
+        libraryLog(1, 1, "Cannot read the settings catalogue ",
+                   file->path().empty() ? path : std::string_view(file->path()),
+                   "; starting with an empty catalogue.");
+        return false;
+    }
+    c.head_ = buildChain(*file, "Templates", "Configs", true);
+    c.file_ = std::move(file);
+
+    Catalogue::Loader l(c, *c.head_, false);
+    readNumbered(l, "StartingTemplates", c.startingTemplates, c.startingTemplateFiles);
+    readNumbered(l, "ProjectFormatNames", c.projectFormatNames, c.projectFormatFiles);
+    readNumbered(l, "OutputCodes", c.outputCodeNames, c.outputCodes);
+    return true;
+}
+
+namespace {
+
+}  // namespace
+
+void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<std::string>& value) {
+    Loader& l = *this;
+    const bool deprecated = stripDeprecated(key);
+    const int number = key.empty() ? 0 : c.categoryOfLetter(key[0]);
+    CategoryInfo* category = c.sectionCategory(number);
+    if (!category) {
+        l.warn("In [SectionHelp], category prefix missing for section " + key);
+        return;
+    }
+    std::string name = key.substr(1);
+    int n = c.sectionNameIdx_.find(name);
+    if (n) {
+        for (SectionInfo* s : c.sectionsByName.find(n)->items()) {
+            if (s->category->number == number) {
+                l.warn("In [SectionHelp], duplicate for section " + key);
+                return;
+            }
+        }
+    } else {
+        n = static_cast<int>(c.sectionNameIndex.count()) + 1;
+        c.sectionNameIndex.add(name, n);
+        c.sectionNameIdx_.note(name, n);
+        c.nameChains_.push_back(std::make_unique<DCitemlist<SectionInfo>>());
+        c.sectionsByName.append(c.nameChains_.back().get(), n);
+    }
+    SectionInfo* record = l.newSection(category, std::move(name), 1);
+    record->current = !deprecated;
+    record->help = value.value_or(std::string());
+    l.addToCategory(category, record);
+    c.sectionsByName.find(n)->addUnique(record);
+
+    const std::vector<std::string>* words = c.sectionCats(key);
+    if (!words) words = c.sectionCats(std::string_view(key).substr(1));
+    if (words && !words->empty()) record->categories = *words;
+}
+
+void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional<std::string>& value) {
+    Loader& l = *this;
+    const bool deprecated = stripDeprecated(key);
+    const int number = key.empty() ? 0 : c.categoryOfLetter(key[0]);
+    CategoryInfo* category = c.suffixCategory(number);
+    if (!category) {
+        l.warn("In [SuffixHelp], category prefix missing for suffix " + key);
+        return;
+    }
+    SectionInfo* record = l.newSection(category, key.substr(1), 2);
+    record->current = !deprecated;
+    record->help = value.value_or(std::string());
+    l.addToCategory(category, record);
+
+    const std::string_view bare = std::string_view(key).substr(1);
+    const std::vector<std::string>* words = c.suffixCats(key);
+    if (!words) words = c.suffixCats(bare);
+    if (words && !words->empty()) record->categories = *words;
+
+    std::optional<std::string> outputs = l.lookupKey("SuffixOutputs", key);
+    if (!outputs) outputs = l.lookupKey("SuffixOutputs", bare);
+    if (outputs && !outputs->empty()) record->outputs = std::move(outputs);
+
+    std::optional<std::string> vk = l.lookupKey("VKSuffixes", key);
+    if (!vk) vk = l.lookupKey("VKSuffixes", bare);
+    if (vk && !vk->empty()) l.readVariableKeys(*record, *vk);
+
+    l.readFixedKeys(*record, key + "Set", true);
+}
+
+namespace {
+
+void splitFilePicker(const std::string& value, std::string& flags, std::optional<std::string>& filter) {
+    const std::size_t blank = value.size() > 1 ? value.find(' ', 1) : std::string::npos;
+    if (blank != std::string::npos && blank + 1 < value.size()) {
+        flags = value.substr(0, blank);
+        filter = value.substr(blank + 1);
+    } else {
+        flags = value;
+        filter.reset();
+    }
+}
+
+}  // namespace
+
+void loadCatalogueModel(Catalogue& c, bool checkAlias) {
+    // 1. The category registries exist whatever the file holds.
+    if (c.categories_.empty()) {
+        c.categoryPrefixes.appendTable(kPrefixTable);
+        for (int n = 1; n <= kCategoryCount; ++n) {
+            for (DCptrlist<CategoryInfo>* registry : {&c.sectionCategories, &c.suffixCategories}) {
+                auto info = std::make_unique<CategoryInfo>();
+                info->number = n;
+                registry->append(info.get(), n);
+                c.categories_.push_back(std::move(info));
+            }
+        }
+    }
+    if (!c.file_ || !c.head_) return;
+    Catalogue::Loader l(c, *c.head_, checkAlias);
+
+    // 2. Internal variables, each looked up with the reader's key matching.
+    for (std::size_t i = 0; i < kInternalDefaults.size(); ++i)
+        if (std::optional<std::string> v = l.lookupKey("InternalVariables", kInternalDefaults[i].first))
+            c.internalValues_[i] = std::move(*v);
+
+    // 3. Categories with their depths in the tree.
+    if (!l.findSection("Categories")) {
+        l.error("[Categories] section is missing altogether");
+    } else {
+        int n = 0;
+        for (KeyValue& kv : l.readSection("Categories")) {
+            ++n;
+            c.categoryNames.add(kv.key, n);
+            c.categoryDepths.add(kv.value ? static_cast<int>(std::strtol(kv.value->c_str(), nullptr, 10)) : 0, n);
+        }
+    }
+
+    // 4. Category words of sections and suffixes, categories of value types.
+    for (auto [section, keys, words, idx] :
+         {std::tuple{"SectionCats", &c.sectionCatKeys, &c.sectionCatWords, &c.sectionCatIdx_},
+          std::tuple{"SuffixCats", &c.suffixCatKeys, &c.suffixCatWords, &c.suffixCatIdx_}}) {
+        if (!l.findSection(section)) continue;
+        int n = 0;
+        while (l.head.nextKey()) {
+            std::optional<std::string> key = l.head.keyText();
+            if (!key || key->starts_with(";=")) continue;
+            ++n;
+            keys->add(*key, n);
+            idx->note(*key, n);
+            words->push_back(l.head.valueWords().value_or(std::vector<std::string>{}));
+        }
+    }
+    {
+        const int n = readNumbered(l, "ValueCats", c.valueCatKeys, c.valueCatValues);
+        for (int i = 1; i <= n; ++i) c.valueCatIdx_.note(c.valueCatKeys.getName(i).value_or(""), i);
+    }
+
+    // 5, 6. Sections.
+    for (KeyValue& kv : l.readSection("SectionHelp")) l.readSectionHelpKey(std::move(kv.key), kv.value);
+    if (c.sectionNameIndex.empty()) {
+        l.warn("[SectionHelp] section is missing altogether!");
+        l.continuation("Cannot load section and setting info without it.");
+        return;
+    }
+
+    // 7. Replacements are checked, not used.
+    {
+        int n = 0;
+        for (KeyValue& kv : l.readSection("SectionReplacements")) {
+            ++n;
+            c.replacementNames.add(kv.key, n);
+            c.replacementIdx_.note(kv.key, n);
+            const std::string target = kv.value.value_or(std::string());
+            if (!c.replacementIdx_.find(target) && !c.sectionNameIdx_.find(target))
+                l.warn("Replacement section " + target + " not found.");
+        }
+    }
+
+    // 8. Value types, macro help, enumeration help, file pickers, help aliases.
+    const auto indexKeys = [](const DCnamelist& keys, Catalogue::NameIndex& idx) {
+        for (const auto* e = keys.first(); e; e = e->next())
+            if (e->name) idx.note(*e->name, e->number);
+    };
+    readNumbered(l, "SettingValues", c.settingValueNames, c.settingValueHelps);
+    indexKeys(c.settingValueNames, c.settingValueIdx_);
+    readNumbered(l, "MacrosHelp", c.macrosHelpNames, c.macrosHelpTexts);
+    readNumbered(l, "EnumHelp", c.enumHelpNames, c.enumHelpTexts);
+    indexKeys(c.enumHelpNames, c.enumHelpIdx_);
+    {
+        int n = 0;
+        for (KeyValue& kv : l.readSection("FilePicker")) {
+            ++n;
+            std::string flags;
+            std::optional<std::string> filter;
+            splitFilePicker(kv.value.value_or(std::string()), flags, filter);
+            c.filePickerNames.add(kv.key, n);
+            c.filePickerFlags.add(flags, n);
+            c.filePickerFilters.add(filter ? std::optional<std::string_view>(*filter) : std::nullopt, n);
+        }
+    }
+    readNumbered(l, "HelpAlias", c.helpAliasNames, c.helpAliasTopics);
+    indexKeys(c.helpAliasNames, c.helpAliasIdx_);
+
+    // 9. Suffixes.
+    const int suffixes = readNumbered(l, "SuffixHelp", c.suffixHelpKeys, c.suffixHelpValues);
+    if (suffixes == 0) {
+        l.warn("SuffixHelp section is missing altogether");
+    } else {
+        for (int i = 1; i <= suffixes; ++i)
+            l.readSuffixHelpEntry(c.suffixHelpKeys.getName(i).value_or(std::string()),
+                                c.suffixHelpValues.getName(i));
+    }
+
+    // 10 .. 12. Enumerations of the suffixes, then variable keys of sections.
+    l.resolvePendingValueEnums(true);
+    l.resolvePendingTypeEnums(true);
+    l.readVKSections();
+    l.resolvePendingValueEnums(false);
+
+    // 13. Fixed keys and outputs of every section, name by name.
+    for (const auto* e = c.sectionNameIndex.first(); e; e = e->next()) {
+        const DCitemlist<SectionInfo>* chain = c.sectionsByName.find(e->number);
+        if (!chain || !e->name) continue;
+        const std::string& name = *e->name;
+        // Copy: readFixedKeys only adds records, but keep the walk independent.
+        const std::vector<SectionInfo*> records = chain->items();
+        for (SectionInfo* s : records) {
+            const char letter = c.letterOfCategory(s->category->number);
+            l.readFixedKeys(*s, std::string(1, letter) + name + "set", false);
+            std::optional<std::string> outputs = l.lookupKey("SectionOutputs", name);
+            if (!outputs) outputs = l.lookupKey("SectionOutputs", "C" + name);
+            if (outputs && !outputs->empty()) s->outputs = std::move(outputs);
+        }
+    }
+
+    // 14, 15.
+    l.resolvePendingTypeEnums(false);
+    {
+        const int n = readNumbered(l, "Scopes", c.scopeNames, c.scopeTexts);
+        for (int i = 1; i <= n; ++i) c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
+    }
+
+    // 16. Every record holds its own copies: the file and its chain can go.
+    c.complete_ = true;
+    c.head_ = nullptr;
+    c.file_.reset();
+}
+
+std::string defaultCataloguePath() { return "%tesselhome%/qlt/local/manager/local_qlt_settings.ini"; }
+
+Catalogue& theCatalogue() {
+    static Catalogue catalogue;
+    return catalogue;
+}
+
+}  // namespace dudaz

@@ -1,0 +1,398 @@
+// What each section knows about its keys: fixed-key sets with their help,
+// outputs, types and internal defaults; variable keys; enumerations; help
+// aliases.
+#include <algorithm>
+
+#include "base/dcirfile.h"
+#include "base/platform.h"
+#include "catalogue/loader.h"
+
+namespace dudaz {
+
+namespace {
+
+// The stem of a set, help or output section: its name without "Set".
+std::string dropLast(const std::string& text, std::size_t n) {
+    return text.size() >= n ? text.substr(0, text.size() - n) : std::string();
+}
+
+std::string dropFirst(const std::string& text) { return text.empty() ? text : text.substr(1); }
+
+bool onStack(const std::vector<std::string>& stack, std::string_view name) {
+    return std::any_of(stack.begin(), stack.end(), [&](const std::string& s) { return equalNoCase(s, name); });
+}
+
+// Pops a name pushed by a scope, also on early return.
+struct StackGuard {
+    std::vector<std::string>& stack;
+    StackGuard(std::vector<std::string>& s, std::string name) : stack(s) { stack.push_back(std::move(name)); }
+    ~StackGuard() { stack.pop_back(); }
+};
+
+}  // namespace
+
+// ---- variable keys
+
+void Catalogue::Loader::readVariableKeys(SectionInfo& s, std::string_view text) {
+    const std::string value(text);
+    const std::size_t blank = value.find(' ');
+    if (blank == std::string::npos || blank == 0) {
+        warn("In [VKSections], cannot find type and value for section " + s.name);
+        return;
+    }
+    s.vkType = value.substr(0, blank);
+    s.vkValue = value.substr(blank + 1);
+    s.keyKinds = 2;
+
+    if (!s.vkType.empty() && s.vkType[0] == '*') {
+        if (!equalNoCase(std::string_view(s.vkType).substr(1), "HTMProp")) {
+            s.vkTypeHelp = "Special VK setting help needed here.";
+            warn("In [VKSections], cannot process special type " + s.vkType + " for section " + s.name);
+        }
+    } else if (std::optional<std::string> help = c.settingValueHelp(s.vkType)) {
+        s.vkTypeHelp = std::move(*help);
+    } else {
+        warn("In [VKSections], cannot find type " + s.vkType + " for section " + s.name);
+    }
+
+    if (!s.vkValue.empty() && s.vkValue.back() == '+') s.vkValueMultiple = true;
+
+    if (!s.vkValue.empty() && s.vkValue[0] == '*') {
+        if (startsWithNoCase(std::string_view(s.vkValue).substr(1), "E:HTMProp")) {
+            pendingValues.push_back({&s, std::string("HTMPropPara")});
+            pendingValues.push_back({&s, std::string("HTMPropChar")});
+        } else {
+            s.vkValueHelp = "Special VK value help needed here.";
+            warn("In [VKSections], cannot process special value " + s.vkValue + " for section " + s.name);
+        }
+        return;
+    }
+    if (s.vkValueMultiple && !c.settingValueHelp(s.vkValue) && !startsWithNoCase(s.vkValue, "E:")) {
+        warn("Using plus fallback for " + s.vkValue);
+        s.vkValue.pop_back();
+    }
+    if (std::optional<std::string> help = c.settingValueHelp(s.vkValue)) {
+        s.vkValueHelp = std::move(*help);
+    } else if (startsWithNoCase(s.vkValue, "E:")) {
+        pendingValues.push_back({&s, std::nullopt});
+    } else {
+        warn("In [VKSections], cannot find value " + s.vkValue + " for section " + s.name);
+    }
+}
+
+void Catalogue::Loader::readVKSections() {
+    for (KeyValue& kv : readSection("VKSections")) {
+        std::string key = kv.key;
+        if (!key.empty() && key.back() == '-') key.pop_back();
+        std::vector<SectionInfo*> targets;
+        if (const DCitemlist<SectionInfo>* all = c.sectionsNamed(key)) {
+            targets = all->items();
+        } else {
+            const unsigned char letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+            const DCitemlist<SectionInfo>* named = key.size() > 1 ? c.sectionsNamed(key.substr(1)) : nullptr;
+            if (!std::isalpha(letter) || !named) {
+                warn("in [VKSection], item " + key + " is not in [SectionHelp]");
+                continue;
+            }
+            const int number = c.categoryOfLetter(static_cast<char>(letter));
+            for (SectionInfo* s : named->items())
+                if (s->category->number == number) targets.push_back(s);
+        }
+        if (!kv.value || kv.value->empty()) {
+            warn("In [VKSection], item " + key + " is missing types and values");
+            continue;
+        }
+        for (SectionInfo* s : targets) readVariableKeys(*s, *kv.value);
+    }
+}
+
+// ---- fixed keys
+
+void Catalogue::Loader::readFixedKeys(SectionInfo& s, std::string setName, bool suffixForm) {
+    std::string stem = dropLast(setName, 3);
+    std::optional<std::string> helpName;
+
+    const char* setsSection = suffixForm ? "FKSuffixSets" : "FKSectionSets";
+    std::optional<std::string> other = lookupKey(setsSection, stem);
+    if (!other) other = lookupKey(setsSection, dropFirst(stem));
+    if (other && !other->empty()) {
+        setName = *other;
+        helpName = dropLast(*other, 3) + "Help";
+        stem = dropLast(*other, 3);
+    }
+
+    std::string alias = "IDH_" + stem;
+    if (checkAlias && !c.helpTopic(alias)) {
+        warn("Section alias \"" + alias + "\" not in [HelpAlias]");
+        alias = "IDH_" + dropFirst(stem);
+        if (!c.helpTopic(alias)) warn("Section alias \"" + alias + "\" not in [HelpAlias]");
+    }
+    s.helpAlias = alias;
+    s.fkSetName = setName;
+    readSet(s, setName, stem, helpName, false, false);
+}
+
+void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, const std::string& stem,
+                                const std::optional<std::string>& helpNameIn, bool deprecated,
+                                bool ownAliases) {
+    if (onStack(setStack, setName)) {
+        warn("Set " + setName + " includes itself; directive ignored");
+        return;
+    }
+    StackGuard guard(setStack, setName);
+
+    std::optional<std::string> helpName = helpNameIn;
+    std::string found;
+    if (findSection(setName))
+        found = setName;
+    else if (findSection(dropFirst(setName)))
+        found = dropFirst(setName);
+
+    if (!found.empty()) {
+        if (s.keyKinds == 0) s.keyKinds = 1;
+        else if (s.keyKinds == 2) s.keyKinds = 3;
+        if (!helpName) helpName = dropLast(setName, 3) + "Help";
+
+        // Read the whole set before following directives: they move the
+        // reader to other sections.
+        std::vector<KeyValue> items = readSection(found);
+        const std::string outputsName = dropLast(setName, 3) + "Outputs";
+        const KeyTable* outputs = &table(outputsName);
+        if (outputs->empty()) outputs = &table(dropFirst(outputsName));
+        const std::string aliasStem = dropLast(setName, 3);
+
+        for (KeyValue& item : items) {
+            if (!item.key.empty() && item.key[0] == '#') {
+                const std::string target = item.value.value_or(std::string());
+                if (equalNoCase(item.key, "#include")) {
+                    readSet(s, target, stem, std::nullopt, false, false);
+                } else if (equalNoCase(item.key, "#deprecated")) {
+                    readSet(s, target, stem, std::nullopt, true, true);
+                } else if (equalNoCase(item.key, "#use")) {
+                    readSet(s, target, stem, std::nullopt, false, true);
+                } else {
+                    warn("Unknown directive " + item.key + " in set " + setName);
+                }
+                continue;
+            }
+            std::string name = item.key;
+            bool current = !deprecated;
+            if (!name.empty() && name.back() == '-') {
+                name.pop_back();
+                current = false;
+            }
+            SettingInfo* set = newSetting(&s, name);
+            set->current = current;
+            ++s.settingCount;
+            s.settings.append(set, s.settingCount);
+            s.settingNames.add(set->name, s.settingCount);
+
+            if (const KeyValue* out = outputs->find(set->name)) set->outputs = out->value.value_or(std::string());
+
+            std::string alias = ownAliases ? "IDH_" + aliasStem + "_" + set->name : s.helpAlias + "_" + set->name;
+            std::replace(alias.begin(), alias.end(), ' ', '_');
+            if (!ownAliases && checkAlias && !c.helpTopic(alias))
+                warn("Setting alias \"" + alias + "\" not in [HelpAlias]");
+            set->helpAlias = std::move(alias);
+
+            std::string type = item.value.value_or(std::string());
+            if (const std::size_t blank = type.find(' '); blank != std::string::npos) {
+                std::string rest = type.substr(blank + 1);
+                type.resize(blank);
+                std::optional<std::string> described;
+                if (rest.starts_with("V:")) described = c.settingValueHelp(std::string_view(rest).substr(2));
+                set->internalDefault = described ? std::move(*described) : std::move(rest);
+            }
+            set->multiple = !type.empty() && type.back() == '+';
+            set->type = type;
+
+            if (!set->type.empty() && set->type[0] == '*') {
+                if (!startsWithNoCase(std::string_view(set->type).substr(1), "E:HTMProp")) {
+                    set->typeHelp = "Special FK value help needed here.";
+                    warn("In [" + s.fkSetName + "], cannot process special value " + set->type);
+                    continuation(" for setting " + set->name + " in section " + s.name);
+                }
+                continue;
+            }
+            if (set->multiple && !c.settingValueHelp(set->type) && !startsWithNoCase(set->type, "E:")) {
+                warn("Using plus fallback for " + set->type);
+                set->type.pop_back();
+            }
+            if (std::optional<std::string> help = c.settingValueHelp(set->type)) {
+                set->typeHelp = std::move(*help);
+                if (set->multiple) set->typeHelp += " (one or more)";
+            } else if (startsWithNoCase(set->type, "E:")) {
+                pendingTypes.push_back(set);
+            } else {
+                warn("In [" + s.fkSetName + "], cannot find value " + set->type);
+                continuation(" for setting " + set->name + " in section " + s.name);
+            }
+        }
+    } else if (s.keyKinds == 0 || s.keyKinds == 2) {
+        // Only a section without fixed keys yet may take them from a suffix.
+        const bool borrowed = borrowSettings(s, setName);
+        if (!borrowed && s.keyKinds == 0) warn("FK Section [" + setName + "] not found");
+    }
+
+    // Help texts of the settings.
+    const std::string helpSection = stem + "Help";
+    std::string helpFound;
+    if (findSection(helpSection))
+        helpFound = helpSection;
+    else if (findSection(dropFirst(helpSection)))
+        helpFound = dropFirst(helpSection);
+    else if (helpName && findSection(*helpName))
+        helpFound = *helpName;
+    if (!helpFound.empty()) {
+        for (KeyValue& kv : readSection(helpFound)) {
+            const int n = s.settingNames.getNumber(kv.key);
+            if (SettingInfo* set = s.settings.find(n)) set->help = kv.value.value_or(std::string());
+        }
+    } else if (s.keyKinds == 0 && !borrowHelp(s, helpSection)) {
+        warn("In [" + s.fkSetName + "], cannot find [" + stem + "Help" + "]");
+    }
+}
+
+// ---- borrowing from a suffix of the same category
+
+namespace {
+
+SectionInfo* suffixFor(const Catalogue& c, const SectionInfo& s, std::string name, std::string_view ending) {
+    if (!s.category) return nullptr;
+    CategoryInfo* suffixes = c.suffixCategory(s.category->number);
+    if (!suffixes || name.size() <= 4) return nullptr;
+    if (endsWithNoCase(name, ending)) name.resize(name.size() - ending.size());
+    SectionInfo* suffix = suffixes->entry(suffixes->names.getNumberBySuffix(name));
+    return suffix == &s ? nullptr : suffix;
+}
+
+}  // namespace
+
+bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setName) {
+    SectionInfo* suffix = suffixFor(c, s, setName, "Set");
+    if (!suffix) return false;
+    if (suffix->settingCount == 0) return true;
+    if (s.keyKinds == 0) s.keyKinds = 1;
+    else if (s.keyKinds == 2) s.keyKinds = 3;
+    s.fkSetName = setName;
+    int copied = 0;
+    for (const auto* e = suffix->settings.first(); e; e = e->next()) {
+        const SettingInfo* from = e->pointer;
+        if (!from) continue;
+        SettingInfo* to = newSetting(&s, from->name);
+        to->help = from->help;
+        to->helpAlias = from->helpAlias;
+        to->current = from->current;
+        to->type = from->type;
+        to->typeHelp = from->typeHelp;
+        to->multiple = from->multiple;
+        to->internalDefault = from->internalDefault;
+        to->outputs = from->outputs;
+        to->firstEnumSet = from->firstEnumSet;
+        for (EnumSetInfo* e2 : from->moreEnumSets.items()) to->moreEnumSets.append(e2);
+        to->enumSetCount = from->enumSetCount;
+        s.settings.append(to, e->number);
+        s.settingNames.add(to->name, e->number);
+        ++copied;
+    }
+    s.settingCount = copied;
+    return true;
+}
+
+bool Catalogue::Loader::borrowHelp(SectionInfo& s, const std::string& helpName) {
+    SectionInfo* suffix = suffixFor(c, s, helpName, "Help");
+    if (!suffix) return false;
+    for (const auto* e = suffix->settings.first(); e; e = e->next()) {
+        const SettingInfo* from = e->pointer;
+        if (!from) continue;
+        if (SettingInfo* mine = s.settings.find(s.settingNames.getNumber(from->name)); mine && mine->help.empty())
+            mine->help = from->help;
+    }
+    return true;
+}
+
+// ---- enumerations
+
+void Catalogue::Loader::resolvePendingValueEnums(bool emptyAfter) {
+    for (const PendingValue& p : pendingValues) {
+        SectionInfo& s = *p.section;
+        const std::string name =
+            "Enum" + (p.name ? *p.name : (s.vkValue.size() > 2 ? s.vkValue.substr(2) : std::string()));
+        std::string help;
+        EnumSetInfo* set = loadEnum(name, s.vkValueMultiple, &help);
+        if (!help.empty()) s.vkValueHelp = help;
+        if (!set) {
+            warn("Enum section [" + name + "] not found for section " + s.name);
+            continue;
+        }
+        if (!s.firstEnumSet) s.firstEnumSet = set;
+        s.enumSets.addUnique(set);
+        ++s.enumSetCount;
+    }
+    if (emptyAfter) pendingValues.clear();
+}
+
+void Catalogue::Loader::resolvePendingTypeEnums(bool emptyAfter) {
+    for (SettingInfo* set : pendingTypes) {
+        const std::string name = "Enum" + (set->type.size() > 2 ? set->type.substr(2) : std::string());
+        std::string help;
+        EnumSetInfo* e = loadEnum(name, set->multiple, &help);
+        if (!help.empty()) set->typeHelp = help;
+        if (!e) {
+            warn("Enum section [" + name + "] not found for setting " + set->name);
+            continuation(" in FK section " + (set->section ? set->section->name : std::string()));
+            continue;
+        }
+        if (!set->firstEnumSet)
+            set->firstEnumSet = e;
+        else
+            set->moreEnumSets.addUnique(e);
+        ++set->enumSetCount;
+    }
+    if (emptyAfter) pendingTypes.clear();
+}
+
+EnumSetInfo* Catalogue::Loader::loadEnum(std::string name, bool multiple, std::string* help) {
+    if (multiple && !name.empty() && name.back() == '+') name.pop_back();
+    EnumSetInfo* set = c.enumSet(name);
+    if (!set) {
+        if (!findSection(name)) return nullptr;
+        auto record = std::make_unique<EnumSetInfo>();
+        record->name = name;
+        if (std::optional<std::string> text = c.enumHelp(name)) {
+            record->help = *text;
+            if (multiple) record->help += " (one or more)";
+        } else if (multiple) {
+            record->help = "One or more of: ";
+        }
+        c.enums_.push_back(std::move(record));
+        set = c.enums_.back().get();
+        const int number = static_cast<int>(c.enums_.size());
+        c.enumSetIndex.add(name, number);
+        c.enumSetIdx_.note(name, number);
+        appendEnumValues(*set, name);
+    }
+    if (help && !set->help.empty()) *help = set->help;
+    return set;
+}
+
+void Catalogue::Loader::appendEnumValues(EnumSetInfo& set, const std::string& sectionName) {
+    if (onStack(enumStack, sectionName)) {
+        warn("Enumeration " + sectionName + " includes itself; directive ignored");
+        return;
+    }
+    StackGuard guard(enumStack, sectionName);
+    for (KeyValue& kv : readSection(sectionName)) {
+        if (equalNoCase(kv.key, "#include")) {
+            appendEnumValues(set, kv.value.value_or(std::string()));
+        } else if (!kv.key.empty() && kv.key[0] == '#') {
+            warn("Unknown directive " + kv.value.value_or(std::string()) + " in set " + set.name);
+        } else {
+            ++set.count;
+            set.valueNames.add(kv.key, set.count);
+            set.valueHelps.add(kv.value ? std::optional<std::string_view>(*kv.value) : std::nullopt, set.count);
+        }
+    }
+}
+
+}  // namespace dudaz

@@ -1,0 +1,108 @@
+#pragma once
+// Shared by the catalogue loader (catalogue.cpp) and the setting help sets
+// (helpsets.cpp); not part of the catalogue's public interface.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+namespace dudaz {
+
+struct KeyValue {
+    std::string key;
+    std::optional<std::string> value;
+};
+
+/// The keys of one catalogue section, read once, answering single-key
+/// look-ups with the reader's key matching (case, blanks and the catalogue's
+/// wildcards). When no key holds a wildcard or blank, look-ups go through a
+/// hash of the key texts, which gives the same first match.
+class KeyTable {
+public:
+    KeyTable() = default;
+    KeyTable(std::vector<KeyValue> keys);
+    bool empty() const { return keys_.empty(); }
+    /// The first key matching name; nullptr when none.
+    const KeyValue* find(std::string_view name) const;
+
+private:
+    std::vector<KeyValue> keys_;
+    std::unordered_map<std::string, std::size_t> exact_;
+    bool plain_ = true;
+};
+
+/// Reader-style key matching of a key text against a searched name.
+bool keyMatches(std::string_view keyText, std::string_view name);
+
+struct Catalogue::Loader {
+    Catalogue& c;
+    DCirfile& head;
+    bool checkAlias;
+
+    // Lower-cased names of every section head in any file of the chain: most
+    // look-ups of optional sections miss, and a miss is answered here.
+    std::unordered_set<std::string> heads;
+    bool headsKnown = false;
+
+    struct PendingValue {
+        SectionInfo* section;
+        std::optional<std::string> name;
+    };
+    std::vector<PendingValue> pendingValues;
+    std::vector<SettingInfo*> pendingTypes;
+    // Sets and enumerations being read, against directives that loop.
+    std::vector<std::string> setStack, enumStack;
+
+    std::unordered_map<std::string, KeyTable> tables;  // by lower-cased section name
+
+    Loader(Catalogue& cat, DCirfile& h, bool alias);
+
+    // Catalogue access through the chain head.
+    bool hasSection(std::string_view name) const;
+    bool findSection(std::string_view name);
+    std::vector<KeyValue> readSection(std::string_view name);
+    /// Key table of a section (cached); empty when the section is missing.
+    const KeyTable& table(std::string_view name);
+    /// Value of a key looked up with the key matching; nullopt when the key
+    /// is missing; an empty string when it has no value.
+    std::optional<std::string> lookupKey(std::string_view section, std::string_view key);
+
+    // Records.
+    SectionInfo* newSection(CategoryInfo* category, std::string name, int entryKind);
+    SettingInfo* newSetting(SectionInfo* section, std::string name);
+    void addToCategory(CategoryInfo* category, SectionInfo* record);
+
+    // Log.
+    static void warn(const std::string& text);
+    static void error(const std::string& text);
+    static void continuation(const std::string& text);
+
+    // Section-level loading.
+    void readSectionHelpKey(std::string key, const std::optional<std::string>& value);
+    void readSuffixHelpEntry(std::string key, const std::optional<std::string>& value);
+
+    // Setting help sets.
+    void readVariableKeys(SectionInfo& section, std::string_view value);
+    void readVKSections();
+    void readFixedKeys(SectionInfo& section, std::string setName, bool suffixForm);
+    void readSet(SectionInfo& section, const std::string& setName, const std::string& stem,
+                 const std::optional<std::string>& helpName, bool deprecated, bool ownAliases);
+    bool borrowSettings(SectionInfo& section, const std::string& setName);
+    bool borrowHelp(SectionInfo& section, const std::string& helpName);
+    void resolvePendingValueEnums(bool empty);
+    void resolvePendingTypeEnums(bool empty);
+    /// The enumeration of a name, loaded once; nullptr when its section is
+    /// missing. *help receives its description when it has one.
+    EnumSetInfo* loadEnum(std::string name, bool multiple, std::string* help);
+    void appendEnumValues(EnumSetInfo& set, const std::string& sectionName);
+};
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+bool endsWithNoCase(std::string_view text, std::string_view suffix);
+
+}  // namespace dudaz
