@@ -1,0 +1,334 @@
+#include "base/atomic_replace.h"
+#include "base/dcpfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace dudaz;
+
+namespace {
+
+std::string read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write(const fs::path& path, std::string_view text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Files in the folder, the names starting with '.' included (left-over temporaries).
+std::vector<std::string> listing(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+constexpr std::string_view kOriginal = "\r\n[S]\r\nA=1\r\n";
+constexpr std::string_view kChanged = "\r\n[S]\r\nA=2\r\n";
+
+class UpdaterFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProfiles();
+        std::string pattern = (fs::temp_directory_path() / "dcpfile-faults-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = (dir_ / "file.ini").string();
+        newPath_ = (dir_ / "file.new").string();
+        write(path_, kOriginal);
+    }
+    void TearDown() override
+    {
+        resetProfiles();
+        if (mounted_)
+            ::umount2(mountPoint_.c_str(), MNT_DETACH);
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    // A small file system of its own, when this process may mount one.
+    bool mountTmpfs(const char* options)
+    {
+        mountPoint_ = dir_ / "mnt";
+        fs::create_directory(mountPoint_);
+        mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options) == 0;
+        return mounted_;
+    }
+    // The updater must report a failed flush, keep the model and its pending write.
+    void expectFailedFlush(int code)
+    {
+        EXPECT_FALSE(flushProfile(path_));
+        EXPECT_EQ(lastFlushError(), code);
+        EXPECT_TRUE(hasWritePending());
+        EXPECT_TRUE(writePending(path_));
+        EXPECT_EQ(failedProfilePath(), path_);
+    }
+    void expectSuccessfulRetry()
+    {
+        EXPECT_TRUE(flushProfile(path_));
+        EXPECT_EQ(lastFlushError(), 0);
+        EXPECT_FALSE(hasWritePending());
+        EXPECT_EQ(read(path_), kChanged);
+        EXPECT_FALSE(fs::exists(newPath_));
+    }
+
+    fs::path dir_;
+    fs::path mountPoint_;
+    bool mounted_ = false;
+    std::string path_;
+    std::string newPath_;
+};
+
+TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere)
+{
+    write(newPath_, "an older .new file");
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    {
+        // Half the bytes go out, then the disk is full.
+        bool first = true;
+        ScopedFileSystemCalls full({[&](int fd, const void* data, std::size_t size) -> ssize_t {
+                                        if (first) {
+                                            first = false;
+                                            return ::write(fd, data, size / 2);
+                                        }
+                                        errno = ENOSPC;
+                                        return -1;
+                                    },
+                                    {}, {}});
+        expectFailedFlush(ENOSPC);
+    }
+    EXPECT_EQ(read(path_), kOriginal);
+    EXPECT_EQ(read(newPath_), "an older .new file");
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini", "file.new"}));
+    // A change repeated by the caller is not applied twice while the write waits.
+    EXPECT_TRUE(updateSetting("S", "A", "3", path_));
+    expectSuccessfulRetry();
+}
+
+TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile)
+{
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    {
+        ScopedFileSystemCalls failing({{}, [](int) { errno = EIO; return -1; }, {}});
+        expectFailedFlush(EIO);
+    }
+    EXPECT_EQ(read(path_), kOriginal);
+    EXPECT_FALSE(fs::exists(newPath_));
+    expectSuccessfulRetry();
+}
+
+TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
+{
+    setHistoryComment("; history");
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    int writes = 0;
+    {
+        ScopedFileSystemCalls busy({[&](int fd, const void* data, std::size_t size) {
+                                        ++writes;
+                                        return ::write(fd, data, size);
+                                    },
+                                    {},
+                                    [&](const char* from, const char* to) {
+                                        if (std::string_view(from) == newPath_) {
+                                            errno = EBUSY;
+                                            return -1;
+                                        }
+                                        return ::rename(from, to);
+                                    }});
+        expectFailedFlush(EBUSY);
+    }
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(pendingNewPath(), newPath_);
+    EXPECT_EQ(read(path_), kOriginal);
+    EXPECT_EQ(read(newPath_), "\r\n[S]\r\n; history\r\nA=2\r\n");
+    EXPECT_FALSE(historyComment().has_value());  // it went out with the .new file
+    EXPECT_TRUE(renameSetting("S", "A", "B", path_));  // skipped while pending
+
+    writes = 0;
+    ScopedFileSystemCalls counting({[&](int fd, const void* data, std::size_t size) {
+                                        ++writes;
+                                        return ::write(fd, data, size);
+                                    },
+                                    {}, {}});
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(read(path_), "\r\n[S]\r\n; history\r\nA=2\r\n");
+    EXPECT_FALSE(fs::exists(newPath_));
+}
+
+TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
+{
+    write(path_, "\r\n[S]\r\nA=1\r\nA=1\r\n");
+    ASSERT_TRUE(updateSetting("S", "B", "2", path_));
+    {
+        ScopedFileSystemCalls busy({{}, {}, [&](const char* from, const char* to) {
+                                        if (std::string_view(from) == newPath_) {
+                                            errno = EBUSY;
+                                            return -1;
+                                        }
+                                        return ::rename(from, to);
+                                    }});
+        EXPECT_FALSE(flushProfile(path_));
+    }
+    ASSERT_TRUE(deleteDuplicates("S", "A", path_));
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_EQ(read(path_), "\r\n[S]\r\nA=1\r\n;=A=1\r\nB=2\r\n");
+}
+
+TEST_F(UpdaterFaults, FileReplacedByFolder)
+{
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    fs::remove(path_);
+    fs::create_directory(path_);
+    write(fs::path(path_) / "inside", "kept");
+    expectFailedFlush(EISDIR);
+    EXPECT_EQ(read(fs::path(path_) / "inside"), "kept");
+    EXPECT_EQ(read(newPath_), kChanged);
+    fs::remove_all(path_);
+    write(path_, kOriginal);
+    expectSuccessfulRetry();
+}
+
+TEST_F(UpdaterFaults, FileVanishedBetweenReadAndWrite)
+{
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    fs::remove(path_);
+    expectFailedFlush(ENOENT);
+    EXPECT_FALSE(fs::exists(path_));  // never created
+    EXPECT_EQ(read(newPath_), kChanged);
+    write(path_, kOriginal);
+    expectSuccessfulRetry();
+}
+
+TEST_F(UpdaterFaults, ReadOnlyFolder)
+{
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    int expected = EACCES;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root: a read-only file system does.
+        if (!mountTmpfs("size=64k"))
+            GTEST_SKIP() << "cannot mount a file system here";
+        resetProfiles();
+        path_ = (mountPoint_ / "file.ini").string();
+        newPath_ = (mountPoint_ / "file.new").string();
+        write(path_, kOriginal);
+        ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+        ASSERT_EQ(::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+        expected = EROFS;
+    } else {
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    expectFailedFlush(expected);
+    EXPECT_EQ(read(path_), kOriginal);
+    EXPECT_FALSE(fs::exists(newPath_));
+    if (mounted_)
+        ASSERT_EQ(::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT, "size=64k"), 0);
+    else
+        fs::permissions(dir_, fs::perms::owner_all);
+    expectSuccessfulRetry();
+}
+
+TEST_F(UpdaterFaults, RealFullDisk)
+{
+    if (!mountTmpfs("size=64k"))
+        GTEST_SKIP() << "cannot mount a small file system here";
+    path_ = (mountPoint_ / "file.ini").string();
+    newPath_ = (mountPoint_ / "file.new").string();
+    const std::string big = "\r\n[S]\r\nA=1\r\n; " + std::string(30000, 'x') + "\r\n";
+    write(path_, big);
+    const auto filler = mountPoint_ / "filler";
+    write(filler, std::string(20000, 'f'));
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    expectFailedFlush(ENOSPC);
+    EXPECT_EQ(read(path_), big);
+    EXPECT_EQ(listing(mountPoint_), (std::vector<std::string>{"file.ini", "filler"}));
+    fs::remove(filler);
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n; " + std::string(30000, 'x') + "\r\n");
+}
+
+TEST_F(UpdaterFaults, SymbolicLinkStaysALink)
+{
+    const auto real = dir_ / "real.ini";
+    write(real, kOriginal);
+    fs::remove(path_);
+    fs::create_symlink(real, path_);
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(flushProfile(path_));
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(read(real), kChanged);
+}
+
+TEST_F(UpdaterFaults, SymbolicLinkToAnotherFileSystem)
+{
+    if (!mountTmpfs("size=64k"))
+        GTEST_SKIP() << "cannot mount a second file system here";
+    const auto real = mountPoint_ / "real.ini";
+    write(real, kOriginal);
+    fs::remove(path_);
+    fs::create_symlink(real, path_);
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(flushProfile(path_));
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(read(real), kChanged);
+    EXPECT_FALSE(fs::exists(newPath_));
+}
+
+TEST_F(UpdaterFaults, PermissionBitsKept)
+{
+    ::chmod(path_.c_str(), 0640);
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(flushProfile(path_));
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(UpdaterFaults, SuccessOfAnotherFileClearsTheReportedFailure)
+{
+    const auto other = (dir_ / "other.ini").string();
+    write(other, kOriginal);
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    fs::remove(path_);
+    EXPECT_FALSE(flushProfile(path_));
+    ASSERT_TRUE(updateSetting("S", "A", "2", other));
+    EXPECT_TRUE(flushProfile(other));
+    EXPECT_EQ(lastFlushError(), 0);
+    EXPECT_FALSE(failedProfilePath().has_value());
+    // The first file's write still waits for its own retry.
+    EXPECT_TRUE(writePending(path_));
+}
+
+TEST_F(UpdaterFaults, ReadOnlyUseJustForgetsTheModel)
+{
+    EXPECT_EQ(readSetting("S", "A", "", path_), "1");
+    ScopedFileSystemCalls noWrites({[](int, const void*, std::size_t) -> ssize_t {
+                                        ADD_FAILURE() << "nothing should be written";
+                                        errno = EIO;
+                                        return -1;
+                                    },
+                                    {}, {}});
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_FALSE(flushProfile(path_));
+}
+
+} // namespace
