@@ -200,10 +200,9 @@ DCfrfile* buildFormatChain(DCfrfile& start, std::string_view sectionName, std::s
 }
 
 void logChain(std::optional<std::string_view> key) {
-    if (!loggingOn()) return;
     flushQueue();
     const DCnamelist& list = pathList();
-    if (list.empty() || !listingSwitch()) return;
+    if (!loggingOn() || list.empty() || !listingSwitch()) return;
     libraryLog(4, 1, "Ini chain for ", key ? *key : std::string_view("unknown"), ":");
     for (const auto* e = list.first(); e; e = e->next())
         if (e->name && !e->name->empty() && e->number != 0) libraryLog(4, 1, "  ", *e->name);

@@ -1,0 +1,304 @@
+#include "chain/chain.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/dclog.h"
+#include "base/test_files.h"
+
+namespace dudaz {
+namespace {
+
+using test::TempDir;
+
+// A log opened in its own folder for one test; lines() gives its message
+// lines without the time stamps and the start line.
+class LogCapture {
+public:
+    LogCapture() {
+        resetLogState();
+        openLog(LogSettings{true, dir_.file("log.txt")});
+    }
+    ~LogCapture() {
+        closeLog();
+        resetLogState();
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::istringstream in(TempDir::read(dir_.file("log.txt")));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() < 4 || line.rfind("I1: Starting log", 0) == 0) continue;
+            if (line[2] == ':' || line.rfind("    ", 0) == 0) out.push_back(line);
+        }
+        return out;
+    }
+
+private:
+    TempDir dir_;
+};
+
+std::vector<std::string> chainNames(const DCchainLists& lists) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= lists.count; ++n) names.push_back(lists.name(n));
+    return names;
+}
+
+std::string valueOf(DCirfile& head, const char* section, const char* key) {
+    if (!head.findSection(section) || !head.findKey(key)) return "(none)";
+    return head.valueText().value_or("(no value)");
+}
+
+struct ChainCase {
+    const char* title;
+    std::map<std::string, std::string> files;  // name -> text; "start.ini" is the start
+    std::vector<std::string> chain;            // base names in chain order
+    std::string head;                          // base name of the head
+    std::vector<std::string> warnings;         // "{dir}" stands for the temp folder
+    std::string endMark;                       // base name of the file with the end mark
+};
+
+const ChainCase kCases[] = {
+    {"no references", {{"start.ini", "; s\n[Other]\nA=1\n"}}, {"start"}, "start", {}, ""},
+    {"two templates",
+     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
+      {"a.ini", "; a\n[Templates]\nConfigs=b.ini\n"},
+      {"b.ini", "; b\n[Templates]\nScope=Base\n"}},
+     {"start", "a", "b"}, "b", {}, ""},
+    {"end mark in any case",
+     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
+      {"a.ini", "; a\n[Templates]\nConfigs=END\n"}},
+     {"start", "a"}, "a", {}, "a"},
+    {"missing file",
+     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
+      {"a.ini", "; a\n[Templates]\nConfigs=gone.ini\n"}},
+     {"start", "a"}, "a",
+     {"W1: {dir}/a.ini refers to nonexistent Configs {dir}/gone.ini"}, ""},
+    {"empty file counts as missing",
+     {{"start.ini", "; s\n[Templates]\nConfigs=empty.ini\n"}, {"empty.ini", ""}},
+     {"start"}, "start",
+     {"W1: {dir}/start.ini refers to nonexistent Configs {dir}/empty.ini"}, ""},
+    {"repeated base name in another folder",
+     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
+      {"a.ini", "; a\n[Templates]\nConfigs=b.ini\n"},
+      {"b.ini", "; b\n[Templates]\nConfigs=other/A.ini\n"},
+      {"other/A.ini", "; other a\n[X]\nY=1\n"}},
+     {"start", "a", "b"}, "b",
+     {"W1: {dir}/b.ini repeats Configs {dir}/other/A.ini"}, ""},
+    {"Setup ConfigTemplate followed through every file",
+     {{"start.ini", "; s\n[Setup]\nConfigTemplate=t.ini\n"},
+      {"t.ini", "; t\n[Setup]\nConfigTemplate=u.ini\n"},
+      {"u.ini", "; u\n[Setup]\nOther=1\n"}},
+     {"start", "t", "u"}, "u", {}, ""},
+    {"FDK ConfigTemplate",
+     {{"start.ini", "; s\n[FDK]\nConfigTemplate=t.ini\n"}, {"t.ini", "; t\n[X]\nY=1\n"}},
+     {"start", "t"}, "t", {}, ""},
+    {"Document templates come before the Configs files",
+     {{"start.ini", "; s\n[Templates]\nDocument=d.ini\nConfigs=c.ini\n"},
+      {"d.ini", "; d\n[Templates]\nDocument=d2.ini\n"},
+      {"d2.ini", "; d2\n[X]\nY=1\n"},
+      {"c.ini", "; c\n[X]\nY=1\n"}},
+     {"start", "d", "d2", "c"}, "c", {}, ""},
+    {"Document without Configs leaves the start as head",
+     {{"start.ini", "; s\n[Templates]\nDocument=d.ini\n"}, {"d.ini", "; d\n[X]\nY=1\n"}},
+     {"start", "d"}, "start", {}, ""},
+    {"relative reference with backslashes",
+     {{"p/start.ini", ""},  // replaced below: the start lives in a subfolder
+      {"start.ini", "; s\n[Templates]\nConfigs=..\\t\\x.ini\n"},
+      {"t/x.ini", "; x\n[X]\nY=1\n"}},
+     {"start", "x"}, "x", {}, ""},
+};
+
+class ChainTable : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainTable, FollowsReferencesAndWarns) {
+    const ChainCase& c = GetParam();
+    TempDir dir;
+    LogCapture log;
+    std::string startPath = dir.file("start.ini");
+    for (const auto& [name, text] : c.files) {
+        if (name == "p/start.ini") continue;
+        dir.write(name, text);
+    }
+    if (c.files.count("p/start.ini")) startPath = dir.write("p/start.ini", c.files.at("start.ini"));
+
+    DCirfile start(startPath);
+    ASSERT_EQ(start.errorState(), 0);
+    DCirfile* head = buildChain(start, "Templates", "Configs", true);
+    ASSERT_NE(head, nullptr);
+    ASSERT_TRUE(start.chainLists);
+    EXPECT_EQ(chainNames(*start.chainLists), c.chain);
+    EXPECT_EQ(start.chainLists->count, static_cast<int>(c.chain.size()));
+    EXPECT_EQ(head->baseName(), c.head);
+    EXPECT_EQ(head->chainLists.get(), start.chainLists.get());
+    for (int n = 1; n <= start.chainLists->count; ++n) {
+        const DCirfile* file = start.chainLists->file(n);
+        EXPECT_EQ(file->endMark, file->baseName() == c.endMark) << file->baseName();
+    }
+    std::vector<std::string> expected;
+    for (std::string w : c.warnings) {
+        for (std::size_t at; (at = w.find("{dir}")) != std::string::npos;) w.replace(at, 5, dir.path().string());
+        expected.push_back(w);
+    }
+    EXPECT_EQ(log.lines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChainTable, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.title; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+TEST(ChainLinking, StartFileWinsThenEachTemplateInOrder) {
+    TempDir dir;
+    dir.write("start.ini", "; s\n[Templates]\nConfigs=a.ini\n[S]\nAll=start\n");
+    dir.write("a.ini", "; a\n[Templates]\nConfigs=b.ini\n[S]\nAll=a\nTwo=a\n");
+    dir.write("b.ini", "; b\n[S]\nAll=b\nTwo=b\nOne=b\n");
+    DCirfile start(dir.file("start.ini"));
+    DCirfile* head = buildChain(start, "Templates", "Configs", true);
+    EXPECT_EQ(valueOf(*head, "S", "All"), "start");
+    EXPECT_EQ(valueOf(*head, "S", "Two"), "a");
+    EXPECT_EQ(valueOf(*head, "S", "One"), "b");
+    // nextKey walks the start's keys first.
+    ASSERT_TRUE(head->findSection("S"));
+    ASSERT_TRUE(head->nextKey());
+    EXPECT_EQ(head->valueText(), "start");
+}
+
+TEST(ChainLinking, WithoutLinkEveryReaderStandsAlone) {
+    TempDir dir;
+    dir.write("start.ini", "; s\n[Templates]\nConfigs=a.ini\n[S]\nK=start\n");
+    dir.write("a.ini", "; a\n[S]\nK=a\n");
+    DCirfile start(dir.file("start.ini"));
+    DCirfile* head = buildChain(start, "Templates", "Configs", false);
+    EXPECT_EQ(head->nextReader(), nullptr);
+    EXPECT_EQ(valueOf(*head, "S", "K"), "a");
+    EXPECT_EQ(start.chainLists->count, 2);
+}
+
+TEST(ChainLinking, ReaderAttachedBeforeIsFileOneAndAskedFirst) {
+    TempDir dir;
+    dir.write("before.ini", "; b\n[S]\nK=before\n");
+    dir.write("start.ini", "; s\n[Templates]\nConfigs=a.ini\n[S]\nK=start\n");
+    dir.write("a.ini", "; a\n[S]\nK=a\n");
+    DCirfile before(dir.file("before.ini"));
+    DCirfile start(dir.file("start.ini"));
+    start.setNextReader(&before);
+    DCirfile* head = buildChain(start, "Templates", "Configs", true);
+    EXPECT_EQ(chainNames(*start.chainLists), (std::vector<std::string>{"before", "start", "a"}));
+    EXPECT_EQ(valueOf(*head, "S", "K"), "before");
+}
+
+TEST(ChainScope, TemplatesScopeIsKeptPerFile) {
+    TempDir dir;
+    dir.write("start.ini", "; s\n[Templates]\nScope=Project\nConfigs=a.ini\n");
+    dir.write("a.ini", "; a\n[Templates]\nScope=Shared\n");
+    DCirfile start(dir.file("start.ini"));
+    DCirfile* head = buildChain(start, "Templates", "Configs", true);
+    EXPECT_EQ(start.scope, "Project");
+    EXPECT_EQ(head->scope, "Shared");
+}
+
+TEST(ChainAlternatives, LanguageTextAndMacroFile) {
+    TempDir dir;
+    dir.write("lang.ini", "; l\n[Setup]\nLanguageText=l2.ini\n");
+    dir.write("l2.ini", "; l2\n[Setup]\nLanguageText=l3.ini\n");
+    dir.write("l3.ini", "; l3\n[X]\nY=1\n");
+    dir.write("mac.ini", "; m\n[Macros]\nMacroFile=m2.ini\n");
+    dir.write("m2.ini", "; m2\n[X]\nY=1\n");
+    DCirfile lang(dir.file("lang.ini"));
+    EXPECT_EQ(buildChain(lang, "Templates", "Languages", false)->baseName(), "l3");
+    EXPECT_EQ(lang.chainLists->count, 3);
+    DCirfile mac(dir.file("mac.ini"));
+    EXPECT_EQ(buildChain(mac, "Templates", "Macros", false)->baseName(), "m2");
+}
+
+TEST(ChainPathList, HoldsEveryChainNumberedWithinItsChain) {
+    TempDir dir;
+    dir.write("s1.ini", "; s\n[Templates]\nConfigs=a1.ini\n");
+    dir.write("a1.ini", "; a\n[X]\nY=1\n");
+    dir.write("s2.ini", "; s\n[Templates]\nConfigs=a2.ini\n");
+    dir.write("a2.ini", "; a\n[X]\nY=1\n");
+    const std::size_t before = chainPathList().count();
+    DCirfile s1(dir.file("s1.ini"));
+    buildChain(s1, "Templates", "Configs", true);
+    DCirfile s2(dir.file("s2.ini"));
+    buildChain(s2, "Templates", "Configs", true);
+    ASSERT_EQ(chainPathList().count(), before + 4);
+    std::vector<std::pair<std::string, int>> added;
+    const auto* e = chainPathList().first();
+    for (std::size_t i = 0; i < before; ++i) e = e->next();
+    for (; e; e = e->next()) added.emplace_back(*e->name, e->number);
+    EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{
+                         {dir.file("s1.ini"), 1}, {dir.file("a1.ini"), 2}, {dir.file("s2.ini"), 1}, {dir.file("a2.ini"), 2}}));
+}
+
+TEST(ChainLog, ListingOnlyWhenSwitchedOn) {
+    TempDir dir;
+    dir.write("s.ini", "; s\n[X]\nY=1\n");
+    LogCapture log;
+    DCirfile s(dir.file("s.ini"));
+    buildChain(s, "Templates", "Configs", true);
+    EXPECT_TRUE(log.lines().empty());
+    setChainListing(true);
+    logChain("Configs");
+    setChainListing(false);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "I1: Ini chain for Configs:");
+    EXPECT_EQ(lines.back(), "I1:   " + dir.file("s.ini"));
+}
+
+TEST(ChainLog, WarningsBeforeTheLogOpensAreWrittenLater) {
+    TempDir dir;
+    dir.write("s.ini", "; s\n[Templates]\nConfigs=none.ini\n");
+    resetLogState();
+    {
+        DCirfile s(dir.file("s.ini"));
+        buildChain(s, "Templates", "Configs", true);
+    }
+    EXPECT_EQ(queuedMessages(), 1u);
+    TempDir logDir;
+    openLog(LogSettings{true, logDir.file("log.txt")});
+    logChain("Configs");
+    const std::string text = TempDir::read(logDir.file("log.txt"));
+    EXPECT_NE(text.find("W1: " + dir.file("s.ini") + " refers to nonexistent Configs " + dir.file("none.ini")),
+              std::string::npos);
+    closeLog();
+    resetLogState();
+}
+
+TEST(FormatChain, ResolvesAgainstTheFileReachedLastAndUsesItsOwnLists) {
+    TempDir dir;
+    dir.write("f1.ini", "; f1\n[Templates]\nFormats=sub\\f2.ini\n[P]\nK=f1\n");
+    dir.write("sub/f2.ini", "; f2\n[Templates]\nFormats=f3.ini\n[P]\nK=f2\nL=f2\n");
+    dir.write("sub/f3.ini", "; f3\n[Templates]\nFormats=end\n[P]\nL=f3\nM=f3\n");
+    DCfrfile start(dir.file("f1.ini"));
+    DCfrfile* head = buildFormatChain(start, "Templates", "Formats", true);
+    ASSERT_TRUE(start.formatLists);
+    EXPECT_EQ(chainNames(*start.formatLists), (std::vector<std::string>{"f1", "f2", "f3"}));
+    EXPECT_FALSE(start.chainLists);
+    EXPECT_EQ(head->baseName(), "f3");
+    EXPECT_TRUE(head->endMark);
+    EXPECT_EQ(head->formatLists.get(), start.formatLists.get());
+    EXPECT_EQ(valueOf(*head, "P", "K"), "f1");
+    EXPECT_EQ(valueOf(*head, "P", "L"), "f2");
+    EXPECT_EQ(valueOf(*head, "P", "M"), "f3");
+    EXPECT_NE(dynamic_cast<DCfrfile*>(start.formatLists->file(2)), nullptr);
+}
+
+TEST(FormatChain, FallsBackToSetupSection) {
+    TempDir dir;
+    dir.write("f1.ini", "; f1\n[Setup]\nPages=p2.ini\n");
+    dir.write("p2.ini", "; p2\n[X]\nY=1\n");
+    DCfrfile start(dir.file("f1.ini"));
+    EXPECT_EQ(buildFormatChain(start, "Templates", "Pages", false)->baseName(), "p2");
+}
+
+}  // namespace
+}  // namespace dudaz
