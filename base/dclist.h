@@ -26,6 +26,12 @@ namespace dudaz {
 bool wildMatch(std::string_view pattern, std::string_view text);
 /// A missing (null) text never matches.
 bool wildMatch(std::string_view pattern, const std::optional<std::string>& text);
+inline bool wildMatch(std::string_view pattern, const std::string& text) {
+    return wildMatch(pattern, std::string_view(text));
+}
+inline bool wildMatch(std::string_view pattern, const char* text) {
+    return text != nullptr && wildMatch(pattern, std::string_view(text));
+}
 
 /// The name hash, 0 .. 250, that ignores the case of ASCII letters.
 unsigned nameHash(std::string_view name);

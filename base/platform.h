@@ -4,6 +4,7 @@
 // with '\' or '/'; a leading "X:" drive is kept as written; relative paths are
 // resolved by arithmetic only, never by changing the current directory.
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ std::string expandEnvironment(std::string_view text);
 class ScopedEnvironment {
 public:
     explicit ScopedEnvironment(std::map<std::string, std::string> variables);
+    ScopedEnvironment(std::initializer_list<std::pair<const std::string, std::string>> variables)
+        : ScopedEnvironment(std::map<std::string, std::string>(variables)) {}
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
