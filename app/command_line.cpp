@@ -1,0 +1,109 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/intl.h>
+#include <wx/msgout.h>
+
+namespace dudaz::app {
+
+namespace {
+
+// Before the toolkit starts there is no application to print through; the
+// parser's messages then go to a stream of the terminal for as long as this
+// lives. A running application keeps its own message output.
+class TerminalOutput {
+public:
+    explicit TerminalOutput(FILE* stream) {
+        if (wxTheApp) return;
+        mine_ = std::make_unique<wxMessageOutputStderr>(stream);
+        previous_ = wxMessageOutput::Set(mine_.get());
+    }
+    ~TerminalOutput() {
+        if (mine_) wxMessageOutput::Set(previous_);
+    }
+    TerminalOutput(const TerminalOutput&) = delete;
+    TerminalOutput& operator=(const TerminalOutput&) = delete;
+
+private:
+    std::unique_ptr<wxMessageOutput> mine_;
+    wxMessageOutput* previous_ = nullptr;
+};
+
+}  // namespace
+
+void describeOptions(wxCmdLineParser& parser) {
+    // Every option takes a string except the help switch; none is mandatory
+    // and no positional parameter is accepted.
+    static const wxCmdLineEntryDesc table[] = {
+        {wxCMD_LINE_SWITCH, "h", "help", "displays command-line help", wxCMD_LINE_VAL_NONE,
+         wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_OPTION, "s", "start", "specify the starting file", wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "c", "category", "specify the category to use",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "msect", "matchsect", "specify the section match if any",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "mset", "matchset", "specify the setting match if any",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "a", "action", "specify the action to initiate",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "sect", "section", "specify the section to select",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "set", "setting", "specify the setting to select",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "is", "inisource", "specify the ini for move/copy source",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "id", "inidest", "specify the ini to select as destination",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "r", "result",
+         "specify a file for results of selection (for internal use only)",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+    };
+    parser.SetDesc(table);
+}
+
+CommandLine parseCommandLine(int argc, char** argv, Options& options) {
+    wxCmdLineParser parser(argc, argv);
+    describeOptions(parser);
+    // Parse(false): the parser does not print the usage by itself; its error
+    // message still goes out, and the usage follows here.
+    int result = 0;
+    {
+        TerminalOutput errors(stderr);
+        result = parser.Parse(false);
+        if (result > 0) {
+            parser.Usage();
+            return CommandLine::Error;
+        }
+    }
+    // Asked-for help is no error: its usage goes to standard output.
+    if (result == -1 || parser.Found("h")) {
+        TerminalOutput usage(stdout);
+        parser.Usage();
+        return CommandLine::Help;
+    }
+
+    auto value = [&](const char* name) {
+        wxString text;
+        return parser.Found(name, &text) ? text.utf8_string() : std::string();
+    };
+    Options parsed;
+    parsed.start = value("s");
+    parsed.category = value("c");
+    parsed.matchSect = value("msect");
+    parsed.matchSet = value("mset");
+    parsed.action = value("a");
+    parsed.section = value("sect");
+    parsed.setting = value("set");
+    parsed.iniSource = value("is");
+    parsed.iniDest = value("id");
+    parsed.result = value("r");
+    options = std::move(parsed);
+    return CommandLine::Run;
+}
+
+}  // namespace dudaz::app

@@ -1,0 +1,192 @@
+#include "app/config_mgr.h"
+
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/clrpicker.h>
+#include <wx/dirctrl.h>
+#include <wx/icon.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+#include "app/app_icon.h"
+#include "app/html_help_viewer.h"
+#include "app/pages.h"
+#include "wizard/control_surface.h"
+#include "wizard/wizard.h"
+
+namespace dudaz::app {
+
+namespace {
+
+constexpr int kPanelIds[page::Count] = {id::StartPanel,   id::CategoryPanel, id::ActionPanel,
+                                        id::SectionPanel, id::SettingPanel,  id::IniFilePanel,
+                                        id::FinishPanel,  id::PreferencesPanel};
+
+// The wizard's record of a toolkit event type; false for types it does not take.
+bool eventKind(wxEventType type, UiEventKind& kind) {
+    static const std::pair<wxEventType, UiEventKind> kinds[] = {
+        {wxEVT_RADIOBUTTON, UiEventKind::RadioSelected},
+        {wxEVT_CHOICE, UiEventKind::ChoiceChanged},
+        {wxEVT_CHECKBOX, UiEventKind::CheckClicked},
+        {wxEVT_BUTTON, UiEventKind::ButtonClicked},
+        {wxEVT_TREE_SEL_CHANGED, UiEventKind::TreeSelChanged},
+        {wxEVT_TREE_ITEM_ACTIVATED, UiEventKind::TreeItemActivated},
+        {wxEVT_TEXT, UiEventKind::TextChanged},
+        {wxEVT_TEXT_ENTER, UiEventKind::TextEnter},
+        {wxEVT_LIST_ITEM_SELECTED, UiEventKind::ListItemSelected},
+        {wxEVT_LIST_ITEM_ACTIVATED, UiEventKind::ListItemActivated},
+        {wxEVT_LIST_BEGIN_LABEL_EDIT, UiEventKind::ListLabelEditBegun},
+        {wxEVT_LIST_END_LABEL_EDIT, UiEventKind::ListLabelEditEnded},
+        {wxEVT_COLOURPICKER_CHANGED, UiEventKind::ColourChanged},
+    };
+    for (const auto& [t, k] : kinds)
+        if (t == type) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* parent,
+                     wxWindowID id, const wxString& caption, const wxPoint& /*pos*/,
+                     const wxSize& /*size*/, long style)
+    : surface_(*this, controls_),
+      help_(std::make_unique<HtmlHelpViewer>()),
+      wizard_(std::make_unique<Wizard>(catalogue)) {
+    // Child mode, manager settings, catalogue, log and projects registry, in
+    // that order; missing files leave defaults and log lines.
+    wizard_->construct(options);
+    const Placement placement = wizard_->initialPlacement();
+
+    SetSheetStyle(wxPROPSHEET_DEFAULT);
+    SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_BLOCK_EVENTS);
+    Create(parent, id, caption.empty() ? _("Quillet Configuration Manager") : caption,
+           wxPoint(placement.x, placement.y), wxSize(placement.width, placement.height), style,
+           "dialog");
+    SetIcon(appIcon());
+
+    createPages();
+    wizard_->attach(surface_);
+    wizard_->setHelpViewer(help_.get());
+    bindEvents();
+
+    // The pages decide the natural size; a stored size or position wins.
+    LayoutDialog(0);
+    if (placement.width != -1 || placement.height != -1)
+        SetSize(placement.width, placement.height);
+    if (placement.x != -1 || placement.y != -1) Move(placement.x, placement.y);
+    if (placement == Placement{}) Centre(wxBOTH);
+}
+
+ConfigMgr::~ConfigMgr() {
+    const wxPoint pos = GetPosition();
+    const wxSize size = GetSize();
+    wizard_->onDestroy(Placement{pos.x, pos.y, size.x, size.y});
+    // Controls send events while they go (deselection, focus); none may reach
+    // a wizard that is being taken down.
+    closing_ = true;
+    DestroyChildren();
+}
+
+void ConfigMgr::createPages() {
+    wxBookCtrlBase* notebook = GetBookCtrl();
+    buildAllPages(notebook, controls_);
+    // The page gate: entering a panel's own area (not its controls) checks
+    // that the wizard has opened the page.
+    for (int panelId : kPanelIds) {
+        wxWindow* panel = controls_.find(panelId);
+        if (!panel) continue;
+        panel->Bind(wxEVT_ENTER_WINDOW, [this, panelId](wxMouseEvent& event) {
+            if (!closing_) wizard_->onPageEnter(panelId);
+            event.Skip();
+        });
+    }
+}
+
+void ConfigMgr::bindEvents() {
+    Bind(wxEVT_INIT_DIALOG, &ConfigMgr::onInitDialog, this);
+
+    const wxEventType types[] = {
+        wxEVT_RADIOBUTTON,       wxEVT_CHOICE,         wxEVT_CHECKBOX,
+        wxEVT_BUTTON,            wxEVT_TEXT,           wxEVT_TEXT_ENTER,
+        wxEVT_COLOURPICKER_CHANGED,
+    };
+    for (wxEventType type : types)
+        Bind(wxEventTypeTag<wxCommandEvent>(type), &ConfigMgr::onCommand, this,
+             id::FirstProgramId, id::LastProgramId);
+    Bind(wxEVT_TREE_SEL_CHANGED, &ConfigMgr::onCommand, this, id::FirstProgramId,
+         id::LastProgramId);
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId,
+         id::LastProgramId);
+    Bind(wxEVT_LIST_ITEM_SELECTED, &ConfigMgr::onCommand, this, id::FirstProgramId,
+         id::LastProgramId);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId,
+         id::LastProgramId);
+    Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId,
+         id::LastProgramId);
+    Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId,
+         id::LastProgramId);
+
+    // The directory control handles its tree's events itself and does not
+    // pass the selection on, so the handler sits on the tree.
+    if (wxWindow* tree = controls_.find(page::Start, id::DirTree))
+        tree->Bind(wxEVT_TREE_SEL_CHANGED, &ConfigMgr::onCommand, this);
+}
+
+void ConfigMgr::onInitDialog(wxInitDialogEvent& event) {
+    if (!closing_) wizard_->onInitDialog();
+    event.Skip();
+}
+
+void ConfigMgr::onCommand(wxCommandEvent& event) {
+    UiEvent record;
+    if (closing_ || held_ > 0 || !eventKind(event.GetEventType(), record.kind)) {
+        event.Skip();
+        return;
+    }
+    record.id = event.GetId();
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    record.page = source ? controls_.pageOf(source) : -1;
+
+    switch (record.kind) {
+        case UiEventKind::RadioSelected:
+            if (auto* radio = dynamic_cast<wxRadioButton*>(source)) record.checked = radio->GetValue();
+            break;
+        case UiEventKind::CheckClicked:
+            record.checked = event.IsChecked();
+            break;
+        case UiEventKind::ListItemSelected:
+        case UiEventKind::ListItemActivated:
+        case UiEventKind::ListLabelEditBegun:
+        case UiEventKind::ListLabelEditEnded: {
+            auto& listEvent = static_cast<wxListEvent&>(event);
+            record.row = static_cast<int>(listEvent.GetIndex());
+            if (record.kind == UiEventKind::ListLabelEditEnded) {
+                record.text = listEvent.GetLabel().utf8_string();
+                record.editCancelled = listEvent.IsEditCancelled();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    forward(event, record);
+}
+
+void ConfigMgr::forward(wxEvent& event, UiEvent& record) {
+    if (wizard_->onEvent(record)) event.Skip();
+}
+
+void ConfigMgr::endDialog(int code) {
+    endCode_ = code;
+    if (IsModal())
+        EndModal(code);
+    else
+        Hide();
+}
+
+}  // namespace dudaz::app

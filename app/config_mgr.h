@@ -1,0 +1,74 @@
+#pragma once
+// The main dialog: a property sheet with the eight wizard pages. It owns the
+// wizard (the page logic and its state), creates the controls, implements the
+// control surface over them and forwards every control event to the wizard.
+#include <memory>
+
+#include <wx/propdlg.h>
+
+#include "app/control_map.h"
+#include "app/wx_surface.h"
+#include "wizard/ids.h"
+#include "wizard/options.h"
+
+class wxCommandEvent;
+class wxInitDialogEvent;
+
+namespace dudaz {
+class Catalogue;
+class Wizard;
+struct UiEvent;
+}  // namespace dudaz
+
+namespace dudaz::app {
+
+class HtmlHelpViewer;
+
+// The dialog's fixed creation parameters.
+inline constexpr long kConfigMgrStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER;
+
+class ConfigMgr : public wxPropertySheetDialog, private SurfaceOwner {
+public:
+    // Runs the construction sequence: the wizard reads the manager settings,
+    // the catalogue and the projects registry, then the window and its pages
+    // are made. pos and size are ignored: the placement comes from the
+    // manager settings, and the dialog is centred when none is stored.
+    ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* parent = nullptr,
+              wxWindowID id = id::Dialog, const wxString& caption = wxEmptyString,
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+              long style = kConfigMgrStyle);
+    ~ConfigMgr() override;
+
+    Wizard& wizard() { return *wizard_; }
+    ControlSurface& surface() { return surface_; }
+    const ControlMap& controls() const { return controls_; }
+    // The code the wizard ended the dialog with; -1 while it runs. Set also
+    // when the dialog was not shown modally (tests).
+    int endCode() const { return endCode_; }
+
+    // SurfaceOwner
+    wxBookCtrlBase* book() const override { return GetBookCtrl(); }
+
+private:
+    void holdEvents(bool hold) override { held_ += hold ? 1 : -1; }
+    void endDialog(int code) override;
+
+    void createPages();
+    void bindEvents();
+    // Hands one toolkit event to the wizard; skips it when the wizard says the
+    // toolkit should go on.
+    void forward(wxEvent& event, UiEvent& record);
+    void onCommand(wxCommandEvent& event);
+    void onInitDialog(wxInitDialogEvent& event);
+
+    ControlMap controls_;
+    WxSurface surface_;
+    std::unique_ptr<HtmlHelpViewer> help_;
+    std::unique_ptr<Wizard> wizard_;  // last: goes first, while the surface still exists
+    int held_ = 0;                    // events are dropped while non-zero
+    bool closing_ = false;
+    int endCode_ = -1;
+};
+
+}  // namespace dudaz::app

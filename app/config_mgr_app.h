@@ -1,0 +1,36 @@
+#pragma once
+// The application object: parses the command line, runs the main dialog
+// modally and ends the program when it closes.
+#include <string>
+
+#include <wx/app.h>
+
+#include "wizard/options.h"
+
+namespace dudaz::app {
+
+class ConfigMgrApp : public wxApp {
+public:
+    // The command line already parsed by main, before the toolkit started.
+    void setOptions(const Options& options);
+
+    // Runs the whole program and always returns false: the modal dialog is
+    // the event loop, and the program ends when it closes.
+    bool OnInit() override;
+
+    const Options& options() const { return options_; }
+    bool childMode() const { return options_.childMode(); }
+    const std::string& resultFile() const { return options_.result; }
+    // 0 after a normal run or the help text, kExitUsageError after a bad command line.
+    int exitStatus() const { return exitStatus_; }
+
+private:
+    Options options_;
+    bool parsed_ = false;
+    int exitStatus_ = 0;
+};
+
+/// Registers the image handlers for XPM, PNG, JPEG and GIF (once).
+void registerImageHandlers();
+
+}  // namespace dudaz::app

@@ -1,0 +1,97 @@
+#include <wx/intl.h>
+#include <wx/radiobut.h>
+
+#include "app/page_builder.h"
+#include "app/pages.h"
+#include "wizard/ids.h"
+
+namespace dudaz::app {
+
+namespace {
+
+struct Group {
+    int headingId;
+    const char* heading;
+    struct Button {
+        int id;
+        const char* label;
+    } buttons[4];
+};
+
+// Page order; a zero id ends a group's buttons.
+const Group kGroups[] = {
+    {id::AddHeading,
+     "ADD new item:",
+     {{id::AddSectRadio, "Add new fixed-name section to file"},
+      {id::AddVNSectRadio, "Add new variable-name section to file"},
+      {id::AddSetRadio, "Add new setting to section"},
+      {0, nullptr}}},
+    {id::EditHeading,
+     "EDIT existing item:",
+     {{id::EditSectRadio, "Edit full section content"},
+      {id::EditSetRadio, "Edit one setting in section"},
+      {0, nullptr}}},
+    {id::DeleteHeading,
+     "DELETE existing item:",
+     {{id::DelSectRadio, "Delete section from one file"},
+      {id::DelSetRadio, "Delete setting from one section"},
+      {0, nullptr}}},
+    {id::RestoreHeading,
+     "RESTORE deleted item:",
+     {{id::RestSectRadio, "Restore deleted section in one file"},
+      {id::RestSetRadio, "Restore deleted setting in one section"},
+      {0, nullptr}}},
+    {id::RenameHeading,
+     "RENAME existing item:",
+     {{id::RenSectRadio, "Rename variable-name section in one file"},
+      {id::RenSetRadio, "Rename variable-key setting in one section"},
+      {0, nullptr}}},
+    {id::MoveHeading,
+     "MOVE existing item:",
+     {{id::MovSectRadio, "Move section within one file"},
+      {id::MovFSectRadio, "Move section between files"},
+      {id::MovSetRadio, "Move setting within one section"},
+      {id::MovFSetRadio, "Move setting between files"}}},
+    {id::CopyHeading,
+     "COPY existing item:",
+     {{id::CopySectRadio, "Copy section between files"},
+      {id::CopySetRadio, "Copy setting between files"},
+      {0, nullptr}}},
+    {id::MergeHeading,
+     "MERGE duplicate items:",
+     {{id::MergeSectRadio, "Merge duplicate sections in one file"},
+      {id::MergeSetRadio, "Merge duplicate settings in one section"},
+      {0, nullptr}}},
+};
+
+}  // namespace
+
+void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
+    PageBuilder p(book, page::Action, id::ActionPanel, _("Action"), controls);
+
+    p.startFileRow(id::ActionStartFileLabel, id::ActionStartFileText);
+    p.label(id::ActionPrompt, _("Select action to be performed:"));
+
+    // One radio group for all nineteen buttons; none checked at first. GTK checks
+    // the first button of a group by itself, so it is unchecked explicitly below.
+    bool first = true;
+    wxRadioButton* firstButton = nullptr;
+    for (const Group& group : kGroups) {
+        p.separator();
+        p.label(group.headingId, wxGetTranslation(group.heading));
+        for (const auto& b : group.buttons) {
+            if (!b.id) break;
+            wxRadioButton* radio = p.radio(b.id, wxGetTranslation(b.label), first);
+            if (first) firstButton = radio;
+            first = false;
+        }
+    }
+    p.separator();
+    if (firstButton) firstButton->SetValue(false);
+
+    p.stretch();
+    p.bottomRow(id::ActionStatus, id::ApplyActionButton, _("Apply action"),
+                id::ActionHelpButton);
+}
+
+}  // namespace dudaz::app

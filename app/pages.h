@@ -1,0 +1,31 @@
+#pragma once
+// One function per notebook page; each creates its page's panel and controls in
+// table order and records them in the control map.
+#include "app/control_map.h"
+
+class wxBookCtrlBase;
+
+namespace dudaz::app {
+
+void buildStartPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildCategoryPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildActionPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildSectionPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildSettingPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildIniFilePage(wxBookCtrlBase* book, ControlMap& controls);
+void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls);
+
+// All eight, in notebook order.
+inline void buildAllPages(wxBookCtrlBase* book, ControlMap& controls) {
+    buildStartPage(book, controls);
+    buildCategoryPage(book, controls);
+    buildActionPage(book, controls);
+    buildSectionPage(book, controls);
+    buildSettingPage(book, controls);
+    buildIniFilePage(book, controls);
+    buildFinishPage(book, controls);
+    buildPreferencesPage(book, controls);
+}
+
+}  // namespace dudaz::app

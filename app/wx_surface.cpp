@@ -1,0 +1,378 @@
+#include "app/wx_surface.h"
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/dirctrl.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "app/tree_item_data.h"
+#include "wizard/ids.h"
+
+namespace dudaz::app {
+
+namespace {
+
+wxString wx(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
+std::string utf8(const wxString& s) { return s.utf8_string(); }
+
+wxColour toWx(Rgb c) { return wxColour(c.r, c.g, c.b); }
+Rgb fromWx(const wxColour& c) {
+    if (!c.IsOk()) return {};
+    return {c.Red(), c.Green(), c.Blue()};
+}
+
+bool isShared(int id) { return id == id::Status || id == id::Shared10199; }
+
+// Drops the dialog's events for the lifetime of the guard.
+class EventGuard {
+public:
+    explicit EventGuard(SurfaceOwner& owner) : owner_(owner) { owner_.holdEvents(true); }
+    ~EventGuard() { owner_.holdEvents(false); }
+    EventGuard(const EventGuard&) = delete;
+    EventGuard& operator=(const EventGuard&) = delete;
+
+private:
+    SurfaceOwner& owner_;
+};
+
+wxTreeItemId toItem(TreeItem item) {
+    return wxTreeItemId(reinterpret_cast<void*>(static_cast<intptr_t>(item)));
+}
+TreeItem fromItem(const wxTreeItemId& item) {
+    return item.IsOk() ? static_cast<TreeItem>(reinterpret_cast<intptr_t>(item.GetID()))
+                       : NoTreeItem;
+}
+
+}  // namespace
+
+WxSurface::WxSurface(SurfaceOwner& owner, const ControlMap& controls)
+    : owner_(owner), controls_(controls) {}
+
+wxWindow* WxSurface::window(Ctl c) const {
+    if (c.page >= 0) return controls_.find(c.page, c.id);
+    if (isShared(c.id)) {
+        wxLogDebug("control %d addressed without its page", c.id);
+        return nullptr;
+    }
+    return controls_.find(c.id);
+}
+
+void WxSurface::relayout(wxWindow* control) const {
+    if (wxWindow* parent = control->GetParent()) parent->Layout();
+}
+
+void WxSurface::setText(Ctl c, const std::string& text) {
+    wxWindow* w = window(c);
+    if (!w) return;
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+        t->ChangeValue(wx(text));  // ChangeValue: no text event
+        return;
+    }
+    if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListCtrl*>(w) ||
+        dynamic_cast<wxTreeCtrl*>(w))
+        return;
+    // Labels show their text as it is: an '&' in a name is no mnemonic.
+    if (auto* control = dynamic_cast<wxControl*>(w))
+        control->SetLabelText(wx(text));
+    else
+        w->SetLabel(wx(text));
+    relayout(w);
+}
+
+std::string WxSurface::text(Ctl c) const {
+    wxWindow* w = window(c);
+    if (!w) return {};
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return utf8(t->GetValue());
+    if (auto* ch = dynamic_cast<wxChoice*>(w)) return utf8(ch->GetStringSelection());
+    if (dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w) ||
+        dynamic_cast<wxPanel*>(w))
+        return {};
+    if (auto* control = dynamic_cast<wxControl*>(w)) return utf8(control->GetLabelText());
+    return utf8(w->GetLabel());
+}
+
+void WxSurface::enable(Ctl c, bool on) {
+    if (wxWindow* w = window(c)) w->Enable(on);
+}
+
+bool WxSurface::isEnabled(Ctl c) const {
+    wxWindow* w = window(c);
+    return w && w->IsThisEnabled();
+}
+
+void WxSurface::show(Ctl c, bool on) {
+    wxWindow* w = window(c);
+    if (!w || w->IsShown() == on) return;
+    w->Show(on);
+    relayout(w);
+}
+
+bool WxSurface::isShown(Ctl c) const {
+    wxWindow* w = window(c);
+    return w && w->IsShown();
+}
+
+void WxSurface::setChecked(Ctl c, bool on) {
+    wxWindow* w = window(c);
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
+        EventGuard hold(owner_);
+        r->SetValue(on);
+    } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
+        EventGuard hold(owner_);
+        b->SetValue(on);
+    }
+}
+
+bool WxSurface::isChecked(Ctl c) const {
+    wxWindow* w = window(c);
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) return r->GetValue();
+    if (auto* b = dynamic_cast<wxCheckBox*>(w)) return b->GetValue();
+    return false;
+}
+
+void WxSurface::choiceClear(Ctl c) {
+    if (auto* ch = get<wxChoice>(c)) ch->Clear();
+}
+
+void WxSurface::choiceAppend(Ctl c, const std::string& item) {
+    if (auto* ch = get<wxChoice>(c)) ch->Append(wx(item));
+}
+
+void WxSurface::choiceSelect(Ctl c, int index) {
+    auto* ch = get<wxChoice>(c);
+    if (!ch) return;
+    if (index < 0 || index >= static_cast<int>(ch->GetCount())) index = wxNOT_FOUND;
+    ch->SetSelection(index);
+}
+
+int WxSurface::choiceSelection(Ctl c) const {
+    auto* ch = get<wxChoice>(c);
+    return ch ? ch->GetSelection() : -1;
+}
+
+int WxSurface::choiceCount(Ctl c) const {
+    auto* ch = get<wxChoice>(c);
+    return ch ? static_cast<int>(ch->GetCount()) : 0;
+}
+
+std::string WxSurface::choiceString(Ctl c, int index) const {
+    auto* ch = get<wxChoice>(c);
+    if (!ch || index < 0 || index >= static_cast<int>(ch->GetCount())) return {};
+    return utf8(ch->GetString(index));
+}
+
+void WxSurface::listSetColumns(Ctl c, const std::vector<ListColumn>& columns) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list) return;
+    EventGuard hold(owner_);
+    list->DeleteAllColumns();
+    int n = 0;
+    for (const ListColumn& col : columns)
+        list->InsertColumn(n++, wxGetTranslation(wx(col.heading)), wxLIST_FORMAT_LEFT, col.width);
+}
+
+void WxSurface::listClear(Ctl c) {
+    if (auto* list = get<wxListCtrl>(c)) {
+        EventGuard hold(owner_);
+        list->DeleteAllItems();
+    }
+}
+
+int WxSurface::listAppendRow(Ctl c, const std::vector<std::string>& cells,
+                             std::optional<Rgb> colour) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || list->GetColumnCount() == 0) return -1;
+    long row = list->InsertItem(list->GetItemCount(), cells.empty() ? wxString() : wx(cells[0]));
+    if (row < 0) return -1;
+    const int columns = list->GetColumnCount();
+    for (int col = 1; col < static_cast<int>(cells.size()) && col < columns; ++col)
+        list->SetItem(row, col, wx(cells[col]));
+    if (colour) list->SetItemTextColour(row, toWx(*colour));
+    return static_cast<int>(row);
+}
+
+int WxSurface::listRowCount(Ctl c) const {
+    auto* list = get<wxListCtrl>(c);
+    return list ? list->GetItemCount() : 0;
+}
+
+std::string WxSurface::listCellText(Ctl c, int row, int column) const {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 ||
+        column >= list->GetColumnCount())
+        return {};
+    return utf8(list->GetItemText(row, column));
+}
+
+void WxSurface::listSetCellText(Ctl c, int row, int column, const std::string& text) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 ||
+        column >= list->GetColumnCount())
+        return;
+    list->SetItem(row, column, wx(text));
+}
+
+void WxSurface::listSetRowColour(Ctl c, int row, std::optional<Rgb> colour) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || row < 0 || row >= list->GetItemCount()) return;
+    list->SetItemTextColour(row, colour ? toWx(*colour) : wxNullColour);
+}
+
+void WxSurface::listSelectRow(Ctl c, int row) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || row < 0 || row >= list->GetItemCount()) return;
+    if (list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) return;
+    // Not guarded: the list's own "item selected" event reaches the wizard,
+    // as the surface promises. Deselecting the old row is not forwarded.
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void WxSurface::listDeselect(Ctl c) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list) return;
+    EventGuard hold(owner_);
+    long row = -1;
+    while ((row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1)
+        list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+}
+
+int WxSurface::listSelectedRow(Ctl c) const {
+    auto* list = get<wxListCtrl>(c);
+    if (!list) return -1;
+    return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+void WxSurface::listEnsureVisible(Ctl c, int row) {
+    auto* list = get<wxListCtrl>(c);
+    if (list && row >= 0 && row < list->GetItemCount()) list->EnsureVisible(row);
+}
+
+void WxSurface::listBeginLabelEdit(Ctl c, int row) {
+    auto* list = get<wxListCtrl>(c);
+    if (list && row >= 0 && row < list->GetItemCount()) list->EditLabel(row);
+}
+
+void WxSurface::treeClear(Ctl c) {
+    if (auto* tree = get<wxTreeCtrl>(c)) {
+        EventGuard hold(owner_);
+        tree->DeleteAllItems();
+    }
+}
+
+TreeItem WxSurface::treeAddItem(Ctl c, TreeItem parent, const std::string& text, long data) {
+    auto* tree = get<wxTreeCtrl>(c);
+    if (!tree) return NoTreeItem;
+    EventGuard hold(owner_);
+    // The tree owns the data of the items it holds.
+    auto itemData = std::make_unique<MyTreeItemData>(data);
+    wxTreeItemId item;
+    if (parent == NoTreeItem) {
+        if (tree->GetRootItem().IsOk()) return NoTreeItem;  // one root only
+        item = tree->AddRoot(wx(text), -1, -1, itemData.release());
+    } else {
+        item = tree->AppendItem(toItem(parent), wx(text), -1, -1, itemData.release());
+    }
+    return fromItem(item);
+}
+
+void WxSurface::treeSelect(Ctl c, TreeItem item) {
+    auto* tree = get<wxTreeCtrl>(c);
+    if (!tree) return;
+    EventGuard hold(owner_);
+    if (item == NoTreeItem)
+        tree->UnselectAll();
+    else
+        tree->SelectItem(toItem(item));
+}
+
+void WxSurface::treeExpand(Ctl c, TreeItem item) {
+    auto* tree = get<wxTreeCtrl>(c);
+    if (!tree || item == NoTreeItem) return;
+    EventGuard hold(owner_);
+    // A hidden root cannot be expanded by the user and must not be asked to.
+    if (toItem(item) == tree->GetRootItem() && tree->HasFlag(wxTR_HIDE_ROOT)) return;
+    tree->Expand(toItem(item));
+}
+
+std::optional<long> WxSurface::treeSelectedData(Ctl c) const {
+    auto* tree = get<wxTreeCtrl>(c);
+    if (!tree) return std::nullopt;
+    wxTreeItemId item = tree->GetSelection();
+    if (!item.IsOk()) return std::nullopt;
+    auto* data = dynamic_cast<MyTreeItemData*>(tree->GetItemData(item));
+    if (!data) return std::nullopt;
+    return data->value();
+}
+
+void WxSurface::notebookSelect(int pageIndex) {
+    wxBookCtrlBase* book = owner_.book();
+    if (!book || pageIndex < 0 || pageIndex >= static_cast<int>(book->GetPageCount())) return;
+    book->ChangeSelection(pageIndex);
+}
+
+int WxSurface::notebookPage() const {
+    wxBookCtrlBase* book = owner_.book();
+    return book ? book->GetSelection() : -1;
+}
+
+std::string WxSurface::dirPath() const {
+    auto* dir = dynamic_cast<wxGenericDirCtrl*>(controls_.find(page::Start, id::DirCtrl));
+    if (!dir || !dir->GetTreeCtrl()->GetSelection().IsOk()) return {};
+    return utf8(dir->GetPath());
+}
+
+std::string WxSurface::dirFilePath() const {
+    auto* dir = dynamic_cast<wxGenericDirCtrl*>(controls_.find(page::Start, id::DirCtrl));
+    if (!dir || !dir->GetTreeCtrl()->GetSelection().IsOk()) return {};
+    return utf8(dir->GetFilePath());
+}
+
+void WxSurface::dirSetPath(const std::string& path) {
+    auto* dir = dynamic_cast<wxGenericDirCtrl*>(controls_.find(page::Start, id::DirCtrl));
+    if (!dir) return;
+    EventGuard hold(owner_);
+    dir->SetPath(wx(path));
+}
+
+void WxSurface::dirSetFilter(const std::string& filter) {
+    auto* dir = dynamic_cast<wxGenericDirCtrl*>(controls_.find(page::Start, id::DirCtrl));
+    if (!dir) return;
+    EventGuard hold(owner_);
+    dir->SetFilter(wx(filter));
+}
+
+void WxSurface::setColour(Ctl c, Rgb colour) {
+    wxWindow* w = window(c);
+    if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(w))
+        picker->SetColour(toWx(colour));
+    else if (w)
+        setForeground(c, colour);
+}
+
+Rgb WxSurface::colour(Ctl c) const {
+    wxWindow* w = window(c);
+    if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(w)) return fromWx(picker->GetColour());
+    return w ? fromWx(w->GetForegroundColour()) : Rgb{};
+}
+
+void WxSurface::setForeground(Ctl c, Rgb colour) {
+    if (wxWindow* w = window(c)) {
+        w->SetForegroundColour(toWx(colour));
+        w->Refresh();
+    }
+}
+
+void WxSurface::endModal(int code) { owner_.endDialog(code); }
+
+}  // namespace dudaz::app
