@@ -1,0 +1,326 @@
+// The shipped sample catalogue, loaded as the program loads it: the facts a
+// user meets on the pages, the data's internal references, and a quiet log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/dclog.h"
+#include "catalogue/catalogue.h"
+
+namespace fs = std::filesystem;
+
+namespace dudaz {
+namespace {
+
+const fs::path kSampleRoot = fs::path(DUDAZ_SOURCE_DIR) / "sample";
+
+// The warnings the sample catalogue logs on purpose; each is marked by a
+// comment at its place in the catalogue.
+const std::vector<std::string> kPlantedMessages = {
+    "W1: Using plus fallback for FileName+",
+};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+class SampleCatalogue : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("tesselhome", kSampleRoot.c_str(), 1);
+        logPath_ = fs::temp_directory_path() / ("dudaz_sample_catalogue_" + std::to_string(::getpid()) + ".txt");
+        fs::remove(logPath_);
+        resetLogState();
+        opened_ = openLog(LogSettings{true, logPath_.string()});
+        catalogue_ = std::make_unique<Catalogue>();
+        loaded_ = loadCatalogue(*catalogue_, defaultCataloguePath());
+        loadCatalogueModel(*catalogue_, /*checkAlias=*/true);
+        closeLog();
+        resetLogState();
+
+        std::ifstream in(logPath_);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            logLines_.push_back(line);
+        }
+        fs::remove(logPath_);
+    }
+    static void TearDownTestSuite() { catalogue_.reset(); }
+
+    static const Catalogue& cat() { return *catalogue_; }
+
+    static const SectionInfo& section(char letter, std::string_view name) {
+        const SectionInfo* found = cat().findSection(name, cat().categoryOfLetter(letter));
+        if (!found) throw std::runtime_error("no section " + std::string(1, letter) + std::string(name));
+        return *found;
+    }
+    static const SectionInfo& suffix(char letter, std::string_view name) {
+        const CategoryInfo* category = cat().suffixCategory(cat().categoryOfLetter(letter));
+        const SectionInfo* found = category ? category->entry(category->names.getNumber(name)) : nullptr;
+        if (!found) throw std::runtime_error("no suffix " + std::string(name));
+        return *found;
+    }
+    static const SettingInfo* setting(const SectionInfo& s, std::string_view key) {
+        return s.setting(s.settingNames.getNumber(key));
+    }
+    static std::vector<std::string> names(const DCnamelist& list) {
+        std::vector<std::string> out;
+        for (const auto* e = list.first(); e; e = DCnamelist::next(e)) out.push_back(e->name.value_or(""));
+        return out;
+    }
+
+    static inline fs::path logPath_;
+    static inline bool opened_ = false;
+    static inline bool loaded_ = false;
+    static inline std::unique_ptr<Catalogue> catalogue_;
+    static inline std::vector<std::string> logLines_;
+};
+
+TEST_F(SampleCatalogue, LoadsBothFilesOfItsChain) {
+    ASSERT_TRUE(opened_) << "the test log could not be opened";
+    ASSERT_TRUE(loaded_);
+    EXPECT_TRUE(cat().complete());
+    // Content models live in the second file, reached through [Templates] Configs.
+    EXPECT_EQ(section('D', "DITAMap").help, "The DITA map written for the book.");
+    EXPECT_NE(cat().helpTopic("IDH_DDITAMap_MapTitle"), std::nullopt);
+}
+
+TEST_F(SampleCatalogue, LogsOnlyThePlantedWarnings) {
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < logLines_.size(); ++i) {
+        const std::string& line = logLines_[i];
+        if (line.size() > 2 && (line[0] == 'E' || line[0] == 'W') && line[2] == ':') {
+            problems.push_back(line);
+        } else if (!problems.empty() && line.rfind("   ", 0) == 0 && i > 0) {
+            problems.back() += " | " + line;  // continuation of the message above
+        }
+    }
+    EXPECT_EQ(problems, kPlantedMessages);
+}
+
+TEST_F(SampleCatalogue, HeaderListsPairStartFilesWithOutputCodes) {
+    ASSERT_EQ(cat().projectFormatNames.count(), 10u);
+    EXPECT_EQ(cat().startingTemplates.count(), cat().projectFormatNames.count());
+    for (const std::string& type : names(cat().projectFormatNames)) {
+        int n = cat().projectFormatNames.getNumber(type);
+        int code = cat().outputCodeNames.getNumber(type);
+        ASSERT_NE(code, 0) << type << " has no output code";
+        auto file = cat().projectFormatFiles.getName(n);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_TRUE(fs::exists(kSampleRoot / "qlt/system/starts" / *file)) << *file;
+        // Every start template is offered under its display name too.
+        bool offered = false;
+        for (const std::string& t : names(cat().startingTemplateFiles)) offered |= t == *file;
+        EXPECT_TRUE(offered) << *file;
+    }
+    EXPECT_EQ(cat().projectFormatFiles.getName(cat().projectFormatNames.getNumber("RTF")), "quilrtf.ini");
+    EXPECT_EQ(cat().outputCodes.getName(cat().outputCodeNames.getNumber("HTML")), "N");
+}
+
+TEST_F(SampleCatalogue, CategoryTreeHasTheTenCategories) {
+    for (const char* name : {"Configs", "ParaCharFormats", "TableFormats", "Subformats", "PageFormats",
+                             "Languages", "Macros", "ContentModels", "FixedMacroSections", "MacroNames"}) {
+        EXPECT_NE(cat().categoryNames.getNumber(name), 0) << name;
+    }
+    // ContextHelp is nested two levels below Configs.
+    int n = cat().categoryNames.getNumber("ContextHelp");
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(cat().categoryDepths.getValue(n), 3);
+}
+
+TEST_F(SampleCatalogue, ConfigurationCategoryListsItsSections) {
+    const CategoryInfo* configs = cat().sectionCategory(1);
+    ASSERT_NE(configs, nullptr);
+    for (const char* name : {"Templates", "Setup", "HTMLOptions", "Graphics", "Index", "Toc", "RTFOptions"})
+        EXPECT_NE(configs->names.getNumber(name), 0) << name;
+    const SectionInfo& index = section('C', "Index");
+    EXPECT_EQ(index.keyKinds, 1);
+    EXPECT_EQ(index.helpAlias, "IDH_CIndex");
+    ASSERT_TRUE(index.categories.has_value());
+    EXPECT_EQ(*index.categories, (std::vector<std::string>{"Configs", "IndexAndToc"}));
+    // A withdrawn section stays known but is not current.
+    EXPECT_FALSE(section('C', "HTMLStyles").current);
+    // The internal trace section is hidden from the manager by its output code.
+    EXPECT_EQ(section('C', "DebugTrace").outputs, "2");
+}
+
+struct SettingCase {
+    char letter;
+    const char* section;
+    const char* key;
+    const char* type;
+    const char* internalDefault;
+    const char* firstEnum;  // nullptr when the type is no enumeration
+};
+
+TEST_F(SampleCatalogue, SettingsCarryTypesDefaultsAndEnumerations) {
+    const SettingCase cases[] = {
+        {'C', "Graphics", "Format", "E:GraphicFormat", "PNG", "EnumGraphicFormat"},
+        {'C', "Graphics", "RTFFormat", "E:GraphicFormatRTF", "WMF", "EnumGraphicFormatRTF"},
+        {'C', "Options", "SplitFiles", "E:SplitLevel", "Heading1", "EnumSplitLevel"},
+        {'C', "Options", "MarkerTypes", "E:MarkerType+", "Index Hypertext", "EnumMarkerType"},
+        {'C', "Index", "Title", "Title", "Index", nullptr},
+        // A "V:" default shows the description of the value it names.
+        {'C', "Setup", "ProjectName", "Text", "The base name of the project's book file.", nullptr},
+        // Keys included from a shared set.
+        {'C', "Graphics", "MaxWidth", "Pixels", "600", nullptr},
+        {'C', "CSSOptions", "LinkColor", "Color", "blue", nullptr},
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter) + c.section + "/" + c.key);
+        const SettingInfo* s = setting(section(c.letter, c.section), c.key);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->type, c.type);
+        EXPECT_EQ(s->internalDefault, c.internalDefault);
+        EXPECT_FALSE(s->help.empty());
+        EXPECT_EQ(s->helpAlias, std::string("IDH_") + c.letter + c.section + "_" + c.key);
+        if (c.firstEnum) {
+            ASSERT_NE(s->firstEnumSet, nullptr);
+            EXPECT_EQ(s->firstEnumSet->name, c.firstEnum);
+            EXPECT_GT(s->firstEnumSet->count, 1);
+        } else {
+            EXPECT_EQ(s->firstEnumSet, nullptr);
+            EXPECT_FALSE(s->typeHelp.empty());
+        }
+    }
+}
+
+TEST_F(SampleCatalogue, EnumerationsIncludeOtherEnumerations) {
+    const EnumSetInfo* web = cat().enumSet("EnumGraphicFormat");
+    const EnumSetInfo* rtf = cat().enumSet("EnumGraphicFormatRTF");
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(rtf, nullptr);
+    // The RTF formats are the web formats followed by the two metafile formats.
+    EXPECT_EQ(rtf->count, web->count + 2);
+    EXPECT_EQ(rtf->valueNames.getNumber("PNG"), 1);
+    EXPECT_EQ(rtf->valueNames.getName(rtf->count), "EMF");
+    EXPECT_EQ(rtf->valueHelps.getName(rtf->valueNames.getNumber("WMF")), "Windows Metafile, for drawings.");
+    EXPECT_EQ(rtf->help, "Graphic file formats for RTF output.");
+}
+
+TEST_F(SampleCatalogue, PropertySectionOffersParagraphAndCharacterValues) {
+    const SectionInfo& props = section('F', "PropertyHandling");
+    EXPECT_EQ(props.keyKinds, 2);
+    EXPECT_EQ(lower(props.vkValue), lower("*E:HTMProp"));
+    ASSERT_EQ(props.enumSetCount, 2);
+    ASSERT_NE(props.enumSet(1), nullptr);
+    ASSERT_NE(props.enumSet(2), nullptr);
+    EXPECT_EQ(props.enumSet(1)->name, "EnumHTMPropPara");
+    EXPECT_EQ(props.enumSet(2)->name, "EnumHTMPropChar");
+    EXPECT_NE(props.enumSet(2)->valueNames.getNumber("Tag"), 0);
+    EXPECT_EQ(props.enumSet(1)->valueNames.getNumber("Tag"), 0);
+}
+
+TEST_F(SampleCatalogue, KeyKindsFollowTheSetsAndVariableKeys) {
+    EXPECT_EQ(section('C', "Fonts").keyKinds, 3);        // fixed and variable keys
+    EXPECT_EQ(section('C', "ParaMap").keyKinds, 2);      // variable keys only
+    EXPECT_EQ(section('C', "ParaMap").vkValueHelp, cat().settingValueHelp("HTMLTag"));
+    const SectionInfo& conditions = section('C', "Conditions");
+    ASSERT_NE(conditions.firstEnumSet, nullptr);
+    EXPECT_EQ(conditions.firstEnumSet->name, "EnumConditionMode");
+
+    // A section without a set of its own takes the keys of its suffix.
+    const SectionInfo& para = suffix('F', "Para");
+    const SectionInfo& defaultPara = section('F', "DefaultPara");
+    EXPECT_GT(para.settingCount, 10);
+    EXPECT_EQ(defaultPara.settingCount, para.settingCount);
+    // A section may use the set of another section.
+    EXPECT_EQ(section('C', "EclipseOptions").settingCount, section('C', "JavaHelpOptions").settingCount);
+    // A suffix may use the set of another suffix.
+    EXPECT_EQ(suffix('F', "Xref").settingCount, suffix('F', "Char").settingCount);
+}
+
+TEST_F(SampleCatalogue, DirectivesMarkWithdrawnAndBorrowedKeys) {
+    const SectionInfo& frames = section('C', "FrameSet");
+    const SettingInfo* current = setting(frames, "UseFrames");
+    const SettingInfo* old = setting(frames, "FrameBorder");
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(old, nullptr);
+    EXPECT_TRUE(current->current);
+    EXPECT_FALSE(old->current);
+    EXPECT_EQ(old->helpAlias, "IDH_OldFrames_FrameBorder");
+
+    const SettingInfo* used = setting(section('C', "RTFOptions"), "PageSize");
+    ASSERT_NE(used, nullptr);
+    EXPECT_TRUE(used->current);
+    EXPECT_EQ(used->helpAlias, "IDH_Print_PageSize");
+    EXPECT_EQ(used->outputs, "W");
+
+    // A key ending with "-" is withdrawn.
+    const SettingInfo* frame = setting(suffix('F', "Para"), "Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->current);
+}
+
+TEST_F(SampleCatalogue, OutputsComeFromSectionsSuffixesAndKeys) {
+    EXPECT_EQ(suffix('C', "Window").outputs, "CH");
+    EXPECT_EQ(section('C', "HTMLHelpOptions").outputs, "C");
+    EXPECT_EQ(section('F', "PropertyHandling").outputs, "NXCJEU");
+    EXPECT_EQ(setting(section('C', "Graphics"), "RTFFormat")->outputs, "WH");
+    EXPECT_EQ(setting(section('C', "Graphics"), "Handling")->outputs, "");
+}
+
+TEST_F(SampleCatalogue, ChildPickingAndFilePickersAreDescribed) {
+    EXPECT_EQ(cat().valueCat("VariableName"), "Macros MacroVariables");
+    EXPECT_EQ(cat().valueCat("TableFormatName"), "TableFormats");
+    int n = cat().filePickerNames.getNumber("GraphicFile");
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(cat().filePickerFlags.getName(n), "SBX");
+    EXPECT_EQ(cat().filePickerFilters.getName(n), "Graphics (*.png;*.gif;*.jpg;*.svg)|*.png;*.gif;*.jpg;*.svg");
+    n = cat().filePickerNames.getNumber("Extension");
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(cat().filePickerFlags.getName(n), "X");
+    EXPECT_EQ(cat().filePickerFilters.getName(n).value_or(""), "");
+    // Every picked type is a value type the catalogue describes.
+    for (const std::string& type : names(cat().filePickerNames))
+        EXPECT_NE(cat().settingValueHelp(type), std::nullopt) << type;
+    EXPECT_EQ(cat().scope("htmlbase"), "System");
+}
+
+TEST_F(SampleCatalogue, EveryHelpAliasOpensAPageOfTheGuide) {
+    const fs::path guide = kSampleRoot / "qlt/usersguide";
+    ASSERT_GT(cat().helpAliasNames.count(), 400u);
+    for (const std::string& alias : names(cat().helpAliasNames)) {
+        auto topic = cat().helpTopic(alias);
+        ASSERT_TRUE(topic.has_value()) << alias;
+        std::string page = topic->substr(0, topic->find('#'));
+        EXPECT_TRUE(fs::exists(guide / page)) << alias << " -> " << *topic;
+    }
+    for (const char* pageAlias : {"IDH_ZSelectProject", "IDH_ZSelectCategory", "IDH_ZEditSetting",
+                                  "IDH_ZMergeSettings", "IDH_ZTextColors", "IDH_Dummy"})
+        EXPECT_NE(cat().helpTopic(pageAlias), std::nullopt) << pageAlias;
+    EXPECT_EQ(cat().helpTopic("IDH_ZSelectProject"), "pages/start.htm");
+}
+
+TEST_F(SampleCatalogue, HasTheBreadthOfARealProduct) {
+    int sections = 0, suffixes = 0, settings = 0;
+    for (int n = 1; n <= 10; ++n) {
+        if (const CategoryInfo* c = cat().sectionCategory(n)) {
+            sections += c->count;
+            for (int i = 1; i <= c->count; ++i) settings += c->entry(i)->settingCount;
+        }
+        if (const CategoryInfo* c = cat().suffixCategory(n)) {
+            suffixes += c->count;
+            for (int i = 1; i <= c->count; ++i) settings += c->entry(i)->settingCount;
+        }
+    }
+    EXPECT_GE(sections, 60);
+    EXPECT_GE(suffixes, 10);
+    EXPECT_GE(settings, 300);
+    EXPECT_GE(cat().enumSetIndex.count(), 20u);
+}
+
+}  // namespace
+}  // namespace dudaz
