@@ -13,10 +13,10 @@ namespace dudaz {
 class DCnamelist;
 
 /// The built-in path of the projects registry.
-inline constexpr const char* defaultProjectsPath = "%tesselhome%\\qlt\\system\\projects.ini";
+inline constexpr const char* defaultProjectsPath = "%tesselhome%/qlt/system/projects.ini";
 /// The shipped start templates and the local copies the user works on.
-inline constexpr const char* defaultSystemStartFolder = "%tesselhome%\\qlt\\system\\starts\\";
-inline constexpr const char* defaultLocalStartFolder = "%tesselhome%\\qlt\\local\\starts\\";
+inline constexpr const char* defaultSystemStartFolder = "%tesselhome%/qlt/system/starts/";
+inline constexpr const char* defaultLocalStartFolder = "%tesselhome%/qlt/local/starts/";
 
 /// The registry lists, as loadProjects reads them.
 struct ProjectRegistry {
@@ -58,6 +58,7 @@ enum class RegisterResult {
     AlreadyRegistered,  // the same project is registered; only LastActive written
     NameClash,          // the name is used with other values; only LastActive written
     NoName,             // the start file names no project; nothing written
+    BadName,            // the project name cannot be a key of the registry; nothing written
     WriteFailed,        // the registry could not be written (or does not exist)
 };
 

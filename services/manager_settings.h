@@ -13,7 +13,7 @@ namespace dudaz {
 
 /// The built-in path of the manager settings file.
 inline constexpr const char* defaultManagerSettingsPath =
-    "%tesselhome%\\qlt\\local\\manager\\local_dudaz.ini";
+    "%tesselhome%/qlt/local/manager/local_dudaz.ini";
 
 /// A colour as red, green and blue, each 0..255.
 struct Colour {
@@ -72,7 +72,7 @@ struct ManagerSettings {
 
     // [Help]
     bool useHTMLHelp = true;
-    std::string chmPath = "%tesselhome%\\qlt\\usersguide\\ugquillet.chm";
+    std::string chmPath = "%tesselhome%/qlt/usersguide/ugquillet.chm";
     std::optional<std::string> browser;  // none: the desktop's default browser
     std::string helpFile = "file://%tesselhome%/qlt/usersguide/_ugquillet.htm#";
     std::string defaultAlias = "IDH_Dummy";

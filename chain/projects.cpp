@@ -1,0 +1,336 @@
+#include "chain/projects.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/dcirfile.h"
+#include "base/dclist.h"
+#include "base/dclog.h"
+#include "base/dcpfile.h"
+#include "base/platform.h"
+
+namespace dudaz {
+namespace {
+
+// A key of the registry's numbered sections read as a project identifier:
+// leading blanks, an optional sign, digits. nullopt when there are no digits.
+std::optional<long> identifierOf(std::string_view key) {
+    std::size_t i = 0;
+    while (i < key.size() && (key[i] == ' ' || key[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < key.size() && (key[i] == '+' || key[i] == '-')) {
+        negative = key[i] == '-';
+        ++i;
+    }
+    if (i >= key.size() || key[i] < '0' || key[i] > '9')
+        return std::nullopt;
+    long value = 0;
+    for (; i < key.size() && key[i] >= '0' && key[i] <= '9'; ++i) {
+        if (value > 100000000L)
+            return std::nullopt;  // no identifier is that large
+        value = value * 10 + (key[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+// Deleted entries (";=Key") are not projects.
+bool isDeletedKey(const std::string& key) { return !key.empty() && key.front() == ';'; }
+
+bool hasIdentifier(const ProjectRegistry& registry, long id) {
+    for (long known : registry.ids)
+        if (known == id)
+            return true;
+    return false;
+}
+
+void readSectionById(DCirfile& file, const char* section, const ProjectRegistry& registry,
+                     std::map<long, std::string>& into) {
+    if (!file.findSection(section))
+        return;
+    while (file.nextKey()) {
+        const std::optional<std::string> key = file.keyText();
+        if (!key || isDeletedKey(*key))
+            continue;
+        const std::optional<long> id = identifierOf(*key);
+        if (!id || !hasIdentifier(registry, *id))
+            continue;
+        if (std::optional<std::string> value = file.valueText())
+            into.emplace(*id, std::move(*value));  // the first entry of an identifier wins
+    }
+}
+
+std::size_t lastSeparator(std::string_view path) {
+    const std::size_t at = path.find_last_of("\\/");
+    return at;
+}
+
+// The folder part of a path (without its last separator); nullopt when the
+// path holds no separator.
+std::optional<std::string> folderOf(std::string_view path) {
+    const std::size_t at = lastSeparator(path);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return std::string(path.substr(0, at));
+}
+
+std::string valueOr(const std::map<long, std::string>& values, long id) {
+    auto it = values.find(id);
+    return it == values.end() ? std::string() : it->second;
+}
+
+// A project name ends up as a key of [Active]: it must read back as the same key.
+bool usableAsKey(std::string_view name) {
+    if (name.empty())
+        return false;
+    const unsigned char first = static_cast<unsigned char>(name.front());
+    if (first == ';' || first == '[' || first == '\\' || first <= ' ')
+        return false;
+    for (char c : name)
+        if (c == '=' || c == '\r' || c == '\n')
+            return false;
+    return true;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int ProjectRegistry::position(const std::string& name) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (equalNoCase(names[i], name))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool loadProjects(ProjectRegistry& registry) {
+    const std::string path = registry.path;
+    registry = ProjectRegistry{};
+    registry.path = path;
+
+    DCirfile file(path);
+    if (file.errorState() != 0)
+        return false;
+
+    if (file.findSection("Active")) {
+        while (file.nextKey()) {
+            std::optional<std::string> name = file.keyText();
+            if (!name || isDeletedKey(*name))
+                continue;
+            registry.names.push_back(std::move(*name));
+            registry.ids.push_back(file.valueLong());
+        }
+    }
+    readSectionById(file, "OutputType", registry, registry.outputTypes);
+    readSectionById(file, "SourceDir", registry, registry.sourceDirs);
+    readSectionById(file, "OutputDir", registry, registry.outputDirs);
+    if (file.findSection("Projects") && file.findKey("NextID"))
+        registry.nextId = file.valueLong();
+    readSectionById(file, "FrameBook", registry, registry.frameBooks);
+    readSectionById(file, "FrameChapter", registry, registry.frameChapters);
+    file.close();
+    return true;
+}
+
+RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
+                               const DCnamelist& formatNames, const DCnamelist& formatFiles) {
+    const std::size_t cut = lastSeparator(path);
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    const std::string fileName = cut == std::string::npos ? path : path.substr(cut + 1);
+
+    std::string outputType;
+    if (const int n = formatFiles.getNumber(fileName); n != 0)
+        outputType = formatNames.getName(n).value_or("");
+    else
+        logMessage(2, 1, "Unrecognized ini type: ", fileName);
+
+    const std::string book = readSetting("Setup", "FrameBook", "", path).value_or("");
+    const std::string chapter = readSetting("Setup", "FrameChapter", "", path).value_or("");
+    const std::string name = readSetting("Setup", "ProjectName", "", path).value_or("");
+    flushProfile(path);
+
+    // A start file that names no project cannot be registered: an empty key
+    // would not read back as a project.
+    if (name.empty()) {
+        logMessage(2, 1, "Cannot add ", path, " to projects.ini; it has no [Setup] ProjectName.");
+        return RegisterResult::NoName;
+    }
+    if (!usableAsKey(name)) {
+        logMessage(2, 1, "Cannot add ", name, " to projects.ini; the name cannot be a key there.");
+        return RegisterResult::BadName;
+    }
+
+    std::string source = folder;
+    if (auto f = folderOf(chapter))
+        source = *f;
+    else if (auto b = folderOf(book))
+        source = *b;
+
+    const std::string& registryPath = registry.path;
+    if (!updateSetting("Projects", "LastActive", name, registryPath)) {
+        flushProfile(registryPath);
+        return RegisterResult::WriteFailed;
+    }
+
+    if (const int at = registry.position(name); at != 0) {
+        const long id = registry.ids[at - 1];
+        // An empty value is written as "key=", which reads back as no value:
+        // a missing stored value therefore equals an empty new one.
+        const bool same = equalNoCase(valueOr(registry.outputTypes, id), outputType) &&
+                          equalNoCase(valueOr(registry.sourceDirs, id), source) &&
+                          equalNoCase(valueOr(registry.outputDirs, id), folder) &&
+                          equalNoCase(valueOr(registry.frameBooks, id), book) &&
+                          equalNoCase(valueOr(registry.frameChapters, id), chapter);
+        if (!same) {
+            logMessage(2, 1, "Cannot add ", name, " to projects.ini; name already used.");
+            logMessage(0, 1, "Change the name in the Frame .prj to a more specific one.");
+        }
+        if (!flushProfile(registryPath))
+            return RegisterResult::WriteFailed;
+        return same ? RegisterResult::AlreadyRegistered : RegisterResult::NameClash;
+    }
+
+    // A hand-edited NextID may be stale or nonsense; reusing an identifier
+    // would give the new project another project's folders.
+    long id = registry.nextId < 1 ? 1 : registry.nextId;
+    for (long known : registry.ids)
+        if (known >= id)
+            id = known + 1;
+    const std::string idText = std::to_string(id);
+
+    bool ok = updateSetting("Projects", "NextID", std::to_string(id + 1), registryPath);
+    ok = updateSetting("Active", name, idText, registryPath) && ok;
+    ok = updateSetting("OutputType", idText, outputType, registryPath) && ok;
+    ok = updateSetting("SourceDir", idText, source, registryPath) && ok;
+    ok = updateSetting("OutputDir", idText, folder, registryPath) && ok;
+    ok = updateSetting("FrameBook", idText, book, registryPath) && ok;
+    ok = updateSetting("FrameChapter", idText, chapter, registryPath) && ok;
+    if (!flushProfile(registryPath) || !ok)
+        return RegisterResult::WriteFailed;
+
+    registry.names.push_back(name);
+    registry.ids.push_back(id);
+    registry.outputTypes[id] = outputType;
+    registry.sourceDirs[id] = source;
+    registry.outputDirs[id] = folder;
+    registry.frameBooks[id] = book;
+    registry.frameChapters[id] = chapter;
+    registry.nextId = id + 1;
+    return RegisterResult::Added;
+}
+
+bool fileExists(const std::string& path) {
+    if (path.empty())
+        return false;
+    const std::string openPath = toOpenPath(expandEnvironment(path));
+    FileDescriptor fd(::open(openPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    struct stat info {};
+    // A folder opens for reading too on Linux, but is no file.
+    return ::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+int copyStartTemplate(const std::string& from, const std::string& to) {
+    const std::string source = toOpenPath(expandEnvironment(from));
+    const std::string target = toOpenPath(expandEnvironment(to));
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0)
+        return EEXIST;
+
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    if (::fstat(in.get(), &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + "." + name + ".XXXXXX";
+    FileDescriptor out(::mkstemp(temp.data()));
+    if (out.get() < 0)
+        return errno;
+
+    auto fail = [&](int error) {
+        ::unlink(temp.c_str());
+        return error;
+    };
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (!writeAll(out.get(), buffer, static_cast<std::size_t>(n)))
+            return fail(errno);
+    }
+    // The copy is the user's to edit: readable and writable as the template
+    // is, never executable.
+    if (::fchmod(out.get(), info.st_mode & 0666) != 0 || ::fsync(out.get()) != 0)
+        return fail(errno);
+    if (::close(out.release()) != 0)
+        return fail(errno);
+
+    // Put the copy in place only if nothing arrived there meanwhile: a copy
+    // the user already has is never overwritten.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return fail(errno);
+        // The file system cannot rename without replacing: link, which
+        // never replaces either, then drop the temporary name.
+        if (::link(temp.c_str(), target.c_str()) != 0)
+            return fail(errno);
+        ::unlink(temp.c_str());
+    }
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+    return 0;
+}
+
+}  // namespace dudaz

@@ -1,0 +1,195 @@
+#include "wizard/start_page.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/dclist.h"
+#include "base/dclog.h"
+#include "base/dcpfile.h"
+#include "base/platform.h"
+#include "catalogue/catalogue.h"
+#include "wizard/ids.h"
+
+namespace dudaz {
+namespace {
+
+constexpr const char* missingProjectMessage = "Cannot find project start file.";
+constexpr const char* missingTemplateMessage = "Cannot find start template file.";
+
+// Joins a folder and a file name with the folder's own separator ('/' when
+// it has none), without doubling one that is already there.
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    const char last = folder.back();
+    if (last == '/' || last == '\\')
+        return folder + name;
+    const bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+    return folder + (backslashes ? '\\' : '/') + name;
+}
+
+// A template's file name comes from the catalogue; it must stay inside the
+// start folders, so it has to be a plain file name.
+bool plainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+void forgetStartFile(ControlSurface& surface, StartFileState& start, const char* message) {
+    showStartFile(surface, message);
+    start.startFile.reset();
+}
+
+// The first character of an Options Output value, or the fallback.
+char outputFromOptions(const std::string& startFile, char fallback) {
+    std::string value = readSetting("Options", "Output", "", startFile).value_or("");
+    flushProfile(startFile);
+    const std::size_t first = value.find_first_not_of(" \t");
+    return first == std::string::npos ? fallback : value[first];
+}
+
+}  // namespace
+
+void showStartFile(ControlSurface& surface, const std::string& text) {
+    for (int field : {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText,
+                      id::SectionStartFileText, id::SettingStartFileText, id::IniStartFileText,
+                      id::FinishStartFileText})
+        surface.setText(field, text);
+}
+
+void fillProjectChoice(ControlSurface& surface, const ProjectRegistry& projects) {
+    for (const std::string& name : projects.names)
+        surface.choiceAppend(id::ProjectChoice, name);
+}
+
+void fillTemplateChoice(ControlSurface& surface, const Catalogue& catalogue) {
+    catalogue.startingTemplates.forEach([&](const std::optional<std::string>& name, int) {
+        surface.choiceAppend(id::TemplateChoice, name.value_or(""));
+    });
+}
+
+void selectProject(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
+                   const Catalogue& catalogue, int index) {
+    if (index < 1 || index > projects.count())
+        return;
+    const long projectId = projects.ids[index - 1];
+    auto valueOf = [projectId](const std::map<long, std::string>& values) {
+        auto it = values.find(projectId);
+        return it == values.end() ? std::string() : it->second;
+    };
+    start.sourceFolder = valueOf(projects.sourceDirs);
+    start.outputFolder = valueOf(projects.outputDirs);
+    const std::string outputType = valueOf(projects.outputTypes);
+
+    std::optional<std::string> fileName;
+    if (const int n = catalogue.projectFormatNames.getNumber(outputType); n != 0)
+        fileName = catalogue.projectFormatFiles.getName(n);
+    if (!fileName || fileName->empty()) {
+        forgetStartFile(surface, start, missingProjectMessage);
+        return;
+    }
+    start.startFile = joinPath(start.outputFolder, *fileName);
+    if (!fileExists(*start.startFile))
+        forgetStartFile(surface, start, missingProjectMessage);
+}
+
+void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalogue& catalogue, int index) {
+    if (index < 1)
+        return;
+    const std::optional<std::string> fileName = catalogue.startingTemplateFiles.getName(index);
+    if (!fileName)
+        return;
+    start.sourceFolder = start.systemStartFolder;
+    start.outputFolder = start.systemStartFolder;
+    if (!plainFileName(*fileName)) {
+        logMessage(2, 1, "Start template file name is not a plain file name: ", *fileName);
+        forgetStartFile(surface, start, missingTemplateMessage);
+        return;
+    }
+
+    const std::string localCopy = joinPath(expandEnvironment(start.localStartFolder), *fileName);
+    start.startFile = localCopy;
+    if (!fileExists(localCopy)) {
+        const std::string shipped = joinPath(expandEnvironment(start.systemStartFolder), *fileName);
+        if (const int error = copyStartTemplate(shipped, localCopy); error != 0 && error != EEXIST)
+            logMessage(2, 1, "Cannot copy start template ", shipped, " to ", localCopy,
+                       std::string(": ") + std::strerror(error));
+    }
+    if (!fileExists(localCopy))
+        forgetStartFile(surface, start, missingTemplateMessage);
+}
+
+void chooseStartFile(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
+                     const Catalogue& catalogue) {
+    surface.setText(id::StartFileText, "");
+    start.startFile.reset();
+
+    if (surface.isChecked(id::ProjectRadio)) {
+        selectProject(surface, start, projects, catalogue, surface.choiceSelection(id::ProjectChoice));
+    } else if (surface.isChecked(id::TemplateRadio)) {
+        selectTemplate(surface, start, catalogue, surface.choiceSelection(id::TemplateChoice));
+    } else if (surface.isChecked(id::BrowseRadio)) {
+        const std::string file = surface.dirFilePath();
+        std::string folder = surface.dirPath();
+        // With a file selected, the folders remembered are the one holding it.
+        if (!file.empty()) {
+            const std::size_t at = file.find_last_of("\\/");
+            folder = at == std::string::npos ? std::string() : file.substr(0, at);
+            start.startFile = file;
+        }
+        start.sourceFolder = folder;
+        start.outputFolder = folder;
+    }
+
+    if (start.startFile && !start.startFile->empty())
+        showStartFile(surface, *start.startFile);
+}
+
+char outputCodeOf(const std::string& startFile, const Catalogue& catalogue) {
+    const std::string name = fileNameOf(startFile);
+    if (const int n = catalogue.projectFormatFiles.getNumber(name); n != 0) {
+        const std::optional<std::string> outputType = catalogue.projectFormatNames.getName(n);
+        if (outputType) {
+            if (const int m = catalogue.outputCodeNames.getNumber(*outputType); m != 0) {
+                const std::string code = catalogue.outputCodes.getName(m).value_or("");
+                return code.empty() ? 0 : code.front();
+            }
+        }
+    }
+    if (equalNoCase(name, "quilhtm.ini"))
+        return outputFromOptions(startFile, 'N');
+    if (equalNoCase(name, "quilrtf.ini"))
+        return outputFromOptions(startFile, 'W');
+    return 0;
+}
+
+bool applyStartFile(ControlSurface& surface, WizardState& state, StartFileState& start,
+                    const Catalogue& catalogue) {
+    // Whatever comes of it, what the later pages hold was worked out for the
+    // start file before.
+    state.sectionOpen = false;
+    state.settingOpen = false;
+    state.iniFileOpen = false;
+    state.finishOpen = false;
+    if (!start.startFile || start.startFile->empty()) {
+        surface.setText({id::Status, page::Start}, noStartFileMessage);
+        state.categoryOpen = false;
+        return false;
+    }
+
+    start.outputLetter = outputCodeOf(*start.startFile, catalogue);
+    state.outputLetter = start.outputLetter;
+
+    showStartFile(surface, *start.startFile);
+    surface.setText({id::Status, page::Start}, "Start file selected.");
+    state.categoryOpen = true;
+    surface.setText({id::Status, page::Category}, "");
+    surface.notebookSelect(page::Category);
+    return true;
+}
+
+}  // namespace dudaz
