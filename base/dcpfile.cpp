@@ -39,6 +39,15 @@ bool usableKey(std::string_view key)
     return rest.find('=') == std::string_view::npos;
 }
 
+std::string prefixed(std::string_view mark, std::string_view name)
+{
+    std::string out;
+    out.reserve(mark.size() + name.size());
+    out.append(mark);
+    out.append(name);
+    return out;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimEndBlanks(std::string_view text)
@@ -567,7 +576,7 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
             return true;
         }
         if (!value) {
-            e->key = own(";=" + std::string(view(e->key)));
+            e->key = own(prefixed(";=", view(e->key)));
         } else {
             const Span text = own(settingText());
             bool replaced = false;
@@ -586,7 +595,7 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
     }
 
     if (!value) {
-        s->name = own(";" + std::string(view(s->name)));
+        s->name = own(prefixed(";", view(s->name)));
         placeHistory(s->head, Kind::Head, history);
     } else if (*value == " ") {
         placeHistory(s->head, Kind::Head, history);
@@ -794,7 +803,7 @@ bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std:
             std::string_view bare = view(e.key);
             while (!bare.empty() && bare.front() == '=')
                 bare.remove_prefix(1);
-            e.key = own(";=" + std::string(bare));
+            e.key = own(prefixed(";=", bare));
             placeHistory(e.block, Kind::Setting, history);
             marked = true;
         }
@@ -809,7 +818,7 @@ bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std:
             first = false;
             continue;
         }
-        s.name = own(";" + std::string(view(s.name)));
+        s.name = own(prefixed(";", view(s.name)));
         placeHistory(s.head, Kind::Head, history);
         marked = true;
     }

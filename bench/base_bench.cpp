@@ -1,0 +1,373 @@
+// Speed and memory of the base file library on large ini files: the reader
+// (DCirfile) and the updater (DCpfile), each beside the floor it cannot beat.
+//
+// Memory is counted through the replaced global operator new below; the
+// counters "peak_per_file_byte" give the peak of live heap bytes during the
+// measured step divided by the file size.
+
+#include "base/atomic_replace.h"
+#include "base/dcirfile.h"
+#include "base/dcpfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---------------------------------------------------------------------------
+// Heap accounting
+
+namespace {
+
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void* countedAlloc(std::size_t size)
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block)
+        return nullptr;
+    *reinterpret_cast<std::size_t*>(block) = size;
+    const std::size_t now = liveBytes.fetch_add(size) + size;
+    std::size_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+    return block + kHeader;
+}
+
+void countedFree(void* p)
+{
+    if (!p)
+        return;
+    auto* block = static_cast<unsigned char*>(p) - kHeader;
+    liveBytes.fetch_sub(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+// Peak of live heap bytes above the level at construction.
+class HeapPeak {
+public:
+    HeapPeak() : base_(liveBytes.load()) { peakBytes.store(base_); }
+    std::size_t bytes() const { return peakBytes.load() - base_; }
+
+private:
+    std::size_t base_;
+};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* p = countedAlloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { countedFree(p); }
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Generated files, made once per run
+
+struct Folder {
+    std::string path;
+    Folder()
+    {
+        std::string pattern = "/tmp/dudaz-base-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~Folder()
+    {
+        if (path.empty())
+            return;
+        // Only the files this program made.
+        for (const char* name : {"1.ini", "10.ini", "50.ini", "5000s.ini", "work.ini", "work.new", "floor.ini",
+                                 "floor.copy"})
+            ::unlink((path + "/" + name).c_str());
+        ::rmdir(path.c_str());
+    }
+};
+
+Folder& folder()
+{
+    static Folder f;
+    return f;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return bytes;
+    struct stat st {};
+    ::fstat(fd, &st);
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    ::close(fd);
+    return bytes;
+}
+
+// Sections of 5 to 20 keys, comments above some keys and sections, blank
+// lines between sections, CR LF line ends; stops once `bytes` is reached
+// or after `sections` sections.
+std::string generateIni(std::size_t bytes, std::size_t sections)
+{
+    std::mt19937 gen(12345);
+    std::uniform_int_distribution<int> keys(5, 20);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string out = "; Generated converter settings\r\n; for the base benchmark\r\n";
+    for (std::size_t s = 0; out.size() < bytes && s < sections; ++s) {
+        out += "\r\n";
+        if (percent(gen) < 30)
+            out += "; Section " + std::to_string(s) + " controls the output of one kind of item\r\n";
+        out += "[Section" + std::to_string(s) + "]\r\n";
+        const int n = keys(gen);
+        for (int k = 0; k < n; ++k) {
+            if (percent(gen) < 20)
+                out += "; the value of Key" + std::to_string(k) + " may be Yes or No\r\n";
+            out += "Key" + std::to_string(k) + "=value " + std::to_string(s * 31 + static_cast<std::size_t>(k)) +
+                   (percent(gen) < 50 ? " with some words after it" : "") + "\r\n";
+        }
+    }
+    return out;
+}
+
+const std::string& fileOfMegabytes(int megabytes)
+{
+    static std::map<int, std::string> made;
+    auto it = made.find(megabytes);
+    if (it != made.end())
+        return it->second;
+    const std::string path = folder().path + "/" + std::to_string(megabytes) + ".ini";
+    writeFile(path, generateIni(static_cast<std::size_t>(megabytes) << 20, ~std::size_t{0}));
+    return made.emplace(megabytes, path).first->second;
+}
+
+const std::string& fileOfSections(std::size_t sections)
+{
+    static const std::string path = [&] {
+        const std::string p = folder().path + "/5000s.ini";
+        writeFile(p, generateIni(~std::size_t{0}, sections));
+        return p;
+    }();
+    return path;
+}
+
+std::size_t fileSize(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// A copy the round trips may replace without touching the generated file.
+std::string workCopy(const std::string& source)
+{
+    const std::string path = folder().path + "/work.ini";
+    writeFile(path, readFile(source));
+    return path;
+}
+
+void syncFolder(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Floors
+
+void BM_FloorReadAndCountLines(benchmark::State& state)
+{
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const std::string bytes = readFile(path);
+        lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+void BM_FloorReadWriteSyncRename(benchmark::State& state)
+{
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    const std::string target = folder().path + "/floor.ini";
+    const std::string copy = folder().path + "/floor.copy";
+    writeFile(target, readFile(path));
+    for (auto _ : state) {
+        const std::string bytes = readFile(target);
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::size_t done = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(copy.c_str(), target.c_str());
+        syncFolder(folder().path);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+void BM_ReaderConstruct(benchmark::State& state)
+{
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    double ratio = 0;
+    for (auto _ : state) {
+        HeapPeak peak;
+        dudaz::DCirfile reader(path);
+        benchmark::DoNotOptimize(reader.loaded());
+        // The index is built on the first section look-up where it is lazy.
+        benchmark::DoNotOptimize(reader.findSection("Section1"));
+        ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["peak_per_file_byte"] = ratio;
+}
+
+void BM_ReaderLookUp(benchmark::State& state)
+{
+    const std::string& path = fileOfSections(5000);
+    dudaz::DCirfile reader(path);
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> section(0, 4999);
+    std::uniform_int_distribution<int> key(0, 4);
+    std::vector<std::string> sections(5000);
+    for (int i = 0; i < 5000; ++i)
+        sections[static_cast<std::size_t>(i)] = "Section" + std::to_string(i);
+    const std::string keys[] = {"Key0", "Key1", "Key2", "Key3", "Key4"};
+    std::size_t found = 0;
+    for (auto _ : state) {
+        if (reader.findSection(sections[static_cast<std::size_t>(section(gen))]) && reader.findKey(keys[key(gen)]))
+            ++found;
+    }
+    state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+
+// ---------------------------------------------------------------------------
+// Updater
+
+void BM_UpdaterRoundTripUnchanged(benchmark::State& state)
+{
+    const std::string& source = fileOfMegabytes(static_cast<int>(state.range(0)));
+    const std::string path = workCopy(source);
+    const std::string newPath = dudaz::newFilePath(path);
+    double ratio = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        HeapPeak peak;
+        dudaz::DCpfile file(path);
+        const std::string text = file.model().text();
+        failures += dudaz::writeNewFile(newPath, text, path) != 0;
+        failures += dudaz::replaceWithNew(path, newPath) != 0;
+        ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["peak_per_file_byte"] = ratio;
+    state.counters["failures"] = failures;
+}
+
+void BM_UpdaterRoundTripOneKey(benchmark::State& state)
+{
+    const std::string& source = fileOfMegabytes(static_cast<int>(state.range(0)));
+    const std::string path = workCopy(source);
+    dudaz::resetProfiles();
+    double ratio = 0;
+    int failures = 0;
+    long round = 0;
+    for (auto _ : state) {
+        HeapPeak peak;
+        failures += !dudaz::updateSetting("Section10", "Key3", "changed " + std::to_string(++round), path);
+        failures += !dudaz::flushProfile(path);
+        ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["peak_per_file_byte"] = ratio;
+    state.counters["failures"] = failures;
+}
+
+void BM_UpdaterModelMemory(benchmark::State& state)
+{
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    double ratio = 0;
+    for (auto _ : state) {
+        HeapPeak peak;
+        dudaz::DCpfile file(path);
+        benchmark::DoNotOptimize(file.model().sectionCount());
+        ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
+    }
+    state.counters["peak_per_file_byte"] = ratio;
+}
+
+void BM_UpdaterLookUp(benchmark::State& state)
+{
+    const std::string& path = fileOfSections(5000);
+    dudaz::DCpfile file(path);
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> section(0, 4999);
+    std::vector<std::string> sections(5000);
+    for (int i = 0; i < 5000; ++i)
+        sections[static_cast<std::size_t>(i)] = "Section" + std::to_string(i);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.model().value(sections[static_cast<std::size_t>(section(gen))], "Key3"));
+}
+
+} // namespace
+
+BENCHMARK(BM_FloorReadAndCountLines)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderConstruct)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReadWriteSyncRename)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdaterRoundTripUnchanged)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdaterRoundTripOneKey)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdaterModelMemory)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReaderLookUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdaterLookUp)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
