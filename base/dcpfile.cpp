@@ -153,7 +153,9 @@ struct ProfileModel::Parser {
     }
     void placePending()
     {
-        if (pendingBlanks > 1 && previous) {
+        // One blank line trails the previous entry, but only while nothing
+        // stands between them: otherwise it would move above those lines.
+        if (pendingBlanks > 1 && previous && openBlock().first == kNone) {
             model.append(blockAt(*previous), model.newText(Span{}, Kind::Line));
             --pendingBlanks;
         }
@@ -352,21 +354,18 @@ void ProfileModel::writeBlock(std::string& out, const Block& block, std::string_
 
 std::string ProfileModel::text() const
 {
-    // The section named "end" closes the file whatever its place in the model.
-    std::size_t endSection = 0;
-    for (std::size_t i = 1; i < sections_.size(); ++i) {
-        if (equalNoCase(view(sections_[i].name), "end")) {
-            endSection = i;
-            break;
-        }
-    }
+    // Sections named "end" close the file whatever their place in the model;
+    // all of them, in their order, so that writing a written file again keeps it.
     std::vector<std::size_t> order;
+    std::vector<std::size_t> ends;
     order.reserve(sections_.size());
-    for (std::size_t i = 0; i < sections_.size(); ++i)
-        if (i != endSection || endSection == 0)
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        if (i != 0 && equalNoCase(view(sections_[i].name), "end"))
+            ends.push_back(i);
+        else
             order.push_back(i);
-    if (endSection != 0)
-        order.push_back(endSection);
+    }
+    order.insert(order.end(), ends.begin(), ends.end());
 
     std::size_t size = 0;
     for (const std::size_t i : order) {

@@ -35,8 +35,8 @@ public:
     /// Builds the model from the whole content of a file; false (and an
     /// empty model) when the content is 4 GiB or larger.
     bool load(std::string bytes);
-    /// The bytes the model writes: every line ended by CR LF, the first
-    /// section named "end" moved last.
+    /// The bytes the model writes: every line ended by CR LF, the sections
+    /// named "end" moved last in their order.
     std::string text() const;
     /// Number of sections, the opening part of the file not counted.
     std::size_t sectionCount() const { return sections_.size() - 1; }

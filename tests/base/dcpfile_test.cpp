@@ -137,6 +137,13 @@ TEST_F(Updater, TrailingBlankLinesReducedToOne)
     EXPECT_EQ(model.text(), "[S]\r\nK=1\r\n\r\n");
 }
 
+TEST_F(Updater, BlankLinesStayBetweenTheLinesTheyStoodBetween)
+{
+    ProfileModel model;
+    ASSERT_TRUE(model.load("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"));
+    EXPECT_EQ(model.text(), crlf("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"));
+}
+
 TEST_F(Updater, OrdinaryLinesKeepTheirFirstCharacter)
 {
     ProfileModel model;
@@ -204,6 +211,9 @@ const EdgeCase kEdgeCases[] = {
     {"EndSectionWrittenLast", "\n[A]\nK=1\n\n[End]\nE=1\n\n[B]\nK=2\n",
      [](const std::string& p) { return updateSetting("A", "K", "3", p); },
      "\n[A]\nK=3\n\n[B]\nK=2\n\n[End]\nE=1\n"},
+    {"EveryEndSectionWrittenLastInOrder", "\n[End]\nE=1\n\n[A]\nK=1\n\n[END]\nE=2\n\n[B]\nK=2\n",
+     [](const std::string& p) { return updateSetting("A", "K", "3", p); },
+     "\n[A]\nK=3\n\n[B]\nK=2\n\n[End]\nE=1\n\n[END]\nE=2\n"},
     {"MoveSectionFirstToLast", "; top\n\n[A]\na=1\n\n[B]\nb=1\n\n[C]\nc=1\n",
      [](const std::string& p) { return moveSection("A", 0, 2, p); },
      "; top\n\n[B]\nb=1\n\n[C]\nc=1\n\n[A]\na=1\n"},
