@@ -178,7 +178,11 @@ void ConfigMgr::onCommand(wxCommandEvent& event) {
 }
 
 void ConfigMgr::forward(wxEvent& event, UiEvent& record) {
-    if (wizard_->onEvent(record)) event.Skip();
+    // The wizard installs its entry point as the surface's sink when attached;
+    // going through the sink lets a test watch exactly what the wizard gets.
+    const auto& sink = surface_.eventSink();
+    const bool skip = sink ? sink(record) : wizard_->onEvent(record);
+    if (skip) event.Skip();
 }
 
 void ConfigMgr::endDialog(int code) {

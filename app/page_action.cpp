@@ -72,22 +72,23 @@ void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.startFileRow(id::ActionStartFileLabel, id::ActionStartFileText);
     p.label(id::ActionPrompt, _("Select action to be performed:"));
 
-    // One radio group for all nineteen buttons; none checked at first. GTK checks
-    // the first button of a group by itself, so it is unchecked explicitly below.
+    // One radio group for all nineteen buttons, none checked at first. A GTK
+    // radio group always has one checked button, so the group ends with a
+    // hidden button that holds the check while no action is chosen.
     bool first = true;
-    wxRadioButton* firstButton = nullptr;
     for (const Group& group : kGroups) {
         p.separator();
         p.label(group.headingId, wxGetTranslation(group.heading));
         for (const auto& b : group.buttons) {
             if (!b.id) break;
-            wxRadioButton* radio = p.radio(b.id, wxGetTranslation(b.label), first);
-            if (first) firstButton = radio;
+            p.radio(b.id, wxGetTranslation(b.label), first);
             first = false;
         }
     }
     p.separator();
-    if (firstButton) firstButton->SetValue(false);
+    auto* none = new wxRadioButton(p.panel(), wxID_ANY, wxEmptyString);
+    none->Hide();
+    none->SetValue(true);
 
     p.stretch();
     p.bottomRow(id::ActionStatus, id::ApplyActionButton, _("Apply action"),

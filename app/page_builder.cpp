@@ -3,6 +3,9 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dirctrl.h>
+#include <wx/settings.h>
+#include <wx/treectrl.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -222,6 +225,15 @@ void PageBuilder::bottomRow(int statusId, int applyId, const wxString& applyLabe
     button(applyId, applyLabel);
     helpButton(helpId);
     endRow();
+}
+
+void enableDirCtrl(wxGenericDirCtrl* dir, bool on) {
+    dir->Enable(on);
+    if (wxTreeCtrl* tree = dir->GetTreeCtrl()) {
+        tree->SetForegroundColour(on ? wxNullColour
+                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        tree->Refresh();
+    }
 }
 
 }  // namespace dudaz::app

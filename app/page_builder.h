@@ -16,6 +16,7 @@ class wxButton;
 class wxCheckBox;
 class wxListCtrl;
 class wxTreeCtrl;
+class wxGenericDirCtrl;
 
 namespace dudaz::app {
 
@@ -78,5 +79,10 @@ private:
     wxBoxSizer* column_;
     wxBoxSizer* row_ = nullptr;
 };
+
+// The directory control's tree draws its items itself and does not grey them
+// when disabled; it gets the disabled text colour so that a closed control
+// does not look usable.
+void enableDirCtrl(wxGenericDirCtrl* dir, bool on);
 
 }  // namespace dudaz::app

@@ -29,8 +29,8 @@ void buildStartPage(wxBookCtrlBase* book, ControlMap& controls) {
     auto* dir = new wxGenericDirCtrl(p.panel(), id::DirCtrl, wxEmptyString, wxDefaultPosition,
                                      wxSize(100, 100), wxDIRCTRL_3D_INTERNAL,
                                      "Ini files (*.ini)|*.ini");
-    dir->Disable();
     p.place(id::DirCtrl, dir, 1);
+    enableDirCtrl(dir, false);
     // The tree inside is what reports the selection; the page logic reads it too.
     if (wxTreeCtrl* tree = dir->GetTreeCtrl()) controls.add(page::Start, id::DirTree, tree);
 

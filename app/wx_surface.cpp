@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "app/page_builder.h"
 #include "app/tree_item_data.h"
 #include "wizard/ids.h"
 
@@ -102,7 +103,12 @@ std::string WxSurface::text(Ctl c) const {
 }
 
 void WxSurface::enable(Ctl c, bool on) {
-    if (wxWindow* w = window(c)) w->Enable(on);
+    wxWindow* w = window(c);
+    if (!w) return;
+    if (auto* dir = dynamic_cast<wxGenericDirCtrl*>(w))
+        enableDirCtrl(dir, on);
+    else
+        w->Enable(on);
 }
 
 bool WxSurface::isEnabled(Ctl c) const {
@@ -126,7 +132,18 @@ void WxSurface::setChecked(Ctl c, bool on) {
     wxWindow* w = window(c);
     if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
         EventGuard hold(owner_);
-        r->SetValue(on);
+        if (on || !r->GetValue()) {
+            r->SetValue(on);
+            return;
+        }
+        // GTK cannot uncheck a radio button by itself; a group that must be
+        // able to show no choice holds a hidden button that takes the check.
+        for (wxRadioButton* b = r->GetFirstInGroup(); b; b = b->GetNextInGroup())
+            if (!b->IsShown()) {
+                b->SetValue(true);
+                return;
+            }
+        r->SetValue(false);
     } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
         EventGuard hold(owner_);
         b->SetValue(on);
