@@ -111,10 +111,11 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
         return;
     }
 
-    const std::string localCopy = joinPath(expandEnvironment(start.localStartFolder), *fileName);
+    // Paths keep their %name% references; opening a file expands them.
+    const std::string localCopy = joinPath(start.localStartFolder, *fileName);
     start.startFile = localCopy;
     if (!fileExists(localCopy)) {
-        const std::string shipped = joinPath(expandEnvironment(start.systemStartFolder), *fileName);
+        const std::string shipped = joinPath(start.systemStartFolder, *fileName);
         if (const int error = copyStartTemplate(shipped, localCopy); error != 0 && error != EEXIST)
             logMessage(2, 1, "Cannot copy start template ", shipped, " to ", localCopy,
                        std::string(": ") + std::strerror(error));

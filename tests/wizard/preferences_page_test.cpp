@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "base/dclog.h"
+#include "base/dcpfile.h"
+#include "services/manager_settings.h"
+#include "services/scratch_tree.h"
+#include "support/fake_surface.h"
+#include "wizard/ids.h"
+#include "wizard/preferences_page.h"
+
+namespace dudaz {
+namespace {
+
+using testing::FakeSurface;
+using testing::ScratchTree;
+using testing::withoutCr;
+
+constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
+constexpr const char* kSettings = R"(; manager settings
+[Colors]
+AvailableSection=rgb(96,96,96)
+AvailableSetting=#102030
+VariableNameKey=Medium Sea Green
+ProgramDefault=not a colour
+SystemIni=RGB(1, 2, 3)
+[Logging]
+AddIniHistory=Yes
+UserName=Pat
+)";
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetLogState();
+        resetProfiles();
+        tree.write(kFile, kSettings);
+        ASSERT_TRUE(readManagerSettings(settings, false));
+        ASSERT_TRUE(openLog(LogSettings{true, tree.path("prefs.log")}));
+        initPreferencesPage(surface, settings);
+        showHistoryPreferences(surface, settings);
+    }
+    void TearDown() override {
+        closeLog();
+        resetProfiles();
+    }
+    std::string log() {
+        closeLog();
+        return tree.read("prefs.log");
+    }
+    bool pick(int picker, Rgb colour) {
+        surface.setColour(picker, colour);
+        return changeColour(surface, settings, *colourKeyOfPicker(picker), topic);
+    }
+
+    ScratchTree tree;
+    ManagerSettings settings;
+    FakeSurface surface;
+    std::string topic;
+};
+
+struct PickerCase {
+    int picker;
+    int sample;
+    ColourKey key;
+    Rgb shown;
+};
+
+class PickerColours : public PreferencesTest, public ::testing::WithParamInterface<PickerCase> {};
+
+TEST_P(PickerColours, PickerAndSampleShowTheKeysColour) {
+    const PickerCase& c = GetParam();
+    EXPECT_EQ(colourKeyOfPicker(c.picker), c.key);
+    EXPECT_EQ(colourPickerId(c.key), c.picker);
+    EXPECT_EQ(colourSampleId(c.key), c.sample);
+    EXPECT_EQ(surface.colour(c.picker), c.shown);
+    EXPECT_EQ(surface.foreground(c.sample), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PickerColours,
+    ::testing::Values(PickerCase{10125, 10126, ColourKey::AvailableSection, Rgb{96, 96, 96}},
+                      PickerCase{10132, 10131, ColourKey::AvailableSetting, Rgb{16, 32, 48}},
+                      PickerCase{10138, 10137, ColourKey::VariableNameKey, Rgb{66, 111, 66}},
+                      // Not a colour: the built-in grey is shown.
+                      PickerCase{10128, 10127, ColourKey::ProgramDefault, Rgb{96, 96, 96}},
+                      PickerCase{10130, 10129, ColourKey::SystemIni, Rgb{1, 2, 3}}));
+
+TEST_F(PreferencesTest, OtherControlsAreNoPickers) {
+    EXPECT_FALSE(colourKeyOfPicker(id::HistoryCheck).has_value());
+    EXPECT_FALSE(colourKeyOfPicker(id::AvailableSectionSample).has_value());
+}
+
+TEST_F(PreferencesTest, UnreadableColourIsLoggedAndKept) {
+    EXPECT_EQ(settings.colourValue(ColourKey::ProgramDefault), "not a colour");
+    EXPECT_NE(log().find("W1: Colors ProgramDefault is not a colour: \"not a colour\""), std::string::npos);
+}
+
+TEST_F(PreferencesTest, HistorySwitchAndUserNameAreShown) {
+    EXPECT_TRUE(surface.isChecked(id::HistoryCheck));
+    EXPECT_EQ(surface.text(id::UserNameInput), "Pat");
+}
+
+TEST_F(PreferencesTest, NoUserNameLeavesTheFieldAlone) {
+    ManagerSettings none;
+    FakeSurface other;
+    other.setText(id::UserNameInput, "typed before");
+    showHistoryPreferences(other, none);
+    EXPECT_FALSE(other.isChecked(id::HistoryCheck));
+    EXPECT_EQ(other.text(id::UserNameInput), "typed before");
+}
+
+TEST_F(PreferencesTest, SameColourAgainWritesNothing) {
+    EXPECT_FALSE(pick(id::AvailableSectionPicker, Rgb{96, 96, 96}));
+    EXPECT_FALSE(pick(id::SystemIniPicker, Rgb{1, 2, 3}));
+    EXPECT_EQ(topic, "IDH_ZTextColors");
+    EXPECT_EQ(tree.read(kFile), kSettings);
+    EXPECT_EQ(settings.colourValue(ColourKey::SystemIni), "RGB(1, 2, 3)");
+}
+
+TEST_F(PreferencesTest, NewColourIsWrittenAtOnce) {
+    EXPECT_TRUE(pick(id::VariableNameKeyPicker, Rgb{200, 100, 0}));
+    EXPECT_EQ(topic, "IDH_ZTextColors");
+    EXPECT_EQ(surface.foreground(id::VariableNameKeySample), (Rgb{200, 100, 0}));
+    EXPECT_EQ(settings.colourValue(ColourKey::VariableNameKey), "rgb(200, 100, 0)");
+    std::string expected = kSettings;
+    expected.replace(expected.find("VariableNameKey=Medium Sea Green"), 32, "VariableNameKey=rgb(200, 100, 0)");
+    EXPECT_EQ(withoutCr(tree.read(kFile)), expected);
+
+    // Closing without other changes writes nothing more, and the colour stays.
+    const WindowPlacement same{};
+    EXPECT_FALSE(saveManagerSettings(settings, same, same));
+    EXPECT_EQ(withoutCr(tree.read(kFile)), expected);
+}
+
+TEST_F(PreferencesTest, HistorySwitchToggledTwiceStillSavesOnClose) {
+    std::string anotherTopic;
+    surface.setChecked(id::HistoryCheck, false);
+    changeHistorySwitch(surface, settings, anotherTopic);
+    EXPECT_FALSE(settings.addIniHistory);
+    surface.setChecked(id::HistoryCheck, true);
+    changeHistorySwitch(surface, settings, anotherTopic);
+    EXPECT_TRUE(settings.addIniHistory);
+    EXPECT_EQ(anotherTopic, "IDH_ZAnnotate");
+    EXPECT_TRUE(settings.dirty);
+
+    const WindowPlacement same{};
+    EXPECT_TRUE(saveManagerSettings(settings, same, same));
+    EXPECT_NE(withoutCr(tree.read(kFile)).find("AddIniHistory=Yes\n"), std::string::npos);
+    EXPECT_NE(tree.read(kFile).find("cmVersion=1"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, ClickWithoutChangeIsNotDirty) {
+    changeHistorySwitch(surface, settings, topic);
+    EXPECT_FALSE(settings.dirty);
+    EXPECT_EQ(topic, "IDH_ZAnnotate");
+}
+
+TEST_F(PreferencesTest, UserNameTypedIsSavedOnClose) {
+    ManagerSettings fresh;
+    fresh.path = settings.path;
+    ASSERT_FALSE(fresh.userName.has_value());
+    surface.setText(id::UserNameInput, "Robin Example");
+    changeUserName(surface, fresh, topic);
+    EXPECT_EQ(fresh.userName, "Robin Example");
+    EXPECT_TRUE(fresh.dirty);
+    EXPECT_EQ(topic, "IDH_ZAnnotate");
+    const WindowPlacement same{};
+    EXPECT_TRUE(saveManagerSettings(fresh, same, same));
+    EXPECT_NE(withoutCr(tree.read(kFile)).find("UserName=Robin Example\n"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, UnchangedOrEmptyNames) {
+    changeUserName(surface, settings, topic);  // "Pat" again, as Enter after no change
+    EXPECT_FALSE(settings.dirty);
+
+    ManagerSettings none;
+    surface.setText(id::UserNameInput, "");
+    changeUserName(surface, none, topic);  // none compares as empty
+    EXPECT_FALSE(none.dirty);
+    EXPECT_FALSE(none.userName.has_value());
+}
+
+TEST_F(PreferencesTest, LineBreaksNeverReachTheFile) {
+    surface.setText(id::UserNameInput, "Pat\r\n[Templates]\nConfigs=evil.ini");
+    changeUserName(surface, settings, topic);
+    EXPECT_EQ(settings.userName, "Pat  [Templates] Configs=evil.ini");
+    const WindowPlacement same{};
+    ASSERT_TRUE(saveManagerSettings(settings, same, same));
+    const std::string text = withoutCr(tree.read(kFile));
+    EXPECT_EQ(text.find("\n[Templates]"), std::string::npos) << text;
+    EXPECT_NE(text.find("UserName=Pat  [Templates] Configs=evil.ini\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace dudaz
