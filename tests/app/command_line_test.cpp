@@ -1,0 +1,246 @@
+// The command line: the option table as parsed, the usage text and the exit
+// status of the program itself in a terminal without a display.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/install_root.h"
+
+extern char** environ;
+
+namespace dudaz::testing {
+namespace {
+
+using app::CommandLine;
+
+// Runs parseCommandLine on "dudaz" + args.
+CommandLine parse(std::vector<std::string> args, Options& options) {
+    args.insert(args.begin(), "dudaz");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return app::parseCommandLine(static_cast<int>(args.size()), argv.data(), options);
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    std::string Options::*field;
+    std::string expected;
+};
+
+TEST(CommandLine, EachOptionStoresItsValueInShortAndLongForm) {
+    const OptionCase cases[] = {
+        {{"-s", "C:\\docs\\book.ini"}, &Options::start, "C:\\docs\\book.ini"},
+        {{"--start=/a b/x.ini"}, &Options::start, "/a b/x.ini"},
+        {{"-c", "Paragraph Formats"}, &Options::category, "Paragraph Formats"},
+        {{"--category", "Tables"}, &Options::category, "Tables"},
+        {{"-msect", "P*"}, &Options::matchSect, "P*"},
+        {{"--matchsect=Table?"}, &Options::matchSect, "Table?"},
+        {{"-mset", "Width"}, &Options::matchSet, "Width"},
+        {{"--matchset=W*"}, &Options::matchSet, "W*"},
+        {{"-a", "EditSet"}, &Options::action, "EditSet"},
+        {{"--action=MovFSect"}, &Options::action, "MovFSect"},
+        {{"-sect", "Tables"}, &Options::section, "Tables"},
+        {{"--section=HTMLOptions"}, &Options::section, "HTMLOptions"},
+        {{"-set", "Width"}, &Options::setting, "Width"},
+        {{"--setting=Height"}, &Options::setting, "Height"},
+        {{"-is", "local.ini"}, &Options::iniSource, "local.ini"},
+        {{"--inisource=a.ini"}, &Options::iniSource, "a.ini"},
+        {{"-id", "dest.ini"}, &Options::iniDest, "dest.ini"},
+        {{"--inidest=b.ini"}, &Options::iniDest, "b.ini"},
+        {{"-r", "/tmp/cmresult.txt"}, &Options::result, "/tmp/cmresult.txt"},
+        {{"--result=r.txt"}, &Options::result, "r.txt"},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Options options;
+        ASSERT_EQ(parse(c.args, options), CommandLine::Run);
+        EXPECT_EQ(options.*c.field, c.expected);
+        // Nothing else is set.
+        Options only;
+        only.*c.field = c.expected;
+        EXPECT_EQ(options.start, only.start);
+        EXPECT_EQ(options.section, only.section);
+        EXPECT_EQ(options.setting, only.setting);
+        EXPECT_EQ(options.result, only.result);
+    }
+}
+
+TEST(CommandLine, AllOptionsTogetherAndChildMode) {
+    Options options;
+    ASSERT_EQ(parse({"-s", "a.ini", "-c", "Tables", "-msect", "T*", "-mset", "W*", "-a", "EditSet",
+                     "-sect", "Tables", "-set", "Width", "-is", "x.ini", "-id", "y.ini", "-r",
+                     "res.txt"},
+                    options),
+              CommandLine::Run);
+    EXPECT_EQ(options.start, "a.ini");
+    EXPECT_EQ(options.category, "Tables");
+    EXPECT_EQ(options.matchSect, "T*");
+    EXPECT_EQ(options.matchSet, "W*");
+    EXPECT_EQ(options.action, "EditSet");
+    EXPECT_EQ(options.section, "Tables");
+    EXPECT_EQ(options.setting, "Width");
+    EXPECT_EQ(options.iniSource, "x.ini");
+    EXPECT_EQ(options.iniDest, "y.ini");
+    EXPECT_EQ(options.result, "res.txt");
+    EXPECT_TRUE(options.childMode());
+
+    Options none;
+    ASSERT_EQ(parse({}, none), CommandLine::Run);
+    EXPECT_FALSE(none.childMode());
+    EXPECT_TRUE(none.start.empty());
+}
+
+TEST(CommandLine, EmptyResultDoesNotSwitchChildModeOn) {
+    Options options;
+    ASSERT_EQ(parse({"-r", ""}, options), CommandLine::Run);
+    EXPECT_FALSE(options.childMode());
+}
+
+TEST(CommandLine, HelpAndErrorsEndWithoutTouchingTheOptions) {
+    const struct {
+        std::vector<std::string> args;
+        CommandLine expected;
+    } cases[] = {
+        {{"-h"}, CommandLine::Help},
+        {{"--help"}, CommandLine::Help},
+        {{"-s", "a.ini", "-h"}, CommandLine::Help},
+        {{"--bogus"}, CommandLine::Error},
+        {{"-x"}, CommandLine::Error},
+        {{"-s"}, CommandLine::Error},
+        {{"positional"}, CommandLine::Error},
+        {{"-c", "Tables", "extra"}, CommandLine::Error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Options options;
+        options.start = "kept";
+        EXPECT_EQ(parse(c.args, options), c.expected);
+        EXPECT_EQ(options.start, "kept");
+    }
+}
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with DISPLAY removed from its environment.
+ProcessRun runWithoutDisplay(const std::vector<std::string>& args) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path();
+    const std::string outPath = (dir / ("dudaz-out-" + std::to_string(getpid()))).string();
+    const std::string errPath = (dir / ("dudaz-err-" + std::to_string(getpid()))).string();
+
+    std::vector<std::string> argStore{DUDAZ_PROGRAM};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
+            envp.push_back(*e);
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ProcessRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(path);
+        return text;
+    };
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    return run;
+}
+
+TEST(ProgramCommandLine, HelpAnswersWithoutADisplay) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const ProcessRun run = runWithoutDisplay({help});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.out.find("displays command-line help"), std::string::npos);
+        EXPECT_NE(run.out.find("--inidest"), std::string::npos);
+        EXPECT_NE(run.out.find("specify a file for results of selection (for internal use only)"),
+                  std::string::npos);
+    }
+}
+
+TEST(ProgramCommandLine, BadCommandLinesEndWithStatusTwoAndTheUsage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "bogus"},
+        {{"-s"}, "requires a value"},
+        {{"stray"}, "stray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const ProcessRun run = runWithoutDisplay(c.args);
+        EXPECT_EQ(run.status, 2);
+        // The parser's own message first, then the usage.
+        const auto message = run.err.find(c.message);
+        const auto usage = run.err.find("Usage:");
+        ASSERT_NE(message, std::string::npos) << run.err;
+        ASSERT_NE(usage, std::string::npos) << run.err;
+        EXPECT_LT(message, usage);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
+TEST(ProgramCommandLine, WithoutADisplayTheDialogCannotOpenAndSaysSo) {
+    const ProcessRun run = runWithoutDisplay({"-s", "x.ini"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("DISPLAY"), std::string::npos) << run.err;
+}
+
+TEST(InstallationRoot, ComesFromTheProgramsPlaceInTheTree) {
+    const struct {
+        const char* program;
+        const char* root;
+    } cases[] = {
+        {"/opt/quillet/common/bin/dudaz", "/opt/quillet"},
+        {"/common/bin/dudaz", "/"},
+        {"/work/build/app/dudaz", ""},
+        {"/opt/quillet/common/bin2/dudaz", ""},
+        {"/opt/quillet/Common/bin/dudaz", ""},
+        {"common/bin/dudaz", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::installationRootOf(c.program), c.root) << c.program;
+}
+
+TEST(InstallationRoot, ASetValueIsKept) {
+    ::setenv("tesselhome", "/somewhere/else", 1);
+    EXPECT_EQ(app::ensureInstallationRoot(), "/somewhere/else");
+    // This test program does not lie in an installed tree: nothing is derived.
+    ::unsetenv("tesselhome");
+    EXPECT_EQ(app::ensureInstallationRoot(), "");
+    EXPECT_EQ(std::getenv("tesselhome"), nullptr);
+}
+
+}  // namespace
+}  // namespace dudaz::testing
