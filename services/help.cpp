@@ -31,8 +31,9 @@ namespace {
 
 bool showInBook(const std::string& alias, ManagerSettings& settings, const Catalogue& catalogue,
                 HelpViewer* viewer) {
+    // The book is opened as a file: either separator may have been written.
     if (!settings.expandedCHMPath)
-        settings.expandedCHMPath = expandEnvironment(settings.chmPath);
+        settings.expandedCHMPath = toOpenPath(expandEnvironment(settings.chmPath));
     const std::optional<std::string> topic = catalogue.helpTopic(alias);
     if (!topic) {
         logMessage(2, 1, "Alias \"", alias, "\" not in [HelpAlias]");

@@ -32,7 +32,9 @@ std::string composeHelpAlias(char categoryLetter, const std::string& section,
 /// the catalogue's [HelpAlias] and its topic shown by `viewer` in the book
 /// named by CHMPath (expanded on first use, then kept); a missing alias is
 /// logged as a warning. With UseHTMLHelp off, the browser command (split into
-/// words) is started without a shell, with HelpFile + alias as one argument.
+/// words) is started without a shell, with HelpFile + alias as one argument;
+/// %name% references are expanded in the command and in HelpFile, never in
+/// the alias.
 /// An empty alias shows nothing.
 /// Returns false when nothing was shown or started.
 bool showHelp(const std::string& alias, ManagerSettings& settings, const Catalogue& catalogue,

@@ -72,7 +72,8 @@ struct ManagerSettings {
 
     // [Help]
     bool useHTMLHelp = true;
-    std::string chmPath = "%tesselhome%/qlt/usersguide/ugquillet.chm";
+    // The user's guide as an HTML help book (the program shows it itself).
+    std::string chmPath = "%tesselhome%/qlt/usersguide/ugquillet.htb";
     std::optional<std::string> browser;  // none: the desktop's default browser
     std::string helpFile = "file://%tesselhome%/qlt/usersguide/_ugquillet.htm#";
     std::string defaultAlias = "IDH_Dummy";

@@ -122,6 +122,13 @@ TEST_F(ShowHelpTest, BookPathIsExpandedOnceAndKept) {
     EXPECT_EQ(viewer.shown[1].first, tree.path("qlt/usersguide/guide.htb"));
 }
 
+TEST_F(ShowHelpTest, BookPathWithBackslashesOpensAsAFile) {
+    settings.chmPath = "%tesselhome%\\qlt\\usersguide\\guide.htb";
+    EXPECT_TRUE(showHelp("IDH_CTables", settings, catalogue, &viewer));
+    ASSERT_EQ(viewer.shown.size(), 1u);
+    EXPECT_EQ(viewer.shown[0].first, tree.path("qlt/usersguide/guide.htb"));
+}
+
 TEST_F(ShowHelpTest, UnsetVariableInTheBookPathIsKeptAsWritten) {
     settings.chmPath = "%nosuchvariable%/guide.htb";
     EXPECT_TRUE(showHelp("IDH_CTables", settings, catalogue, &viewer));
