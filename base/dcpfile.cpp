@@ -88,6 +88,9 @@ Classified classify(std::string_view line)
     if (eq != std::string_view::npos && line.substr(from, eq - from).find('<') == std::string_view::npos) {
         c.type = LineType::Setting;
         c.nameSize = trimEndBlanks(line.substr(0, eq)).size();
+        // ";" and '=' brought together would read back as a deleted setting.
+        if (c.nameSize == 1 && line[0] == ';')
+            c.nameSize = eq;
         c.restStart = eq;
         return c;
     }

@@ -74,6 +74,8 @@ const BadInput kInputs[] = {
      }},
     {"HeadWithoutBracket", [] { return std::string("\n[Open\nA=1\n[\n[]\nB=2\n"); }},
     {"NoFinalLineFeed", [] { return std::string("\n[S]\nA=1"); }},
+    {"SemicolonKeysWithBlanks", [] { return std::string("\n[S]\n;\t=1\n; =x=y\n;=a;\t=b\n"); }},
+    {"BlankLineRuns", [] { return std::string("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"); }},
     {"OddFirstCharacters", [] { return std::string("\n[S]\n]x\n=y\n;=\n;==z\n<a=b>\n\\;k=1\n\tt=2\n"); }},
 };
 
