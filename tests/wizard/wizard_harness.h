@@ -78,7 +78,8 @@ inline constexpr const char* kManagerSettingsFile = "qlt/local/manager/local_dud
 inline constexpr const char* kCatalogueFile = "qlt/local/manager/local_qlt_settings.ini";
 inline constexpr const char* kProjectsFile = "qlt/system/projects.ini";
 
-inline constexpr const char* kQuietSettings = R"([Logging]
+inline constexpr const char* kQuietSettings = R"(; the first line is never a head or a key
+[Logging]
 UseLog=No
 )";
 
