@@ -37,7 +37,7 @@ configuration file: configuration templates, macros and content models. <b>Selec
 category</b> opens the full tree, where a sub-category narrows the list of sections to
 those that belong to it.</p>
 <p>The two boxes below filter the sections offered later; see
-<a href="match.htm">Section and setting matches</a>. Press <b>Apply selections</b> to
+<a href="match.html">Section and setting matches</a>. Press <b>Apply selections</b> to
 continue.</p>"""),
     ("IDH_ZSectionMatch", "match", "Section and setting matches", """
 <p><b>Section matches</b> keeps only the sections whose names match the pattern; <b>*</b>
@@ -190,14 +190,19 @@ SUBCATEGORY_TOPICS = [
 
 
 def page_aliases():
-    out = [(alias, "pages/%s.htm" % f) for alias, f, _t, _b in PAGES]
-    out.insert(out.index(("IDH_ZSectionMatch", "pages/match.htm")) + 1,
-               ("IDH_ZSettingMatch", "pages/match.htm#settings"))
-    out += [("IDH_Z" + name, "pages/%s.htm#%s" % (f, name)) for name, f in SUBCATEGORY_TOPICS]
+    out = [(alias, "pages/%s.html" % f) for alias, f, _t, _b in PAGES]
+    out.insert(out.index(("IDH_ZSectionMatch", "pages/match.html")) + 1,
+               ("IDH_ZSettingMatch", "pages/match.html#settings"))
+    out += [("IDH_Z" + name, "pages/%s.html#%s" % (f, name)) for name, f in SUBCATEGORY_TOPICS]
     return out
 
 
-def _page(title, body, up="../index.htm"):
+def attr(text):
+    """Text for a double-quoted attribute; the help viewer decodes only the basic entities."""
+    return html.escape(text, quote=False).replace('"', "&quot;")
+
+
+def _page(title, body, up="../index.html"):
     e = html.escape(title)
     return ("<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
             "<title>%s</title>\n</head>\n<body>\n<h2>%s</h2>\n%s\n"
@@ -212,7 +217,7 @@ def write_book(guide, section_files, category_titles, order, aliases, write):
         title = items[0][1]
         body = "\n".join(("<h3>%s</h3>\n" % html.escape(t) if i else "") + b.strip()
                          for i, (_a, t, b) in enumerate(items))
-        write(os.path.join(guide, "pages", f + ".htm"), _page(title, body))
+        write(os.path.join(guide, "pages", f + ".html"), _page(title, body))
 
     # Contents page, used as the book's start page.
     e = html.escape
@@ -223,7 +228,7 @@ def write_book(guide, section_files, category_titles, order, aliases, write):
     for _alias, f, title, _b in PAGES:
         if f not in seen:
             seen.add(f)
-            toc.append("<li><a href=\"pages/%s.htm\">%s</a></li>" % (f, e(title)))
+            toc.append("<li><a href=\"pages/%s.html\">%s</a></li>" % (f, e(title)))
     toc.append("</ul>")
     for letter in order:
         secs = [(s, n) for s, n in section_files if s.letter == letter]
@@ -233,8 +238,8 @@ def write_book(guide, section_files, category_titles, order, aliases, write):
                 label = ("...%s sections" % s.name) if s.suffix else "[%s]" % s.name
                 toc.append("<li><a href=\"%s\">%s</a></li>" % (n, e(label)))
             toc.append("</ul>")
-    write(os.path.join(guide, "index.htm"),
-          _page("Quillet Configuration Manager: User's Guide", "\n".join(toc), "index.htm"))
+    write(os.path.join(guide, "index.html"),
+          _page("Quillet Configuration Manager: User's Guide", "\n".join(toc), "index.html"))
 
     # Browser entry: the manager opens _ugquillet.htm#<alias> when HTML Help is off.
     rows = []
@@ -243,26 +248,26 @@ def write_book(guide, section_files, category_titles, order, aliases, write):
                     % (e(alias), e(alias), e(topic), e(topic)))
     write(os.path.join(guide, "_ugquillet.htm"),
           _page("Help topics", "<p>Choose the topic you were sent to:</p>\n<table>\n%s\n</table>"
-                % "\n".join(rows), "index.htm"))
+                % "\n".join(rows), "index.html"))
 
     # Book files for the help viewer: project, contents and index.
     write(os.path.join(guide, "ugquillet.hhp"),
           "[OPTIONS]\nCompatibility=1.1 or later\nContents file=ugquillet.hhc\n"
-          "Index file=ugquillet.hhk\nDefault topic=index.htm\nLanguage=0x409 English (United States)\n"
-          "Title=Quillet Configuration Manager User's Guide\n\n[FILES]\nindex.htm\n"
-          + "".join("pages/%s.htm\n" % f for f in files)
+          "Index file=ugquillet.hhk\nDefault topic=index.html\nLanguage=0x409 English (United States)\n"
+          "Title=Quillet Configuration Manager User's Guide\n\n[FILES]\nindex.html\n"
+          + "".join("pages/%s.html\n" % f for f in files)
           + "".join("%s\n" % n for _s, n in section_files))
 
     def obj(name, local):
         return ("<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"%s\">\n"
-                "<param name=\"Local\" value=\"%s\">\n</OBJECT>\n" % (e(name), e(local)))
+                "<param name=\"Local\" value=\"%s\">\n</OBJECT>\n" % (attr(name), attr(local)))
 
-    hhc = ["<HTML><HEAD></HEAD><BODY>\n<UL>\n", obj("User's Guide", "index.htm"), "<UL>\n"]
+    hhc = ["<HTML><HEAD></HEAD><BODY>\n<UL>\n", obj("User's Guide", "index.html"), "<UL>\n"]
     seen = set()
     for _alias, f, title, _b in PAGES:
         if f not in seen:
             seen.add(f)
-            hhc.append(obj(title, "pages/%s.htm" % f))
+            hhc.append(obj(title, "pages/%s.html" % f))
     hhc.append("</UL>\n")
     for letter in order:
         secs = [(s, n) for s, n in section_files if s.letter == letter]
@@ -277,7 +282,7 @@ def write_book(guide, section_files, category_titles, order, aliases, write):
 
     entries = []
     for _alias, f, title, _b in PAGES:
-        entries.append((title, "pages/%s.htm" % f))
+        entries.append((title, "pages/%s.html" % f))
     for s, n in section_files:
         entries.append((s.name + (" (suffix)" if s.suffix else " section"), n))
         for (key, _t, _h, _o) in s.keys:

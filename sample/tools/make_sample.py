@@ -34,7 +34,7 @@ PLANTED = {
 
 
 def topic_of(sec):
-    return "sections/%s.htm" % sec.key.lower()
+    return "sections/%s.html" % sec.key.lower()
 
 
 def own_keys(sec):
@@ -270,7 +270,7 @@ def write_catalogue(second):
 def page(title, body):
     return ("<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
             "<title>%s</title>\n</head>\n<body>\n<h2>%s</h2>\n%s\n"
-            "<p><a href=\"../index.htm\">Contents</a></p>\n</body>\n</html>\n"
+            "<p><a href=\"../index.html\">Contents</a></p>\n</body>\n</html>\n"
             % (html.escape(title), html.escape(title), body))
 
 

@@ -15,6 +15,8 @@
 
 #include "base/dclog.h"
 #include "catalogue/catalogue.h"
+#include "chain/chain.h"
+#include "chain/projects.h"
 
 namespace fs = std::filesystem;
 
@@ -301,7 +303,7 @@ TEST_F(SampleCatalogue, EveryHelpAliasOpensAPageOfTheGuide) {
     for (const char* pageAlias : {"IDH_ZSelectProject", "IDH_ZSelectCategory", "IDH_ZEditSetting",
                                   "IDH_ZMergeSettings", "IDH_ZTextColors", "IDH_Dummy"})
         EXPECT_NE(cat().helpTopic(pageAlias), std::nullopt) << pageAlias;
-    EXPECT_EQ(cat().helpTopic("IDH_ZSelectProject"), "pages/start.htm");
+    EXPECT_EQ(cat().helpTopic("IDH_ZSelectProject"), "pages/start.html");
 }
 
 TEST_F(SampleCatalogue, HasTheBreadthOfARealProduct) {
@@ -320,6 +322,169 @@ TEST_F(SampleCatalogue, HasTheBreadthOfARealProduct) {
     EXPECT_GE(suffixes, 10);
     EXPECT_GE(settings, 300);
     EXPECT_GE(cat().enumSetIndex.count(), 20u);
+}
+
+
+// ---- the sample projects and templates: the fixture of the wizard's tests
+
+// Every ini file of the sample tree that the converters read, with the
+// category letter of the sections it holds.
+struct SampleFile {
+    const char* path;  // relative to the sample root
+    char letter;
+};
+const SampleFile kSampleFiles[] = {
+    {"qlt/system/configs/quilbase.ini", 'C'},   {"qlt/system/configs/htmlbase.ini", 'C'},
+    {"qlt/system/configs/helpbase.ini", 'C'},   {"qlt/system/configs/rtfbase.ini", 'C'},
+    {"qlt/system/configs/xmlbase.ini", 'C'},    {"samples/config/htmlsite.ini", 'C'},
+    {"samples/config/rtfsite.ini", 'C'},        {"samples/projects/userguide/quilhtm.ini", 'C'},
+    {"samples/projects/refmanual/quilrtf.ini", 'C'}, {"samples/projects/quickhelp/quilchm.ini", 'C'},
+    {"qlt/system/languages/english.ini", 'L'},  {"qlt/system/languages/deutsch.ini", 'L'},
+    {"samples/projects/userguide/lang/ugtext.ini", 'L'},
+    {"qlt/system/macros/basemacros.ini", 'M'},  {"samples/config/sitemacros.ini", 'M'},
+    {"samples/projects/userguide/macros/ugmacros.ini", 'M'},
+    {"qlt/system/formats/baseformats.ini", 'F'}, {"samples/projects/userguide/formats/ugformats.ini", 'F'},
+    {"qlt/system/formats/basetables.ini", 'T'}, {"samples/projects/refmanual/reftables.ini", 'T'},
+    {"qlt/system/formats/basesubformats.ini", 'S'}, {"qlt/system/formats/basepages.ini", 'P'},
+};
+
+std::string samplePath(std::string_view relative) { return (kSampleRoot / relative).string(); }
+
+TEST_F(SampleCatalogue, EveryTemplateReferenceOfTheSampleOpens) {
+    std::vector<fs::path> files;
+    for (const char* folder : {"qlt/system", "samples"})
+        for (const auto& entry : fs::recursive_directory_iterator(kSampleRoot / folder))
+            if (entry.path().extension() == ".ini" && entry.path().filename() != "projects.ini")
+                files.push_back(entry.path());
+    ASSERT_GE(files.size(), 30u);
+    int references = 0;
+    for (const fs::path& file : files) {
+        DCirfile reader(file.string());
+        ASSERT_EQ(reader.errorState(), 0) << file;
+        for (const char* key : {"Configs", "Document", "Macros", "Languages", "Formats", "Pages", "Tables",
+                                "SubFormats"}) {
+            if (!reader.findSection("Templates") || !reader.findKey(key)) continue;
+            auto target = reader.valuePath();
+            ASSERT_TRUE(target.has_value()) << file << " " << key;
+            if (lower(*target) == "end") continue;
+            ++references;
+            EXPECT_TRUE(fileExists(*target)) << file << " refers to missing " << key << " " << *target;
+        }
+    }
+    EXPECT_GE(references, 40);
+}
+
+TEST_F(SampleCatalogue, RegistryFindsTheStartFileOfEachProject) {
+    ProjectRegistry registry;
+    ASSERT_TRUE(loadProjects(registry));
+    ASSERT_EQ(registry.names, (std::vector<std::string>{"UserGuide", "RefManual", "QuickHelp"}));
+    EXPECT_EQ(registry.nextId, 4);
+    for (long id : registry.ids) {
+        SCOPED_TRACE(id);
+        int n = cat().projectFormatNames.getNumber(registry.outputTypes.at(id));
+        ASSERT_NE(n, 0);
+        std::string start = registry.outputDirs.at(id) + "\\" + cat().projectFormatFiles.getName(n).value_or("");
+        EXPECT_TRUE(fileExists(start)) << start;
+        EXPECT_TRUE(fs::is_directory(kSampleRoot / "samples/projects" / lower(registry.names[id - 1]) / "source"));
+    }
+}
+
+TEST_F(SampleCatalogue, ProjectChainsLeadThroughSiteAndSystemTemplates) {
+    struct Case {
+        const char* start;
+        std::vector<std::string> chain;
+    };
+    const Case cases[] = {
+        {"samples/projects/userguide/quilhtm.ini", {"quilhtm", "htmlsite", "htmlbase", "quilbase"}},
+        {"samples/projects/refmanual/quilrtf.ini", {"quilrtf", "rtfsite", "rtfbase", "quilbase"}},
+        {"samples/projects/quickhelp/quilchm.ini", {"quilchm", "helpbase", "htmlbase", "quilbase"}},
+        {"qlt/system/starts/quildita.ini", {"quildita", "xmlbase", "quilbase"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        DCirfile start(samplePath(c.start));
+        ASSERT_EQ(start.errorState(), 0);
+        buildChain(start, "Templates", "Configs", false);
+        ASSERT_NE(start.chainLists, nullptr);
+        std::vector<std::string> chain;
+        for (int n = 1; n <= start.chainLists->count; ++n) chain.push_back(start.chainLists->name(n));
+        EXPECT_EQ(chain, c.chain);
+    }
+}
+
+// Sections and keys of the sample files checked against the catalogue the
+// way the loader of a category's files matches them. Returns what does not
+// match, as "<file> [<section>]" or "<file> [<section>] <key>".
+std::vector<std::string> unknownItems(const Catalogue& cat, const SampleFile& file) {
+    std::vector<std::string> out;
+    const int number = cat.categoryOfLetter(file.letter);
+    const CategoryInfo* sections = cat.sectionCategory(number);
+    const CategoryInfo* suffixes = cat.suffixCategory(number);
+    DCirfile reader(samplePath(file.path));
+    auto heads = reader.sectionNames();
+    if (!heads) return out;
+    for (const auto* e = heads->first(); e; e = DCnamelist::next(e)) {
+        const std::string name = e->name.value_or("");
+        if (name.empty() || name[0] == ';') continue;  // deleted sections are kept as they are
+        const SectionInfo* info = sections->entry(sections->names.getNumber(name));
+        if (!info) info = suffixes->entry(suffixes->names.getNumberBySuffix(name));
+        if (!info && file.letter == 'F') info = suffixes->entry(suffixes->names.getNumber("Para"));
+        if (!info && (cat.macrosHelpNames.getNumber(name) != 0 || cat.findSection(name, 3) != nullptr))
+            continue;  // a macro section
+        reader.findSection(name);
+        std::vector<std::string> keys;
+        while (reader.nextKey()) {
+            std::string key = reader.keyText().value_or("");
+            if (!reader.valueText() || key.find_first_of("\\{<") != std::string::npos) continue;  // macro text
+            keys.push_back(key);
+        }
+        // Macro files may hold any section: the loader flags nothing there.
+        if (!info) {
+            if (!keys.empty() && file.letter != 'M') out.push_back(std::string(file.path) + " [" + name + "]");
+            continue;
+        }
+        if (info->keyKinds != 1) continue;
+        for (const std::string& key : keys)
+            if (key[0] != ';' && info->settingNames.getNumber(key) == 0)
+                out.push_back(std::string(file.path) + " [" + name + "] " + key);
+    }
+    return out;
+}
+
+TEST_F(SampleCatalogue, SampleFilesUseOnlyWhatTheCatalogueKnows) {
+    std::vector<std::string> unknown;
+    for (const SampleFile& file : kSampleFiles) {
+        auto more = unknownItems(cat(), file);
+        unknown.insert(unknown.end(), more.begin(), more.end());
+    }
+    // The one wrong key left in a project on purpose, for the wizard to flag.
+    EXPECT_EQ(unknown, (std::vector<std::string>{"samples/projects/userguide/quilhtm.ini [Index] IndexColumns"}));
+}
+
+TEST_F(SampleCatalogue, ProjectsHoldTheFlawsTheWizardRepairs) {
+    auto heads = [](const char* path) {
+        std::vector<std::string> out;
+        DCirfile reader(samplePath(path));
+        if (auto list = reader.sectionNames())
+            for (const auto* e = list->first(); e; e = DCnamelist::next(e)) out.push_back(e->name.value_or(""));
+        return out;
+    };
+    auto keys = [](const char* path, const char* section) {
+        std::vector<std::string> out;
+        DCirfile reader(samplePath(path));
+        reader.findSection(section);
+        while (reader.nextKey()) out.push_back(reader.keyText().value_or(""));
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& list, const std::string& item) {
+        return std::count(list.begin(), list.end(), item);
+    };
+    const char* userguide = "samples/projects/userguide/quilhtm.ini";
+    EXPECT_EQ(has(heads(userguide), ";Glossary"), 1);                      // a deleted section
+    EXPECT_EQ(has(heads(userguide), "End"), 1);                            // a section named End
+    EXPECT_EQ(has(keys(userguide, "Navigation"), ";=Breadcrumbs"), 1);    // a deleted setting
+    EXPECT_EQ(has(heads("samples/projects/refmanual/quilrtf.ini"), "RTFOptions"), 2);  // duplicated section
+    EXPECT_EQ(has(keys("samples/projects/userguide/lang/ugtext.ini", "UIText"), "NextButton"), 2);  // duplicated setting
 }
 
 }  // namespace
