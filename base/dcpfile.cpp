@@ -15,6 +15,7 @@ namespace dudaz {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::uint64_t kOwnedBitLimit = 0x80000000u;  // larger files are refused by the model
 
 bool hasLineBreak(std::string_view text)
 {
@@ -835,10 +836,20 @@ DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead)
     targetPath_ = this->path();
     if (errorState() != kUsable)
         return;
+    // Only a regular file is an ini file: a folder opens for reading here.
+    struct stat st {};
+    if (stream() == nullptr || ::fstat(::fileno(stream()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        setErrorState(kOpenFailed);
+        return;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) >= kOwnedBitLimit) {
+        close();
+        setErrorState(kEmptyOrShort);
+        return;
+    }
     std::string bytes;
-    const long hint = size();
-    if (hint > 0)
-        bytes.reserve(static_cast<std::size_t>(hint));
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
         const std::size_t n = readBytes(chunk, sizeof chunk);
@@ -895,7 +906,6 @@ struct OpenProfile {
 struct UpdaterState {
     std::vector<OpenProfile> open;
     std::optional<std::string> history;
-    const DCpfile* failed = nullptr;
     int failureCode = 0;
     std::optional<std::string> failedPath;
     std::optional<std::string> failedNewPath;
@@ -1107,14 +1117,12 @@ bool flushProfile(std::string_view path)
     if ((!hadNewFile && file.newFileComplete()) || (rc == 0 && hadChanges))
         s.history.reset();
     if (rc != 0) {
-        s.failed = &file;
         s.failureCode = rc;
         s.failedPath = file.targetPath();
         s.failedNewPath = file.newPath();
         return false;
     }
     if (hadChanges) {
-        s.failed = nullptr;
         s.failureCode = 0;
         s.failedPath.reset();
         s.failedNewPath.reset();
@@ -1158,7 +1166,6 @@ void resetProfiles()
     auto& s = state();
     s.open.clear();
     s.history.reset();
-    s.failed = nullptr;
     s.failureCode = 0;
     s.failedPath.reset();
     s.failedNewPath.reset();

@@ -33,7 +33,7 @@ public:
     using History = std::optional<std::string_view>;
 
     /// Builds the model from the whole content of a file; false (and an
-    /// empty model) when the content is 4 GiB or larger.
+    /// empty model) when the content is 2 GiB or larger.
     bool load(std::string bytes);
     /// The bytes the model writes: every line ended by CR LF, the sections
     /// named "end" moved last in their order.
@@ -132,8 +132,9 @@ private:
 /// of its write-back.
 class DCpfile : public DCrfile {
 public:
-    /// Opens and reads the file; errorState() is not 0 when it could not be
-    /// opened or read whole (the model is then empty and must not be used).
+    /// Opens and reads the file; errorState() is 1 when it could not be
+    /// opened or is not a regular file, 3 when it could not be read whole or
+    /// is 2 GiB or larger (the model is then empty and must not be used).
     explicit DCpfile(std::string_view path);
 
     /// The path as opened (environment references replaced).

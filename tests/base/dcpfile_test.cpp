@@ -342,6 +342,16 @@ TEST_F(Updater, MissingFileIsNeverCreated)
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(Updater, FolderIsNoIniFile)
+{
+    const auto path = (dir_ / "folder.ini").string();
+    fs::create_directory(path);
+    EXPECT_FALSE(updateSetting("S", "A", "1", path));
+    EXPECT_FALSE(readSettingNames(std::nullopt, path).has_value());
+    EXPECT_FALSE(flushProfile(path));
+    EXPECT_TRUE(fs::is_empty(path));
+}
+
 TEST_F(Updater, UnusableNamesAreRefused)
 {
     const auto path = write("n.ini", "\n[S]\nA=1\n");
