@@ -85,7 +85,7 @@ SETTING_VALUES = [
     ("ClassName", "A CSS class name: letters, digits and hyphens."),
     ("HTMLTag", "An HTML element name without brackets, such as p or h2."),
     ("MacroText", "Macro text: literal text, HTML code and <$Macro> references."),
-    ("WindowName", "The name of a help window section, such as Main."),
+    ("WindowName", "The name of a help window section, such as MainWindow."),
     ("TopicID", "A topic identifier: letters, digits and underscores."),
     ("CSSValue", "A CSS property value, such as 1em or bold."),
     ("FromDocument", "Taken from the FrameMaker document."),
@@ -119,7 +119,6 @@ VALUE_CATS = [
     ("VariableName", "Macros MacroVariables"),
     ("UIStringName", "Languages UIText"),
     ("WindowName", "HelpSystems"),
-    ("ElementName", "ContentModels"),
 ]
 
 # [Scopes]: ini base name -> scope shown on the .ini File page.
@@ -525,7 +524,7 @@ BinaryToc|YesNo No|Ask the compiler for a binary contents file.
 BinaryIndex|YesNo Yes|Ask the compiler for a binary index.
 FullTextSearch|YesNo Yes|Include the full-text search tab.
 Favorites|YesNo No|Include the favourites tab.
-DefaultWindow|WindowName Main|Window section used for the help viewer.
+DefaultWindow|WindowName MainWindow|Window section used for the help viewer.
 """, cats=["Configs", "HelpSystems"], outputs="C"),
     Sec("C", "JavaHelpOptions", "Options of JavaHelp output; Eclipse help uses the same keys.", """
 HelpSetName|FileName V:FromBookName|Name of the helpset file.
