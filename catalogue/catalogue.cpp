@@ -64,18 +64,34 @@ bool keyMatches(std::string_view keyText, std::string_view name) {
     return DCirfile::keyMatches(line, name);
 }
 
+std::size_t NoCaseHash::operator()(std::string_view text) const noexcept {
+    std::size_t h = 14695981039346656037ull;
+    for (unsigned char ch : text) h = (h ^ (ch >= 'A' && ch <= 'Z' ? ch + 32u : ch)) * 1099511628211ull;
+    return h;
+}
+
+bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept { return equalNoCase(a, b); }
+
+std::size_t Catalogue::NameIndex::Hash::operator()(std::string_view text) const noexcept {
+    return NoCaseHash{}(text);
+}
+
+bool Catalogue::NameIndex::Equal::operator()(std::string_view a, std::string_view b) const noexcept {
+    return equalNoCase(a, b);
+}
+
 KeyTable::KeyTable(std::vector<KeyValue> keys) : keys_(std::move(keys)) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const std::string& k = keys_[i].key;
         if (k.find_first_of("*? \t\r\n\v\f") != std::string::npos) plain_ = false;
-        exact_.try_emplace(lowerAscii(k), i);
+        exact_.try_emplace(k, i);
     }
 }
 
 const KeyValue* KeyTable::find(std::string_view name) const {
-    if (name.empty()) return nullptr;
+    if (name.empty() || keys_.empty()) return nullptr;
     if (plain_ && name.find_first_of(" \t\r\n\v\f") == std::string_view::npos) {
-        auto it = exact_.find(lowerAscii(name));
+        auto it = exact_.find(name);
         return it == exact_.end() ? nullptr : &keys_[it->second];
     }
     for (const KeyValue& kv : keys_)
@@ -94,12 +110,12 @@ EnumSetInfo* SectionInfo::enumSet(int position) const {
 }
 
 void Catalogue::NameIndex::note(std::string_view name, int number) {
-    if (!name.empty()) map.try_emplace(lowerAscii(name), number);
+    if (!name.empty()) map.try_emplace(std::string(name), number);
 }
 
 int Catalogue::NameIndex::find(std::string_view name) const {
     if (name.empty()) return 0;
-    auto it = map.find(lowerAscii(name));
+    auto it = map.find(name);
     return it == map.end() ? 0 : it->second;
 }
 
@@ -125,6 +141,14 @@ std::optional<std::string> Catalogue::settingValueHelp(std::string_view type) co
     const int n = settingValueIdx_.find(type);
     if (!n) return std::nullopt;
     return settingValueHelps.getName(n).value_or(std::string());
+}
+
+const std::string* Catalogue::settingValueText(std::string_view type) const {
+    static const std::string none;
+    const int n = settingValueIdx_.find(type);
+    if (!n) return nullptr;
+    const DCnamelist::Entry* e = settingValueHelps.findEntry(n);
+    return e && e->name ? &*e->name : &none;
 }
 
 std::optional<std::string> Catalogue::enumHelp(std::string_view name) const {
@@ -188,31 +212,18 @@ EnumSetInfo* Catalogue::enumSetAt(int number) const {
 
 // ---- catalogue access through the chain head
 
-Catalogue::Loader::Loader(Catalogue& cat, DCirfile& h, bool alias) : c(cat), head(h), checkAlias(alias) {
-    // Every file of the chain, linked or not: walk the next readers.
-    headsKnown = true;
-    for (const DCirfile* r = &head; r; r = r->nextReader()) {
-        if (std::unique_ptr<DCnamelist> names = r->sectionNames()) {
-            for (const auto* e = names->first(); e; e = e->next())
-                if (e->name) heads.insert(lowerAscii(*e->name));
-        }
-    }
-}
+Catalogue::Loader::Loader(Catalogue& cat, DCirfile& h, bool alias) : c(cat), head(h), checkAlias(alias) {}
 
-bool Catalogue::Loader::hasSection(std::string_view name) const {
-    if (name.empty()) return false;
-    // A name holding ']' can match a head in ways the name list does not show.
-    if (!headsKnown || name.find(']') != std::string_view::npos) return true;
-    return heads.count(lowerAscii(name)) != 0;
-}
-
-bool Catalogue::Loader::findSection(std::string_view name) {
-    return hasSection(name) && head.findSection(name);
-}
+bool Catalogue::Loader::findSection(std::string_view name) { return !name.empty() && head.findSection(name); }
 
 std::vector<KeyValue> Catalogue::Loader::readSection(std::string_view name) {
+    if (!findSection(name)) return {};
+    return readCurrent();
+}
+
+std::vector<KeyValue> Catalogue::Loader::readCurrent() {
     std::vector<KeyValue> keys;
-    if (!findSection(name)) return keys;
+    keys.reserve(16);
     while (head.nextKey()) {
         std::optional<std::string> key = head.keyText();
         // A ";=" line is a setting deleted by the updater, not an entry.
@@ -223,10 +234,9 @@ std::vector<KeyValue> Catalogue::Loader::readSection(std::string_view name) {
 }
 
 const KeyTable& Catalogue::Loader::table(std::string_view name) {
-    std::string lower = lowerAscii(name);
-    auto it = tables.find(lower);
+    auto it = tables.find(name);
     if (it != tables.end()) return it->second;
-    return tables.emplace(std::move(lower), KeyTable(readSection(name))).first->second;
+    return tables.emplace(std::string(name), KeyTable(readSection(name))).first->second;
 }
 
 std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section, std::string_view key) {
@@ -236,20 +246,18 @@ std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section
 }
 
 SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string name, int entryKind) {
-    auto record = std::make_unique<SectionInfo>();
-    record->name = std::move(name);
-    record->category = category;
-    record->entryKind = entryKind;
-    c.sections_.push_back(std::move(record));
-    return c.sections_.back().get();
+    SectionInfo& record = c.sections_.emplace_back();
+    record.name = std::move(name);
+    record.category = category;
+    record.entryKind = entryKind;
+    return &record;
 }
 
 SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string name) {
-    auto record = std::make_unique<SettingInfo>();
-    record->name = std::move(name);
-    record->section = section;
-    c.settings_.push_back(std::move(record));
-    return c.settings_.back().get();
+    SettingInfo& record = c.settings_.emplace_back();
+    record.name = std::move(name);
+    record.section = section;
+    return &record;
 }
 
 void Catalogue::Loader::addToCategory(CategoryInfo* category, SectionInfo* record) {

@@ -3,9 +3,10 @@
 // set the converters accept, read once from the catalogue file at start-up and
 // only read afterwards (the Finish page's paragraph/character switch aside).
 //
-// Ownership: the Catalogue owns every record through vectors of unique_ptr;
-// the numbered lists (DCptrlist, DCitemlist) hold plain, non-owning pointers
-// to them, so record addresses stay valid for the Catalogue's lifetime.
+// Ownership: the Catalogue owns every record (in deques, which never move an
+// element once placed); the numbered lists (DCptrlist, DCitemlist) hold
+// plain, non-owning pointers to them, valid for the Catalogue's lifetime.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,10 +184,21 @@ private:
     friend void loadCatalogueModel(Catalogue&, bool);
     friend struct Loader;
 
+    /// The [SettingValues] description of a type, without a copy; nullptr when absent.
+    const std::string* settingValueText(std::string_view type) const;
+
     // Case-insensitive name -> first number, beside the numbered lists, so
     // that building the model does not scan long lists per look-up.
     struct NameIndex {
-        std::unordered_map<std::string, int> map;
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view text) const noexcept;
+        };
+        struct Equal {
+            using is_transparent = void;
+            bool operator()(std::string_view a, std::string_view b) const noexcept;
+        };
+        std::unordered_map<std::string, int, Hash, Equal> map;
         void note(std::string_view name, int number);
         int find(std::string_view name) const;
     };
@@ -199,8 +211,8 @@ private:
 
     std::vector<std::string> internalValues_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;
-    std::vector<std::unique_ptr<SectionInfo>> sections_;
-    std::vector<std::unique_ptr<SettingInfo>> settings_;
+    std::deque<SectionInfo> sections_;
+    std::deque<SettingInfo> settings_;
     std::vector<std::unique_ptr<EnumSetInfo>> enums_;
     std::vector<std::unique_ptr<DCitemlist<SectionInfo>>> nameChains_;
 };

@@ -142,23 +142,18 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
     StackGuard guard(setStack, setName);
 
     std::optional<std::string> helpName = helpNameIn;
-    std::string found;
-    if (findSection(setName))
-        found = setName;
-    else if (findSection(dropFirst(setName)))
-        found = dropFirst(setName);
-
-    if (!found.empty()) {
+    if (findSection(setName) || findSection(dropFirst(setName))) {
         if (s.keyKinds == 0) s.keyKinds = 1;
         else if (s.keyKinds == 2) s.keyKinds = 3;
         if (!helpName) helpName = dropLast(setName, 3) + "Help";
 
         // Read the whole set before following directives: they move the
         // reader to other sections.
-        std::vector<KeyValue> items = readSection(found);
+        std::vector<KeyValue> items = readCurrent();
+        // A set's output section serves that set alone: not worth keeping.
         const std::string outputsName = dropLast(setName, 3) + "Outputs";
-        const KeyTable* outputs = &table(outputsName);
-        if (outputs->empty()) outputs = &table(dropFirst(outputsName));
+        KeyTable outputs;
+        if (findSection(outputsName) || findSection(dropFirst(outputsName))) outputs = KeyTable(readCurrent());
         const std::string aliasStem = dropLast(setName, 3);
 
         for (KeyValue& item : items) {
@@ -175,36 +170,42 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
                 }
                 continue;
             }
-            std::string name = item.key;
+            std::string name = std::move(item.key);
             bool current = !deprecated;
             if (!name.empty() && name.back() == '-') {
                 name.pop_back();
                 current = false;
             }
-            SettingInfo* set = newSetting(&s, name);
+            SettingInfo* set = newSetting(&s, std::move(name));
             set->current = current;
             ++s.settingCount;
             s.settings.append(set, s.settingCount);
             s.settingNames.add(set->name, s.settingCount);
 
-            if (const KeyValue* out = outputs->find(set->name)) set->outputs = out->value.value_or(std::string());
+            if (const KeyValue* out = outputs.find(set->name)) set->outputs = out->value.value_or(std::string());
 
-            std::string alias = ownAliases ? "IDH_" + aliasStem + "_" + set->name : s.helpAlias + "_" + set->name;
+            std::string alias;
+            alias.reserve(s.helpAlias.size() + aliasStem.size() + set->name.size() + 6);
+            if (ownAliases)
+                alias.append("IDH_").append(aliasStem);
+            else
+                alias.append(s.helpAlias);
+            alias.append("_").append(set->name);
             std::replace(alias.begin(), alias.end(), ' ', '_');
             if (!ownAliases && checkAlias && !c.helpTopic(alias))
                 warn("Setting alias \"" + alias + "\" not in [HelpAlias]");
             set->helpAlias = std::move(alias);
 
-            std::string type = item.value.value_or(std::string());
+            std::string type = item.value ? std::move(*item.value) : std::string();
             if (const std::size_t blank = type.find(' '); blank != std::string::npos) {
-                std::string rest = type.substr(blank + 1);
+                std::string_view rest = std::string_view(type).substr(blank + 1);
+                const std::string* described =
+                    rest.starts_with("V:") ? c.settingValueText(rest.substr(2)) : nullptr;
+                set->internalDefault = described ? *described : std::string(rest);
                 type.resize(blank);
-                std::optional<std::string> described;
-                if (rest.starts_with("V:")) described = c.settingValueHelp(std::string_view(rest).substr(2));
-                set->internalDefault = described ? std::move(*described) : std::move(rest);
             }
             set->multiple = !type.empty() && type.back() == '+';
-            set->type = type;
+            set->type = std::move(type);
 
             if (!set->type.empty() && set->type[0] == '*') {
                 if (!startsWithNoCase(std::string_view(set->type).substr(1), "E:HTMProp")) {
@@ -214,12 +215,14 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
                 }
                 continue;
             }
-            if (set->multiple && !c.settingValueHelp(set->type) && !startsWithNoCase(set->type, "E:")) {
+            const std::string* described = c.settingValueText(set->type);
+            if (set->multiple && !described && !startsWithNoCase(set->type, "E:")) {
                 warn("Using plus fallback for " + set->type);
                 set->type.pop_back();
+                described = c.settingValueText(set->type);
             }
-            if (std::optional<std::string> help = c.settingValueHelp(set->type)) {
-                set->typeHelp = std::move(*help);
+            if (described) {
+                set->typeHelp = *described;
                 if (set->multiple) set->typeHelp += " (one or more)";
             } else if (startsWithNoCase(set->type, "E:")) {
                 pendingTypes.push_back(set);
@@ -236,17 +239,10 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
 
     // Help texts of the settings.
     const std::string helpSection = stem + "Help";
-    std::string helpFound;
-    if (findSection(helpSection))
-        helpFound = helpSection;
-    else if (findSection(dropFirst(helpSection)))
-        helpFound = dropFirst(helpSection);
-    else if (helpName && findSection(*helpName))
-        helpFound = *helpName;
-    if (!helpFound.empty()) {
-        for (KeyValue& kv : readSection(helpFound)) {
+    if (findSection(helpSection) || findSection(dropFirst(helpSection)) || (helpName && findSection(*helpName))) {
+        for (KeyValue& kv : readCurrent()) {
             const int n = s.settingNames.getNumber(kv.key);
-            if (SettingInfo* set = s.settings.find(n)) set->help = kv.value.value_or(std::string());
+            if (SettingInfo* set = s.settings.find(n)) set->help = kv.value ? std::move(*kv.value) : std::string();
         }
     } else if (s.keyKinds == 0 && !borrowHelp(s, helpSection)) {
         warn("In [" + s.fkSetName + "], cannot find [" + stem + "Help" + "]");

@@ -18,6 +18,20 @@ struct KeyValue {
     std::optional<std::string> value;
 };
 
+/// Case-insensitive hashing and equality over ASCII, with look-ups by
+/// string_view (no lower-cased copy per look-up).
+struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept;
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+template <class T>
+using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+using NoCaseSet = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
+
 /// The keys of one catalogue section, read once, answering single-key
 /// look-ups with the reader's key matching (case, blanks and the catalogue's
 /// wildcards). When no key holds a wildcard or blank, look-ups go through a
@@ -32,7 +46,7 @@ public:
 
 private:
     std::vector<KeyValue> keys_;
-    std::unordered_map<std::string, std::size_t> exact_;
+    NoCaseMap<std::size_t> exact_;
     bool plain_ = true;
 };
 
@@ -44,11 +58,6 @@ struct Catalogue::Loader {
     DCirfile& head;
     bool checkAlias;
 
-    // Lower-cased names of every section head in any file of the chain: most
-    // look-ups of optional sections miss, and a miss is answered here.
-    std::unordered_set<std::string> heads;
-    bool headsKnown = false;
-
     struct PendingValue {
         SectionInfo* section;
         std::optional<std::string> name;
@@ -58,15 +67,17 @@ struct Catalogue::Loader {
     // Sets and enumerations being read, against directives that loop.
     std::vector<std::string> setStack, enumStack;
 
-    std::unordered_map<std::string, KeyTable> tables;  // by lower-cased section name
+    NoCaseMap<KeyTable> tables;  // by section name
 
     Loader(Catalogue& cat, DCirfile& h, bool alias);
 
     // Catalogue access through the chain head.
-    bool hasSection(std::string_view name) const;
     bool findSection(std::string_view name);
     std::vector<KeyValue> readSection(std::string_view name);
-    /// Key table of a section (cached); empty when the section is missing.
+    /// The keys of the section the last findSection found.
+    std::vector<KeyValue> readCurrent();
+    /// Key table of a section (kept for later look-ups); empty when the
+    /// section is missing.
     const KeyTable& table(std::string_view name);
     /// Value of a key looked up with the key matching; nullopt when the key
     /// is missing; an empty string when it has no value.

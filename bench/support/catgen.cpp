@@ -54,7 +54,7 @@ std::string writeCatalogue(const std::string& folder, const CatalogueShape& shap
     out << "[SectionHelp]\r\n";
     for (int i = 0; i < shape.sections; ++i)
         out << letter(i) << sectionName(i) << (i % 97 == 5 ? "-" : "")
-            << "=Help for section " << i << " of the generated catalogue.\r\n";
+            << "=Section " << i << "\r\n";
     out << "[SectionReplacements]\r\nOldSect=" << sectionName(0) << "\r\n";
 
     out << "[SettingValues]\r\n";
@@ -98,7 +98,7 @@ std::string writeCatalogue(const std::string& folder, const CatalogueShape& shap
         }
         out << "[" << set << "Help]\r\n";
         for (int k = 0; k < shape.settingsPerSection; ++k)
-            out << "Key" << k << "=What key " << k << " of section " << i << " does.\r\n";
+            out << "Key" << k << "=Help " << i << "." << k << "\r\n";
         if (i % 4 == 0) {
             out << "[" << set << "Outputs]\r\n";
             for (int k = 0; k < shape.settingsPerSection; k += 2) out << "Key" << k << "=H\r\n";

@@ -1,0 +1,110 @@
+// Loading the settings catalogue: a generated 5,000-section catalogue with
+// 60,000 fixed-key settings, and the same at 2x and 4x to show the growth.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "support/catgen.h"
+
+namespace {
+
+class Generated {
+public:
+    ~Generated() {
+        std::error_code ignored;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    }
+    // The catalogue of a scale, written on first use.
+    const std::string& path(int scale) {
+        if (root_.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-catbench-XXXXXX").string();
+            if (char* made = ::mkdtemp(pattern.data())) root_ = made;
+        }
+        auto it = paths_.find(scale);
+        if (it == paths_.end())
+            it = paths_.emplace(scale, dudaz::bench::writeCatalogue(root_ + "/x" + std::to_string(scale),
+                                                                    dudaz::bench::scaledShape(scale)))
+                     .first;
+        return it->second;
+    }
+
+private:
+    std::string root_;
+    std::map<int, std::string> paths_;
+};
+
+Generated& generated() {
+    static Generated g;
+    return g;
+}
+
+void loadCatalogueBench(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const bool checkAlias = state.range(1) != 0;
+    const std::string& path = generated().path(scale);
+    if (path.empty()) {
+        state.SkipWithError("cannot write the catalogue");
+        return;
+    }
+    std::size_t sections = 0, settings = 0, bytes = std::filesystem::file_size(path);
+    for (auto _ : state) {
+        auto owned = std::make_unique<dudaz::Catalogue>();
+        dudaz::Catalogue& cat = *owned;
+        if (!dudaz::loadCatalogue(cat, path)) {
+            state.SkipWithError("cannot load the catalogue");
+            return;
+        }
+        dudaz::loadCatalogueModel(cat, checkAlias);
+        sections = cat.sectionNameIndex.count();
+        settings = 0;
+        for (int n = 1; n <= 10; ++n) {
+            const dudaz::CategoryInfo* c = cat.sectionCategory(n);
+            for (int i = 1; i <= c->count; ++i) settings += static_cast<std::size_t>(c->entry(i)->settingCount);
+        }
+        benchmark::DoNotOptimize(settings);
+        // The program keeps its catalogue to the end: tearing it down is not
+        // part of loading.
+        state.PauseTiming();
+        owned.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sections"] = static_cast<double>(sections);
+    state.counters["settings"] = static_cast<double>(settings);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(loadCatalogueBench)
+    ->ArgNames({"scale", "checkAlias"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+
+// Finding a section's records by name once the model is built.
+void findSectionByName(benchmark::State& state) {
+    const std::string& path = generated().path(1);
+    dudaz::Catalogue cat;
+    if (!dudaz::loadCatalogue(cat, path)) {
+        state.SkipWithError("cannot load the catalogue");
+        return;
+    }
+    dudaz::loadCatalogueModel(cat, false);
+    const int count = static_cast<int>(cat.sectionNameIndex.count());
+    int i = 0;
+    for (auto _ : state) {
+        const std::string name = "sect" + std::to_string((i++ * 7919) % count);
+        benchmark::DoNotOptimize(cat.sectionsNamed(name));
+    }
+}
+BENCHMARK(findSectionByName);
+
+}  // namespace
+
+BENCHMARK_MAIN();
