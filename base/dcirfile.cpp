@@ -300,16 +300,25 @@ bool DCirfile::findKey(std::optional<std::string_view> name) {
 bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
     const std::size_t L = line.size();
     const std::size_t N = name.size();
-    // The rules are followed step by step; only a '*' in the line branches.
-    // Its branches are kept on an explicit list, and each '*' queues a tail
-    // start of the name at most once, so the work stays bounded by the
-    // product of the two lengths.
-    std::vector<std::pair<std::size_t, std::size_t>> pending{{0, 0}};
-    std::unordered_map<std::size_t, std::size_t> lowestTail;
+    // The rules are followed step by step; only a '*' in the line branches,
+    // into every tail of the name after the current character. Branches wait
+    // on a list of (line position, next tail, end of tails) ranges, tried
+    // shortest tail first; a '*' never queues the same tail twice. A line
+    // full of '*' against a long name could still take very long, so the
+    // work has a ceiling, past which the key does not match.
+    struct Branch {
+        std::size_t line, tail, tailEnd;
+    };
+    std::vector<Branch> pending{{0, 0, 1}};
+    std::unordered_map<std::size_t, std::size_t> lowestTail;  // star position -> lowest tail queued
+    std::size_t budget = std::size_t{1} << 22;
     while (!pending.empty()) {
-        auto [i, j] = pending.back();
-        pending.pop_back();
+        Branch& top = pending.back();
+        std::size_t i = top.line;
+        std::size_t j = top.tail++;
+        if (top.tail >= top.tailEnd) pending.pop_back();
         for (;;) {
+            if (budget-- == 0) return false;
             if (j == N) {
                 std::size_t k = i;
                 if (k < L && (line[k] == '*' || line[k] == '?')) ++k;
@@ -346,10 +355,9 @@ bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
                 while (k < L && isBlank(line[k])) ++k;
                 if (k < L && line[k] == '=') return true;
                 auto [it, fresh] = lowestTail.try_emplace(i, N);
-                std::size_t until = it->second;
                 std::size_t from = j + 1;
-                if (from < until) {
-                    for (std::size_t t = until; t-- > from;) pending.emplace_back(i + 1, t);
+                if (from < it->second) {
+                    pending.push_back(Branch{i + 1, from, it->second});
                     it->second = from;
                 }
                 break;

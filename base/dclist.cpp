@@ -8,16 +8,25 @@ namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The pattern rules with an explicit work list, so that a pattern full of '*'
-// cannot exhaust the stack; `tried` keeps every (pattern, text) start that has
-// been explored, which bounds the work by their product.
+// The pattern rules with an explicit list of branches, so that a pattern full
+// of '*' cannot exhaust the stack. A '*' branches into every non-empty tail of
+// the text after the character it takes; ranges of tails wait on the list,
+// shortest first, and a '*' never queues the same tail twice. The work has a
+// ceiling, past which the text does not match.
 bool wildFrom(std::string_view pattern, std::string_view text) {
-    std::vector<std::pair<std::size_t, std::size_t>> pending{{0, 0}};
-    std::vector<std::size_t> lowestStarTail(pattern.size() + 1, text.size() + 1);
+    struct Branch {
+        std::size_t pattern, tail, tailEnd;
+    };
+    std::vector<Branch> pending{{0, 0, 1}};
+    std::vector<std::size_t> lowestTail(pattern.size() + 1, text.size());
+    std::size_t budget = std::size_t{1} << 22;
     while (!pending.empty()) {
-        auto [p, t] = pending.back();
-        pending.pop_back();
+        Branch& top = pending.back();
+        std::size_t p = top.pattern;
+        std::size_t t = top.tail++;
+        if (top.tail >= top.tailEnd) pending.pop_back();
         for (;;) {
+            if (budget-- == 0) return false;
             if (t == text.size()) {
                 std::size_t rest = pattern.size() - p;
                 if (rest == 0 || (rest == 1 && (pattern[p] == '*' || pattern[p] == '?'))) return true;
@@ -33,15 +42,10 @@ bool wildFrom(std::string_view pattern, std::string_view text) {
             }
             if (pc != '*') break;
             if (p + 1 == pattern.size()) return true;
-            // The '*' takes text[t]; the rest of the pattern is tried against
-            // every non-empty tail from t + 1 on. Tails already queued from
-            // this '*' (from an earlier, lower start) are not queued again.
             std::size_t from = t + 1;
-            std::size_t until = lowestStarTail[p];
-            if (from < until) {
-                for (std::size_t tail = std::min(until, text.size()); tail-- > from;)
-                    pending.emplace_back(p + 1, tail);
-                lowestStarTail[p] = from;
+            if (from < lowestTail[p]) {
+                pending.push_back(Branch{p + 1, from, lowestTail[p]});
+                lowestTail[p] = from;
             }
             break;
         }

@@ -1,0 +1,437 @@
+#include "base/dcirfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "test_files.h"
+
+using namespace std::string_literals;
+namespace dudaz {
+namespace {
+
+using test::TempDir;
+
+// Every fixture begins with a line of its own: the first line of a file is
+// never a head or a key.
+constexpr const char* kBasic = R"(; basic fixture
+[Setup]
+; a comment
+;Comment=1
+;=Help text
+\;Semi=1
+ Indented=no
+Key=  two
+Empty=
+Spaced = 7 
+NoEquals  
+Para*=x
+A*B=1
+Key?=1
+KeyName=1
+List=a, b,,c  d
+[Setup]
+Second=1
+[setup2]
+Other=1
+)";
+
+class Reader : public ::testing::Test {
+protected:
+    std::unique_ptr<DCirfile> open(const std::string& text, const std::string& name = "r.ini") {
+        return std::make_unique<DCirfile>(dir.write(name, text));
+    }
+    TempDir dir;
+};
+
+std::vector<std::pair<std::string, std::string>> allKeys(DCirfile& r) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    while (r.nextKey()) keys.emplace_back(r.keyText().value_or("<none>"), r.valueText().value_or("<null>"));
+    return keys;
+}
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(Reader, NextKeyWalksTheFirstHeadOfTheSection) {
+    auto r = open(kBasic);
+    ASSERT_EQ(r->errorState(), 0);
+    ASSERT_TRUE(r->findSection("SETUP"));
+    EXPECT_EQ(allKeys(*r), (Keys{{";=Help text", "<null>"},
+                                 {";Semi", "1"},
+                                 {"Key", " two"},
+                                 {"Empty", "<null>"},
+                                 {"Spaced", "7 "},
+                                 {"NoEquals", "<null>"},
+                                 {"Para*", "x"},
+                                 {"A*B", "1"},
+                                 {"Key?", "1"},
+                                 {"KeyName", "1"},
+                                 {"List", "a, b,,c  d"}}));
+    // After the end the walk starts again from the head.
+    EXPECT_TRUE(r->nextKey());
+    EXPECT_EQ(r->keyText(), ";=Help text");
+}
+
+struct FindCase {
+    const char* name;
+    bool found;
+    const char* keyText;
+};
+
+class FindKey : public Reader, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindKey, MatchesKeyLinesByTheNameRules) {
+    auto r = open(kBasic);
+    ASSERT_TRUE(r->findSection("Setup"));
+    EXPECT_EQ(r->findKey(GetParam().name), GetParam().found) << GetParam().name;
+    if (GetParam().found) {
+        EXPECT_EQ(r->keyText(), GetParam().keyText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindKey,
+    ::testing::Values(FindCase{"Key Name", true, "KeyName"}, FindCase{"keyname", true, "KeyName"},
+                      FindCase{"Para", true, "Para*"}, FindCase{"ParaBody", true, "Para*"},
+                      FindCase{"AxB", true, "A*B"}, FindCase{"AB", false, ""}, FindCase{"Key", true, "Key"},
+                      FindCase{"KeyX", true, "Key?"}, FindCase{";Semi", true, ";Semi"},
+                      FindCase{"Comment", false, ""}, FindCase{";Comment", false, ""},
+                      FindCase{";=Help text", false, ""}, FindCase{"Indented", false, ""},
+                      FindCase{"Second", false, ""},  // in the second head of the name: never seen
+                      FindCase{"Other", false, ""}, FindCase{"Spaced", true, "Spaced"},
+                      FindCase{"NoEquals", false, ""}, FindCase{"", false, ""}));
+
+TEST_F(Reader, FindKeyWithNullNameAndWithoutSection) {
+    auto r = open(kBasic);
+    EXPECT_FALSE(r->findKey("Key"));  // no current section
+    ASSERT_TRUE(r->findSection("Setup"));
+    EXPECT_FALSE(r->findKey(std::nullopt));
+    EXPECT_FALSE(r->findSection(std::nullopt));
+}
+
+struct ValueCase {
+    const char* line;
+    std::optional<std::string> value;
+    long number;
+    bool flag;
+};
+
+class Values : public Reader, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(Values, ReadAsTextNumberAndFlag) {
+    auto r = open(std::string("\n[S]\n") + GetParam().line + "\r\n");
+    ASSERT_TRUE(r->findSection("S"));
+    ASSERT_TRUE(r->nextKey());
+    EXPECT_EQ(r->valueText(), GetParam().value);
+    EXPECT_EQ(r->valueLong(), GetParam().number);
+    EXPECT_EQ(r->valueBool(), GetParam().flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Values,
+    ::testing::Values(ValueCase{"K=y", "y", 0, true}, ValueCase{"K=Yes", "Yes", 0, true},
+                      ValueCase{"K=Yesterday", "Yesterday", 0, true}, ValueCase{"K=tRuE", "tRuE", 0, true},
+                      ValueCase{"K=1", "1", 1, true}, ValueCase{"K=10", "10", 10, true},
+                      ValueCase{"K=no", "no", 0, false}, ValueCase{"K=0", "0", 0, false},
+                      ValueCase{"K=false", "false", 0, false}, ValueCase{"K=on", "on", 0, false},
+                      ValueCase{"K=", std::nullopt, 0, false}, ValueCase{"K = 7 ", "7 ", 7, false},
+                      ValueCase{"K=   -42x", "  -42x", -42, false}, ValueCase{"K=+5", "+5", 5, false},
+                      ValueCase{"K=\t\t3", "\t3", 3, false}, ValueCase{"K=99999999999", "99999999999", 2147483647, false},
+                      ValueCase{"K=-99999999999", "-99999999999", -2147483647 - 1, false},
+                      ValueCase{"K", std::nullopt, 0, false}));
+
+TEST_F(Reader, HeadsAreRecognisedOnlyAfterALineBreak) {
+    EXPECT_FALSE(open("[Setup]\nK=1\n")->findSection("Setup"));
+    EXPECT_TRUE(open("\n[Setup]\nK=1\n")->findSection("Setup"));
+    EXPECT_TRUE(open("x\n[setup]\nK=1\n")->findSection("Setup"));
+    EXPECT_FALSE(open("x\n[Setup ]\nK=1\n")->findSection("Setup"));
+    EXPECT_FALSE(open("x\n [Setup]\nK=1\n")->findSection("Setup"));
+    EXPECT_TRUE(open("x\n[Setup] trailing text\nK=1\n")->findSection("Setup"));
+    // a CR right after the LF belongs to the line break
+    EXPECT_TRUE(open("x\n\r[Setup]\n\rK=1\n")->findSection("Setup"));
+}
+
+TEST_F(Reader, KeysBeforeTheFirstHeadAreNeverSeen) {
+    auto r = open("x\nLoose=1\n[S]\nK=1\n");
+    ASSERT_TRUE(r->findSection("S"));
+    EXPECT_FALSE(r->findKey("Loose"));
+    EXPECT_EQ(allKeys(*r), (Keys{{"K", "1"}}));
+}
+
+TEST_F(Reader, WordsOfTheValue) {
+    auto r = open(kBasic);
+    ASSERT_TRUE(r->findSection("Setup"));
+    ASSERT_TRUE(r->findKey("List"));
+    EXPECT_EQ(r->valueWords(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    ASSERT_TRUE(r->firstWord());
+    std::vector<std::string> words;
+    while (std::optional<std::string> w = r->nextWord()) words.push_back(*w);
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(r->nextWord(), std::nullopt);  // the iteration is over
+    ASSERT_TRUE(r->findKey("Empty"));
+    EXPECT_EQ(r->valueWords(), std::nullopt);
+    EXPECT_FALSE(r->firstWord());
+    auto separators = open("x\n[S]\nK= , ,\t,\n");
+    ASSERT_TRUE(separators->findSection("S"));
+    ASSERT_TRUE(separators->findKey("K"));
+    EXPECT_EQ(separators->valueWords(), std::vector<std::string>{});
+}
+
+TEST_F(Reader, ValuePathResolvesAgainstTheFileHoldingTheKey) {
+    std::string cwd = currentDirectory();
+    auto r = open("x\n[S]\nRel=..\\tpl\\b.ini\nUrl=http://x.org/a\nAbs=/etc/b.ini\nDrive=C:\\b.ini\n",
+                  "cfg/a.ini");
+    std::string root = dir.path().string();
+    ASSERT_TRUE(r->findSection("S"));
+    ASSERT_TRUE(r->findKey("Rel"));
+    EXPECT_EQ(r->valuePath(), root + "/tpl/b.ini");
+    ASSERT_TRUE(r->findKey("Url"));
+    EXPECT_EQ(r->valuePath(), "http://x.org/a");
+    ASSERT_TRUE(r->findKey("Abs"));
+    EXPECT_EQ(r->valuePath(), "/etc/b.ini");
+    ASSERT_TRUE(r->findKey("Drive"));
+    EXPECT_EQ(r->valuePath(), "C:\\b.ini");
+    EXPECT_EQ(currentDirectory(), cwd);
+}
+
+TEST_F(Reader, ValuePathOfAWindowsStyleFolder) {
+    // A file opened as C:\cfg\a.ini (a folder named "C:" on Linux) resolves
+    // ..\tpl\b.ini to C:\tpl\b.ini, and the current directory stays.
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    dir.write("C:/cfg/a.ini", "x\n[S]\nRel=..\\tpl\\b.ini\n");
+    {
+        DCirfile r("C:\\cfg\\a.ini");
+        EXPECT_EQ(r.errorState(), 0);
+        EXPECT_EQ(r.directory(), "C:\\cfg\\");
+        EXPECT_EQ(r.baseName(), "a");
+        ASSERT_TRUE(r.findSection("S"));
+        ASSERT_TRUE(r.findKey("Rel"));
+        EXPECT_EQ(r.valuePath(), "C:\\tpl\\b.ini");
+        EXPECT_EQ(std::filesystem::current_path(), dir.path());
+    }
+    std::filesystem::current_path(saved);
+}
+
+TEST_F(Reader, ChainedReadersAreAskedFirst) {
+    DCirfile b(dir.write("b.ini", "x\n[S]\nK=1\nOnlyB=b\n"));
+    DCirfile a(dir.write("a.ini", "x\n[S]\nK=2\nOnlyA=a\n[T]\nT=1\n"));
+    a.setNextReader(&b);
+    ASSERT_TRUE(a.findSection("S"));
+    ASSERT_TRUE(a.findKey("K"));
+    EXPECT_EQ(a.valueText(), "1");
+    EXPECT_EQ(a.keyOwner(), &b);
+    ASSERT_TRUE(a.findKey("OnlyA"));
+    EXPECT_EQ(a.valueText(), "a");
+    EXPECT_EQ(a.keyOwner(), &a);
+    ASSERT_TRUE(a.findSection("S"));
+    EXPECT_EQ(allKeys(a), (Keys{{"K", "1"}, {"OnlyB", "b"}, {"K", "2"}, {"OnlyA", "a"}}));
+    // a section only this file has
+    ASSERT_TRUE(a.findSection("T"));
+    EXPECT_EQ(allKeys(a), (Keys{{"T", "1"}}));
+    EXPECT_FALSE(a.findSection("Missing"));
+}
+
+TEST_F(Reader, WordsAndPathsFollowTheReaderThatHoldsTheKey) {
+    DCirfile b(dir.write("sub/b.ini", "x\n[S]\nW=p q\nP=f.ini\n"));
+    DCirfile a(dir.write("a.ini", "x\n[S]\n"));
+    a.setNextReader(&b);
+    ASSERT_TRUE(a.findSection("S"));
+    ASSERT_TRUE(a.findKey("W"));
+    ASSERT_TRUE(a.firstWord());
+    EXPECT_EQ(a.nextWord(), "p");
+    EXPECT_EQ(a.nextWord(), "q");
+    ASSERT_TRUE(a.findKey("P"));
+    EXPECT_EQ(a.valuePath(), dir.file("sub/f.ini"));
+}
+
+TEST_F(Reader, AnUnopenableReaderAnswersFromItsNextReader) {
+    DCirfile b(dir.write("b.ini", "x\n[S]\nK=1\n"));
+    DCirfile a(dir.file("missing.ini"));
+    EXPECT_EQ(a.errorState(), 1);
+    EXPECT_FALSE(a.loaded());
+    a.setNextReader(&b);
+    EXPECT_EQ(a.errorState(), 0);
+    ASSERT_TRUE(a.findSection("S"));
+    ASSERT_TRUE(a.findKey("K"));
+    EXPECT_EQ(a.valueText(), "1");
+    ASSERT_TRUE(a.findSection("S"));
+    EXPECT_EQ(allKeys(a), (Keys{{"K", "1"}}));
+}
+
+TEST_F(Reader, ALoopingChainDoesNotRecurseForever) {
+    DCirfile a(dir.write("a.ini", "x\n[S]\nK=1\n"));
+    DCirfile b(dir.write("b.ini", "x\n[S]\nL=2\n"));
+    a.setNextReader(&b);
+    b.setNextReader(&a);
+    EXPECT_EQ(a.errorState(), 0);
+    ASSERT_TRUE(a.findSection("S"));
+    EXPECT_TRUE(a.findKey("K"));
+    EXPECT_TRUE(a.findKey("L"));
+    a.close();
+}
+
+TEST_F(Reader, ErrorStatesAndFileOpen) {
+    EXPECT_EQ(DCirfile(dir.write("empty.ini", "")).errorState(), 3);
+    EXPECT_EQ(DCirfile(dir.file("none.ini")).errorState(), 1);
+    EXPECT_EQ(DCirfile("").errorState(), 1);
+    {
+        ScopedEnvironment env({{"ROOT", dir.path().string()}});
+        dir.write("x.ini", "x\n[S]\nK=1\n");
+        DCirfile r("%ROOT%\\x.ini");
+        EXPECT_EQ(r.errorState(), 0);
+        EXPECT_EQ(r.path(), dir.path().string() + "\\x.ini");
+        EXPECT_EQ(r.directory(), dir.path().string() + "\\");
+        EXPECT_EQ(r.baseName(), "x");
+    }
+    {
+        ScopedEnvironment env({});
+        DCirfile r("%ROOT%\\x.ini");
+        EXPECT_EQ(r.errorState(), 1);
+        EXPECT_EQ(r.path(), "%ROOT%\\x.ini");
+    }
+}
+
+TEST_F(Reader, LookUpsKeepWorkingAfterClose) {
+    auto r = open(kBasic);
+    r->close();
+    EXPECT_FALSE(r->isOpen());
+    EXPECT_TRUE(r->path().empty());
+    ASSERT_TRUE(r->findSection("Setup"));
+    ASSERT_TRUE(r->findKey("KeyName"));
+    EXPECT_EQ(r->valueText(), "1");
+}
+
+TEST_F(Reader, SectionNamesListsEveryHeadInFileOrder) {
+    auto r = open("x\n[One]\n[two]x\n[One]\n[NoClose\n[]\n[Zero\0Byte]\n"s);
+    std::unique_ptr<DCnamelist> names = r->sectionNames();
+    ASSERT_TRUE(names);
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto* e = names->first(); e; e = e->next()) got.emplace_back(*e->name, e->number);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"One", 1}, {"two", 2}, {"One", 3}, {"", 4}, {"Zero", 5}}));
+    EXPECT_EQ(open("x\nK=1\n")->sectionNames(), nullptr);
+    EXPECT_EQ(open("[OnlyFirstLine]\n")->sectionNames(), nullptr);
+}
+
+TEST_F(Reader, KeyMatchesStaysOnItsLine) {
+    // The line ends the comparison: a name is not matched across into the
+    // next line.
+    auto r = open("x\n[S]\nKey\nName=1\n");
+    ASSERT_TRUE(r->findSection("S"));
+    EXPECT_FALSE(r->findKey("KeyName"));
+    EXPECT_TRUE(r->findKey("Name"));
+    EXPECT_TRUE(DCirfile::keyMatches("Key Name = 1", "KeyName"));
+    EXPECT_TRUE(DCirfile::keyMatches("K*=1", "K"));
+    EXPECT_FALSE(DCirfile::keyMatches("Key", "Key"));  // no '=': not a match
+    EXPECT_FALSE(DCirfile::keyMatches("Ke=1", "Key"));
+}
+
+TEST_F(Reader, KeyMatchesWithManyStarsEnds) {
+    std::string line;
+    for (int i = 0; i < 20000; ++i) line += "a*";
+    line += "b=1";
+    EXPECT_FALSE(DCirfile::keyMatches(line, std::string(200, 'a')));
+    EXPECT_TRUE(DCirfile::keyMatches(line, std::string(40000, 'a') + "b"));
+    EXPECT_FALSE(DCirfile::keyMatches(line, std::string(40000, 'a') + "c"));  // ends, one way or the other
+}
+
+// Bytes that must not lead any look-up out of the buffer.
+TEST_F(Reader, SurvivesAwkwardBytes) {
+    std::string bigLine(1 << 20, 'v');
+    std::string many = "x\n";
+    for (int i = 0; i < 100000; ++i) many += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"nul", "x\n[S]\nK=a\0b\n\0\nL=2\n"s},
+        {"bom", "\xEF\xBB\xBF[S]\nK=1\n[T]\nK=2\n"},
+        {"cr-only", "x\r[S]\rK=1\r"},
+        {"mixed", "x\r\n[S]\rK=1\n\r[S2]\r\nK=2\n"},
+        {"big-line", "x\n[S]\nK=" + bigLine + "\n[" + bigLine},
+        {"many", many},
+        {"no-bracket", "x\n[S\nK=1\n[S"},
+        {"just-bracket", "\n["},
+        {"lf", "\n"},
+        {"junk", junk},
+        {"trailing-backslash", "x\n[S]\n\\"},
+        {"semi-eq", "x\n[S]\n;="},
+    };
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        auto r = open(text, name + ".ini");
+        // A line beginning with a zero byte ends findKey's search (but not
+        // nextKey's walk), and ";=" lines are never found.
+        const bool zeroLine = text.find("\n\0"s) != std::string::npos;
+        std::unique_ptr<DCnamelist> names = r->sectionNames();
+        for (const auto* e = names ? names->first() : nullptr; e; e = e->next()) {
+            r->findSection(*e->name);
+            std::vector<std::string> keys;
+            while (r->nextKey()) {
+                std::optional<std::string> key = r->keyText();
+                ASSERT_TRUE(key);
+                keys.push_back(*key);
+                r->valueText();
+                r->valueWords();
+                r->valueLong();
+                r->valueBool();
+            }
+            for (const std::string& key : keys) {
+                bool found = !key.empty() && r->findKey(key);
+                if (!zeroLine && !key.empty() && key[0] != ';') {
+                    EXPECT_TRUE(found) << key;
+                }
+            }
+        }
+        r->findSection("S");
+        r->findKey("K");
+    }
+}
+
+TEST_F(Reader, ReadsValuesOfAnyLengthAndManySections) {
+    std::string bigValue(70000, 'v');
+    auto big = open("x\n[S]\nK=" + bigValue + "\n");
+    ASSERT_TRUE(big->findSection("S"));
+    ASSERT_TRUE(big->findKey("K"));
+    EXPECT_EQ(big->valueText(), bigValue);
+
+    std::string text = "x\n";
+    for (int i = 0; i < 100000; ++i) text += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    text += "[s5]\nK=late\n";
+    auto many = open(text);
+    for (int i : {0, 5, 4242, 99999}) {
+        ASSERT_TRUE(many->findSection("s" + std::to_string(i)));
+        ASSERT_TRUE(many->findKey("K"));
+        EXPECT_EQ(many->valueLong(), i);
+    }
+    EXPECT_FALSE(many->findSection("S100000"));
+    EXPECT_FALSE(many->findSection("S1]"));  // names with ']' take the plain walk
+    EXPECT_EQ(many->sectionNames()->count(), 100001u);
+}
+
+TEST_F(Reader, AZeroByteLineEndsFindKeyButNotNextKey) {
+    auto r = open("x\n[S]\nK=a\0b\n\0\nL=2\n"s);
+    ASSERT_TRUE(r->findSection("S"));
+    ASSERT_TRUE(r->findKey("K"));
+    EXPECT_EQ(r->valueText(), "a\0b"s);  // values are read in full
+    EXPECT_FALSE(r->findKey("L"));
+    ASSERT_TRUE(r->findSection("S"));
+    EXPECT_EQ(allKeys(*r), (Keys{{"K", "a\0b"s}, {"L", "2"}}));
+}
+
+TEST_F(Reader, AccessorsWithoutAKey) {
+    auto r = open(kBasic);
+    EXPECT_EQ(r->keyText(), std::nullopt);
+    EXPECT_EQ(r->valueText(), std::nullopt);
+    EXPECT_EQ(r->valuePath(), std::nullopt);
+    EXPECT_EQ(r->valueLong(), 0);
+    EXPECT_FALSE(r->valueBool());
+    EXPECT_EQ(r->valueWords(), std::nullopt);
+    EXPECT_FALSE(r->nextKey());
+    EXPECT_EQ(r->nextWord(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace dudaz
