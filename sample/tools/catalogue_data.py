@@ -297,13 +297,16 @@ class Sec:
 
     def __init__(self, letter, name, help, keys="", cats=None, outputs=None,
                  vk=None, directives=(), fkset=None, suffix=False,
-                 deprecated=False, second=False, shared=False):
+                 deprecated=False, second=False, shared=False, bare=False):
         self.letter, self.name, self.help = letter, name, help
         self.keys = parse_keys(keys)
         self.cats, self.outputs, self.vk = cats, outputs, vk
         self.directives, self.fkset = list(directives), fkset
         self.suffix, self.deprecated, self.second = suffix, deprecated, second
         self.shared = shared  # keys come from the shared [TemplatesSet]
+        # bare: its [SectionCats] and [VKSections] keys leave out the prefix
+        # letter (the name is used in one category only)
+        self.bare = bare
 
     @property
     def key(self):
@@ -775,17 +778,17 @@ PageNumbers|YesNo Yes|Show page numbers in the footer.|W
 FirstPageDifferent|YesNo No|The first page of a chapter has no header.|W
 """),
     # ---- content models (D), in the second file --------------------------------------
-    Sec("D", "Elements", "Elements of the content model; key is the element name, value its description.",
+    Sec("D", "Elements", bare=True, cats=["ContentModels"], help="Elements of the content model; key is the element name, value its description.",
         vk="ElementName Text", second=True, outputs=XML),
-    Sec("D", "FormatElements", "Formats mapped to elements; key is the format name, value the element.",
+    Sec("D", "FormatElements", bare=True, cats=["ContentModels"], help="Formats mapped to elements; key is the format name, value the element.",
         vk="FormatName ElementName", second=True, outputs=XML),
-    Sec("D", "DITAMap", "The DITA map written for the book.", """
+    Sec("D", "DITAMap", help="The DITA map written for the book.", bare=True, cats=["ContentModels"], keys="""
 MapTitle|Title V:FromDocument|Title of the map.
 Chunking|Text to-content|Chunk attribute of topic references.
 Nesting|YesNo Yes|Nest topic references by heading level.
 Relationships|YesNo No|Write a relationship table from hypertext links.
 """, second=True, outputs="D"),
-    Sec("D", "DocBookBook", "The DocBook book file written for the book.", """
+    Sec("D", "DocBookBook", help="The DocBook book file written for the book.", bare=True, cats=["ContentModels"], keys="""
 Root|ElementName book|Root element of the output.
 ChapterElement|ElementName chapter|Element written for each chapter file.
 SectionElement|ElementName section|Element written for each heading.

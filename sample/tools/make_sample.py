@@ -174,7 +174,8 @@ def write_catalogue(second):
         w.comment("Quillet settings catalogue, second part: content models (D) and tools (X).",
                   "Reached from local_qlt_settings.ini through [Templates] Configs; an entry in",
                   "that file wins over the same entry here.")
-    w.section("SectionCats", [(s.key, " ".join(s.cats)) for s in secs if s.cats and not s.suffix],
+    w.section("SectionCats", [(s.name if s.bare else s.key, " ".join(s.cats))
+                              for s in secs if s.cats and not s.suffix],
               "Sub-categories each section is listed under.")
     rows = [(s.key, " ".join(s.cats)) for s in secs if s.cats and s.suffix]
     if rows:
@@ -219,7 +220,8 @@ def write_catalogue(second):
     rows = [(s.key, s.vk) for s in secs if s.suffix and s.vk]
     if rows:
         w.section("VKSuffixes", rows, "Suffixes with variable keys: key type, then value type.")
-    w.section("VKSections", [(s.key, s.vk) for s in secs if not s.suffix and s.vk],
+    w.section("VKSections", [(s.name if s.bare else s.key, s.vk)
+                             for s in secs if not s.suffix and s.vk],
               "Sections with variable keys: key type, then value type.")
     w.section("SectionOutputs", [
         (("C" + s.name) if s.letter == "C" else s.name, s.outputs)

@@ -97,6 +97,9 @@ TEST_F(SampleCatalogue, LoadsBothFilesOfItsChain) {
     // Content models live in the second file, reached through [Templates] Configs.
     EXPECT_EQ(section('D', "DITAMap").help, "The DITA map written for the book.");
     EXPECT_NE(cat().helpTopic("IDH_DDITAMap_MapTitle"), std::nullopt);
+    // Keys written there without the prefix letter still reach the section.
+    EXPECT_EQ(section('D', "DITAMap").categories, std::vector<std::string>{"ContentModels"});
+    EXPECT_EQ(section('D', "Elements").keyKinds, 2);
 }
 
 TEST_F(SampleCatalogue, LogsOnlyThePlantedWarnings) {
