@@ -46,7 +46,11 @@ void Wizard::attach(ControlSurface& surface) {
 }
 
 void Wizard::onInitDialog() {
-    ControlSurface& s = surface();
+    if (!surface_) {
+        logMessage(1, 1, "Dialog initialised before its controls were attached");
+        return;
+    }
+    ControlSurface& s = *surface_;
 
     initPreferencesPage(s, settings_);
     fillCategoryControls(*this);
