@@ -1,0 +1,148 @@
+#include "base/dclog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "test_files.h"
+
+namespace dudaz {
+namespace {
+
+using test::TempDir;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start) + "<no CRLF>");
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class Log : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        resetLogState();
+    }
+    void TearDown() override { resetLogState(); }
+
+    std::vector<std::string> logLines() const { return linesOf(TempDir::read(dir.file("log.txt"))); }
+
+    TempDir dir;
+    std::time_t now = 1796115600;  // Tue Dec 01 09:00:00 2026 UTC
+    ScopedLogClock clock{[this] { return now; }};
+};
+
+TEST(StampText, HasTheFixedTwentyFourCharacterForm) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(stampText(0), "Thu Jan  1 00:00:00 1970");
+    EXPECT_EQ(stampText(1796115600), "Tue Dec  1 09:00:00 2026");
+    EXPECT_EQ(stampText(1796115600 + 14 * 86400 + 3723), "Tue Dec 15 10:02:03 2026");
+}
+
+TEST_F(Log, AFreshLogStartsWithAStampAndTheStartLine) {
+    {
+        DClog log(dir.file("log.txt"));
+        ASSERT_EQ(log.errorState(), 0);
+    }
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b"}));
+}
+
+TEST_F(Log, StampLinesOnlyWhenANewSecondBegins) {
+    DClog log(dir.file("log.txt"));
+    log.writeEntry(1, 1, "same second");
+    log.writeEntry(2, 1, "still");
+    now += 1;
+    log.writeEntry(4, 1, "later");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b",
+                                                    "E1: same second", "W1: still", "Tue Dec  1 09:00:01 2026",
+                                                    "I1: later"}));
+}
+
+TEST_F(Log, ThresholdsDropMessagesAndTheirContinuations) {
+    DClog log(dir.file("log.txt"), "prog", "v1", {1, 2, 1, 1, 0});
+    log.writeEntry(1, 2, "dropped: verbosity 2 over threshold 1");
+    log.writeEntry(0, 1, "dropped continuation");
+    log.writeEntry(2, 2, "kept: threshold 2");
+    log.writeEntry(0, 1, "kept continuation");
+    log.writeEntry(5, 1, "level 5 at threshold 0 raised to 1");
+    log.writeEntry(3, 0, "verbosity 0 is dropped");
+    log.writeEntry(0, 1, "so is this");
+    log.writeEntry(1, 1, "a", {}, "b", {}, "c");
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for prog, v1",
+                                        "W2: kept: threshold 2", "    kept continuation",
+                                        "D1: level 5 at threshold 0 raised to 1", "E1: abc"}));
+}
+
+TEST_F(Log, BlankLinesAndAppendingToAnExistingLog) {
+    dir.write("log.txt", "old line\r\n");
+    { DClog log(dir.file("log.txt"), "p", "v", {1, 1, 1, 1, 1}, true); }
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"old line", "", "", "Tue Dec  1 09:00:00 2026",
+                                                    "I1: Starting log for p, v"}));
+}
+
+TEST_F(Log, EarlyLibraryMessagesWaitForTheLogInOrder) {
+    libraryLog(2, 1, "first ", std::string("copied"));
+    {
+        std::string temporary = "second";
+        libraryLog(2, 1, temporary);
+    }  // the queue keeps its own copies
+    EXPECT_EQ(queuedMessages(), 2u);
+    logMessage(1, 1, "not open: nothing");
+    ASSERT_TRUE(openLog({true, dir.file("log.txt")}));
+    EXPECT_TRUE(loggingOn());
+    EXPECT_EQ(queuedMessages(), 2u);  // still waiting for the next library message
+    logMessage(4, 1, "direct");
+    libraryLog(1, 1, "third");
+    EXPECT_EQ(queuedMessages(), 0u);
+    closeLog();
+    logMessage(1, 1, "after close: nothing");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b",
+                                                    "I1: direct", "W1: first copied", "W1: second",
+                                                    "E1: third"}));
+}
+
+TEST_F(Log, FlushQueueWritesWaitingMessages) {
+    libraryLog(2, 1, "waiting");
+    flushQueue();  // no log yet: stays
+    EXPECT_EQ(queuedMessages(), 1u);
+    ASSERT_TRUE(openLog({true, dir.file("log.txt")}));
+    flushQueue();
+    EXPECT_EQ(queuedMessages(), 0u);
+    EXPECT_EQ(logLines().back(), "W1: waiting");
+}
+
+TEST_F(Log, UseLogOffCreatesNothingAndKeepsTheQueue) {
+    libraryLog(2, 1, "queued");
+    EXPECT_FALSE(openLog({false, dir.file("log.txt")}));
+    EXPECT_FALSE(loggingOn());
+    logMessage(1, 1, "x");
+    libraryLog(2, 1, "also queued");
+    EXPECT_EQ(queuedMessages(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt")));
+}
+
+TEST_F(Log, AnUnopenableLogTurnsLoggingOff) {
+    EXPECT_FALSE(openLog({true, dir.file("no/such/folder/log.txt")}));
+    EXPECT_FALSE(loggingOn());
+    libraryLog(2, 1, "queued");
+    EXPECT_EQ(queuedMessages(), 1u);
+}
+
+}  // namespace
+}  // namespace dudaz
