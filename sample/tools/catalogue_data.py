@@ -412,6 +412,9 @@ UseEntities|YesNo No|Write characters outside ASCII as named entities.
 EmptyParas|YesNo No|Keep empty paragraphs as empty <p> elements.
 NbspInTables|YesNo Yes|Put a non-breaking space into empty table cells.
 Target|E:LinkTarget Self|Where links to other files open.
+Favicon|GraphicFile|Small icon shown by the browser beside the page title.
+LangAttribute|YesNo Yes|Write the lang attribute, from the language file, on the html element.
+Charset|YesNo Yes|Write a meta tag naming the encoding of the file.
 """, cats=["Configs", "TextHandling"], outputs=WEB),
     Sec("C", "CSSOptions", "The style sheet written from the document's formats.", """
 WriteCSS|YesNo Yes|Write a style sheet from the formats of the documents.
@@ -482,6 +485,8 @@ SeeAlso|Text See also|Text written before See also references.
 Separator|Text , |Text written between page references.
 Letters|YesNo Yes|Show a bar of initial letters at the top of the index.|NXCJEU
 SortRules|IniFile|A file of sort rules for languages other than English.
+IgnoreCase|YesNo Yes|Sort entries without regard to case.
+PageRanges|YesNo Yes|Join consecutive page references into a range (RTF).|W
 """, cats=["Configs", "IndexAndToc"]),
     Sec("C", "Toc", "The generated table of contents.", """
 MakeToc|YesNo Yes|Write a table of contents.
@@ -491,12 +496,15 @@ FileName|FileName toc|Name of the contents file, without extension.|NXCJEU
 Title|Title Contents|Heading of the contents.
 TocFormats|FormatName+ Heading1, Heading2, Heading3|Paragraph formats listed in the contents, highest level first.
 IncludeIndex|YesNo Yes|Add an entry for the index at the end.
+NumberEntries|YesNo No|Show heading numbers in the contents.
+IndentPerLevel|Length 1.5em|Indent added for each level of the contents.
 """, cats=["Configs", "IndexAndToc"]),
     Sec("C", "Glossary", "Glossary pages and popups made from glossary formats.", """
 MakeGlossary|YesNo No|Gather glossary terms into a glossary page.
 TermFormat|ParaFormatName GlossTerm|Paragraph format of a glossary term.
 DefinitionFormat|ParaFormatName GlossDef|Paragraph format of its definition.
 Popups|YesNo No|Show the definition in a popup where the term is used.|CJEH
+SortTerms|YesNo Yes|Sort the glossary alphabetically rather than in document order.
 """, cats=["Configs", "IndexAndToc"]),
     Sec("C", "Navigation", "Links between pages: previous, next, up and the breadcrumb trail.", """
 PrevNext|YesNo Yes|Write Previous and Next links on every page.
@@ -504,12 +512,16 @@ Breadcrumbs|YesNo No|Write the trail of headings above each page.
 BreadcrumbSeparator|Text >|Text written between the headings of the trail.
 TopLink|YesNo No|Write a link back to the top of long pages.
 HomeFile|FileName|File the Home link opens; the first file when empty.
+PrevLabel|UIStringName PrevButton|Text of the Previous link, taken from [UIText].
+NextLabel|UIStringName NextButton|Text of the Next link, taken from [UIText].
 """, cats=["Configs", "IndexAndToc"], outputs=WEB),
     Sec("C", "Search", "The search page of web output.", """
 MakeSearch|YesNo No|Write a search index and page.
 SearchFile|FileName search|Name of the search page, without extension.
 StopWords|Text+ a an and the of to|Words left out of the search index.
 MinWordLength|Number 3|Shortest word taken into the search index.
+Highlight|YesNo Yes|Highlight the searched words in the topics found.
+MaxResults|Number 50|Largest number of topics listed for one search.
 """, cats=["Configs", "IndexAndToc"], outputs="NX"),
     Sec("C", "HelpOptions", "Options common to every online help output.", """
 HelpFileName|FileName V:FromBookName|Base name of the compiled help file.
@@ -520,6 +532,8 @@ MapFile|FileName|Name of the map file; the help file name with .h when empty.
 Compiler|E:HelpCompiler None|Help compiler run after conversion.
 CompilerPath|FileName|Full path of the help compiler when it is not on the search path.
 BrowseSequence|YesNo Yes|Link topics in book order for the viewer's browse buttons.
+Copyright|Text|Copyright line shown in the help viewer's About box.
+StopWordsFile|FileName|A file of words left out of full-text search.
 """, cats=["Configs", "HelpSystems"], outputs=HELP),
     Sec("C", "HTMLHelpOptions", "Options of HTML Help (.chm) output.", """
 ProjectFile|FileName V:FromBookName|Name of the .hhp project file written for the compiler.
@@ -571,6 +585,8 @@ Identifier|Text V:Automatic|Unique identifier of the book, such as an ISBN.
 Language|Text V:FromLanguage|Language code of the book, such as en.
 CoverImage|GraphicFile|Graphic used as the cover.
 Version|Number 3|EPUB version written: 2 or 3.
+Publisher|Text|Publisher shown in the reader.
+PublicationDate|Text V:Automatic|Date of publication, as yyyy-mm-dd.
 """, cats=["Configs", "Setup"], outputs="U"),
     Sec("C", "RTFOptions", "Options of RTF output for Word.", """
 Version|E:RTFVersion Word2007|Word version the RTF is written for.
@@ -606,6 +622,8 @@ ShowUnknownFormats|YesNo Yes|Report formats that have no section in the format f
 ShowMissingGraphics|YesNo Yes|Report graphics whose files cannot be found.
 ShowEmptyParas|YesNo No|Report empty paragraphs.
 MaxMessages|Number 500|Stop reporting after this many messages.
+ShowUnusedMacros|YesNo No|Report macros that no page uses.
+ShowBrokenXrefs|YesNo Yes|Report cross-references whose target is missing.
 """, cats=["Configs", "Setup"]),
     Sec("C", "DebugTrace", "Internal trace switches for the converter's developers; not offered in the manager.", """
 TraceLevel|Number 0|Amount of tracing.
@@ -618,6 +636,8 @@ Code|Text en|Language code written into the output, such as en or de.
 Direction|Text ltr|Writing direction: ltr or rtl.
 DecimalPoint|Text .|Character used as the decimal point.
 ListSeparator|Text ,|Character used between items of a list.
+ThousandsSeparator|Text ,|Character used between groups of three digits.
+Hyphenate|YesNo No|Let the reader hyphenate words (writes the hyphens property).
 """),
     Sec("L", "UIText", "Texts shown in the output's user interface; key is the string name, value the text.",
         vk="UIStringName Text"),
@@ -687,6 +707,9 @@ StartsTopic|YesNo No|A paragraph of this format starts a new topic or file.
 TopicLevel|Number 0|Level of the topic it starts: 1 for the highest.
 KeepWithNext|YesNo No|Keep the paragraph on the same page as the next (RTF).|W
 Border|SubformatName|Border subformat of the paragraph.
+PageBreakBefore|YesNo No|Start a new page before the paragraph (RTF).|W
+RunIn|YesNo No|Run the paragraph into the next one, as with run-in headings.
+WhiteSpace|Text normal|How blanks are kept: normal, or pre to keep them all.|NXCJEU
 Frame-|YesNo No|Former switch for a frame around the paragraph; use Border.
 """, cats=["ParaCharFormats"]),
     Sec("F", "Char", "", suffix=True, keys="""
@@ -723,6 +746,8 @@ TitlePosition|Text above|Table title above or below the table.
 CSSClass|ClassName V:FromFormat|Class written for the table.|NXCJEU
 HeaderFormat|ParaFormatName CellHeading|Paragraph format of heading cells.
 BodyFormat|ParaFormatName CellBody|Paragraph format of body cells.
+Summary|Text|Summary of the table for screen readers.|NXCJEU
+RepeatHeader|YesNo Yes|Repeat heading rows on each printed page (RTF).|W
 """, cats=["TableFormats"]),
     Sec("T", "Grid", "", suffix=True, keys="""
 RowRules|E:BorderStyle Solid|Rules between rows.
@@ -814,6 +839,8 @@ Wrapper|ElementName|Element wrapped around a run of these elements.
 CheckLinks|YesNo Yes|Check every link in the output.
 CheckExternal|YesNo No|Also check links to other sites.
 ReportFile|FileName _linkcheck.txt|File that receives the report.
+Timeout|Number 10|Seconds to wait for another site to answer.
+IgnoreAnchors|YesNo No|Check only that linked files exist, not the anchors in them.
 """, second=True),
     Sec("X", "BatchRun", "Options of unattended batch conversion.", """
 Projects|Text+|Project names converted one after another.
