@@ -286,3 +286,24 @@ TEST_F(PageGateEdges, WizardSwitchesDoNotMoveTheCurrentPage) {
 
 }  // namespace
 }  // namespace dudaz::testing
+
+namespace dudaz::testing {
+namespace {
+
+TEST(WizardUnattached, EventsAndInitialisationBeforeAttachDoNothing) {
+    InstallTree tree;
+    tree.write(kManagerSettingsFile, kQuietSettings);
+    resetLogState();
+    Catalogue catalogue;
+    Wizard wizard(catalogue);
+    wizard.construct({});
+    wizard.onInitDialog();
+    EXPECT_TRUE(wizard.onEvent(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start)));
+    wizard.onPageEnter(id::FinishPanel);
+    EXPECT_FALSE(wizard.attached());
+    EXPECT_EQ(wizard.state().currentPage, page::Start);
+    EXPECT_FALSE(wizard.state().categoryOpen);
+}
+
+}  // namespace
+}  // namespace dudaz::testing
