@@ -871,6 +871,12 @@ int DCpfile::write()
     const std::string target = toOpenPath(targetPath_);
     if (newPath_.empty())
         newPath_ = newFilePath(target);
+    // A ".new" file removed or overwritten since it was written (another file
+    // of the same base name, a user) is written again from the model.
+    struct stat st {};
+    if (newFileComplete_ && (::stat(newPath_.c_str(), &st) != 0 || st.st_dev != newDevice_ ||
+                             st.st_ino != newInode_ || st.st_size != newSize_))
+        newFileComplete_ = false;
     if (!newFileComplete_) {
         const int rc = writeNewFile(newPath_, model_.text(), target);
         if (rc != 0) {
@@ -878,6 +884,11 @@ int DCpfile::write()
             return rc;
         }
         newFileComplete_ = true;
+        if (::stat(newPath_.c_str(), &st) == 0) {
+            newDevice_ = st.st_dev;
+            newInode_ = st.st_ino;
+            newSize_ = st.st_size;
+        }
     }
     const int rc = replaceWithNew(target, newPath_);
     if (rc != 0) {

@@ -171,6 +171,10 @@ private:
     bool changed_ = false;
     bool writePending_ = false;
     bool newFileComplete_ = false;
+    // The ".new" file as written, to notice when it is no longer ours.
+    std::uint64_t newDevice_ = 0;
+    std::uint64_t newInode_ = 0;
+    std::int64_t newSize_ = -1;
 };
 
 /// Reads a setting. With an empty key: the text of the first section of that

@@ -175,6 +175,40 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
     EXPECT_FALSE(fs::exists(newPath_));
 }
 
+TEST_F(UpdaterFaults, NewFileLostWhilePendingIsWrittenAgain)
+{
+    const auto other = (dir_ / "file.cfg").string();  // same ".new" name
+    write(other, kOriginal);
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(updateSetting("S", "A", "other", other));
+    {
+        ScopedFileSystemCalls busy({{}, {}, [&](const char* from, const char* to) {
+                                        if (std::string_view(from) == newPath_) {
+                                            errno = EBUSY;
+                                            return -1;
+                                        }
+                                        return ::rename(from, to);
+                                    }});
+        EXPECT_FALSE(flushProfile(path_));
+        EXPECT_FALSE(flushProfile(other));  // its ".new" took the place of the first one
+    }
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_EQ(read(path_), kChanged);
+    EXPECT_TRUE(flushProfile(other));
+    EXPECT_EQ(read(other), "\r\n[S]\r\nA=other\r\n");
+    ASSERT_TRUE(updateSetting("S", "A", "3", path_));
+    {
+        ScopedFileSystemCalls busy({{}, {}, [&](const char*, const char*) {
+                                        errno = EBUSY;
+                                        return -1;
+                                    }});
+        EXPECT_FALSE(flushProfile(path_));
+    }
+    fs::remove(newPath_);
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_EQ(read(path_), "\r\n[S]\r\nA=3\r\n");
+}
+
 TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
 {
     write(path_, "\r\n[S]\r\nA=1\r\nA=1\r\n");
