@@ -1,0 +1,64 @@
+// Any bytes as an ini file: the updater's model must keep every line, and a
+// written file written again must come out byte for byte the same. A change
+// on top of it must leave a file that loads and keeps the change.
+
+#include "base/dcpfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The content without carriage returns, blanks and runs of line feeds: what
+// the writer may normalise.
+std::string squash(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\r' || c == ' ' || c == '\t')
+            continue;
+        if (c == '\n' && (out.empty() || out.back() == '\n'))
+            continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    dudaz::ProfileModel first;
+    check(first.load(input));
+    const std::string once = first.text();
+    dudaz::ProfileModel second;
+    check(second.load(once));
+    check(second.text() == once);
+    // Apart from the "end" sections moved last, nothing is lost or reordered.
+    bool hasEnd = false;
+    for (const auto& name : first.sectionNames())
+        hasEnd = hasEnd || (name.size() == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'n' &&
+                            (name[2] | 0x20) == 'd');
+    if (!hasEnd)
+        check(squash(once) == squash(input));
+
+    check(second.updateSetting("FuzzSection", "FuzzKey", "1", "; fuzz"));
+    check(second.updateSetting("FuzzSection", "FuzzKey", "2", std::nullopt));
+    const std::string changed = second.text();
+    dudaz::ProfileModel third;
+    check(third.load(changed));
+    check(third.value("FuzzSection", "FuzzKey") == "2");
+    check(third.text() == changed);
+    return 0;
+}
