@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -56,11 +57,16 @@ std::optional<int> startProgram(const std::vector<std::string>& argv) {
     }
     // Nobody waits for the program; reap it when it ends so that it does not
     // linger as a zombie for the rest of the run.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the program still runs; its exit status is
+        // then collected when the manager ends.
+    }
     return static_cast<int>(pid);
 }
 

@@ -88,7 +88,9 @@ void selectProject(ControlSurface& surface, StartFileState& start, const Project
     std::optional<std::string> fileName;
     if (const int n = catalogue.projectFormatNames.getNumber(outputType); n != 0)
         fileName = catalogue.projectFormatFiles.getName(n);
-    if (!fileName || fileName->empty()) {
+    // Without an output folder the name alone would be looked for wherever
+    // the program happens to run.
+    if (!fileName || fileName->empty() || start.outputFolder.empty()) {
         forgetStartFile(surface, start, missingProjectMessage);
         return;
     }

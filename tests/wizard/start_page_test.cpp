@@ -97,6 +97,23 @@ TEST_F(StartPageTest, ProjectWhoseStartFileIsMissing) {
     expectStartFileShown("Cannot find project start file.");
 }
 
+TEST_F(StartPageTest, ProjectWithoutOutputFolderOrKnownTypeHasNoStartFile) {
+    // A file of that name in the current folder must not be taken for it.
+    tree.write("cwd/quilxml.ini", "; not the project's\n");
+    std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(tree.path("cwd"));
+    projects.outputDirs.erase(5);
+    pickProject(1);
+    std::filesystem::current_path(was);
+    EXPECT_FALSE(start.startFile.has_value());
+    expectStartFileShown("Cannot find project start file.");
+
+    projects.outputTypes[2] = "NoSuchType";
+    pickProject(2);
+    EXPECT_FALSE(start.startFile.has_value());
+    expectStartFileShown("Cannot find project start file.");
+}
+
 TEST_F(StartPageTest, PromptItemsChooseNothing) {
     pickProject(1);
     pickProject(0);
