@@ -1144,7 +1144,10 @@ bool flushProfile(std::string_view path)
 
 void setHistoryComment(std::optional<std::string_view> text)
 {
+    // An emptied comment is no comment: it would put blank lines above changes.
     if (text)
+        text = text->substr(0, text->find_first_of("\r\n"));
+    if (text && !text->empty())
         state().history = std::string(*text);
     else
         state().history.reset();

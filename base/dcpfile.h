@@ -234,7 +234,8 @@ bool deleteDuplicates(std::string_view section, std::optional<std::string_view> 
 /// stays open with its write pending, and the next flush retries.
 bool flushProfile(std::string_view path);
 /// The comment line placed above each following change until a successful
-/// write; nullopt switches it off.
+/// write; nullopt or an empty text switches it off. A text with a line break
+/// is cut at the break, so the comment stays one line.
 void setHistoryComment(std::optional<std::string_view> text);
 /// The current history comment, if any.
 std::optional<std::string> historyComment();

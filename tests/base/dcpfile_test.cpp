@@ -253,6 +253,18 @@ TEST_F(Updater, HistoryCommentGoesAboveEachChangedLineAndIsClearedByTheWrite)
     EXPECT_FALSE(historyComment().has_value());
 }
 
+TEST_F(Updater, HistoryCommentStaysOneLine)
+{
+    const auto path = write("h1.ini", "\n[S]\nA=1\n");
+    setHistoryComment("; by user\r\n[Injected]");
+    EXPECT_EQ(historyComment(), "; by user");
+    setHistoryComment("");
+    EXPECT_FALSE(historyComment().has_value());
+    ASSERT_TRUE(updateSetting("S", "A", "2", path));
+    ASSERT_TRUE(flushProfile(path));
+    EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
+}
+
 TEST_F(Updater, MoveSectionChecksThePosition)
 {
     const auto text = "\n[A]\n\n[B]\n\n[C]\n";
