@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,8 @@ namespace dudaz {
 namespace {
 
 const fs::path kSampleRoot = fs::path(DUDAZ_SOURCE_DIR) / "sample";
+
+std::string samplePath(std::string_view relative) { return (kSampleRoot / relative).string(); }
 
 // The warnings the sample catalogue logs on purpose; each is marked by a
 // comment at its place in the catalogue.
@@ -329,6 +332,41 @@ TEST_F(SampleCatalogue, HasTheBreadthOfARealProduct) {
 }
 
 
+TEST_F(SampleCatalogue, ManagerSettingsFileHasEveryKey) {
+    DCirfile settings(samplePath("qlt/local/manager/local_dudaz.ini"));
+    ASSERT_EQ(settings.errorState(), 0);
+    const std::pair<const char*, std::vector<const char*>> keys[] = {
+        {"Placement", {"SizeX", "SizeY", "PosX", "PosY", "ChildPosX", "ChildPosY"}},
+        {"Help", {"UseHTMLHelp", "CHMPath", "Browser", "HelpFile", "DefaultAlias"}},
+        {"Colors", {"AvailableSection", "AvailableSetting", "VariableNameKey", "ProgramDefault", "SystemIni"}},
+        {"Logging", {"LogFileName", "UseLog", "LogIniChains", "AddIniHistory", "UserName"}},
+        {"Preferences", {"AllowSysIniSelect", "CheckAlias", "GetAllInis"}},
+        {"Status", {"cmVersion"}},
+    };
+    for (const auto& [section, names] : keys) {
+        for (const char* key : names) {
+            SCOPED_TRACE(std::string(section) + "/" + key);
+            ASSERT_TRUE(settings.findSection(section));
+            EXPECT_TRUE(settings.findKey(key));
+            if (std::string(section) == "Colors") {
+                // Written the way the program writes colours.
+                std::string value = settings.valueText().value_or("");
+                int r = -1, g = -1, b = -1;
+                char tail = 0;
+                EXPECT_EQ(std::sscanf(value.c_str(), "rgb(%d, %d, %d%c", &r, &g, &b, &tail), 4) << value;
+                EXPECT_EQ(value, "rgb(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ")");
+            }
+        }
+    }
+    // The help book it names is the one the build packs from the guide.
+    ASSERT_TRUE(settings.findSection("Help") && settings.findKey("CHMPath"));
+    EXPECT_EQ(settings.valueText(), "%tesselhome%\\qlt\\usersguide\\ugquillet.htb");
+    EXPECT_TRUE(fs::exists(kSampleRoot / "qlt/usersguide/ugquillet.hhp"));
+    // The default topic exists in the catalogue's aliases.
+    ASSERT_TRUE(settings.findKey("DefaultAlias"));
+    EXPECT_NE(cat().helpTopic(settings.valueText().value_or("")), std::nullopt);
+}
+
 // ---- the sample projects and templates: the fixture of the wizard's tests
 
 // Every ini file of the sample tree that the converters read, with the
@@ -352,7 +390,6 @@ const SampleFile kSampleFiles[] = {
     {"qlt/system/formats/basesubformats.ini", 'S'}, {"qlt/system/formats/basepages.ini", 'P'},
 };
 
-std::string samplePath(std::string_view relative) { return (kSampleRoot / relative).string(); }
 
 TEST_F(SampleCatalogue, EveryTemplateReferenceOfTheSampleOpens) {
     std::vector<fs::path> files;
