@@ -2,6 +2,9 @@
 // tree and "Apply file", through the wizard's event bindings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "wizard/wizard_harness.h"
 
 namespace dudaz {
@@ -108,6 +111,51 @@ TEST_F(StartPageBindings, PreferencesEventsReachTheSettingsFile) {
     const std::string text = tree.read(testing::kManagerSettingsFile);
     EXPECT_NE(text.find("UserName=Pat\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("AddIniHistory=No\r\n"), std::string::npos) << text;
+}
+
+// The sample installation that ships with the program: every project and
+// every start template gives a start file and the output code of its type.
+class SampleInstallation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path sample = std::filesystem::path(DUDAZ_SOURCE_DIR) / "sample";
+        std::filesystem::copy(sample / "qlt", tree.path("qlt"), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sample / "samples", tree.path("samples"), std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(tree.path("qlt/local/starts"));
+        h = std::make_unique<WizardHarness>();
+    }
+
+    InstallTree tree;
+    std::unique_ptr<WizardHarness> h;
+};
+
+TEST_F(SampleInstallation, EveryProjectAndTemplateApplies) {
+    auto& s = h->surface;
+    const std::map<std::string, char> codes = {{"quilhtm.ini", 'N'}, {"quilrtf.ini", 'W'}, {"quilchm.ini", 'C'},
+                                               {"quilxhtm.ini", 'X'}, {"quiljh.ini", 'J'}, {"quilecl.ini", 'E'},
+                                               {"quilepub.ini", 'U'}, {"quilhlp.ini", 'H'}, {"quildita.ini", 'D'},
+                                               {"quildbk.ini", 'B'}};
+    auto applied = [&](const std::string& what) {
+        s.clickButton(id::ApplyFileButton);
+        EXPECT_TRUE(h->state().categoryOpen) << what;
+        const std::string file = h->wizard.start().startFile.value_or("");
+        const std::string name = file.substr(file.find_last_of("\\/") + 1);
+        ASSERT_TRUE(codes.count(name)) << what << ": " << file;
+        EXPECT_EQ(h->state().outputLetter, codes.at(name)) << what;
+    };
+
+    ASSERT_EQ(s.choiceCount(id::ProjectChoice), 4);
+    for (int i = 1; i < s.choiceCount(id::ProjectChoice); ++i) {
+        s.selectChoice(id::ProjectChoice, i);
+        applied(s.choiceString(id::ProjectChoice, i));
+    }
+    s.selectRadio(id::TemplateRadio);
+    ASSERT_EQ(s.choiceCount(id::TemplateChoice), 11);
+    for (int i = 1; i < s.choiceCount(id::TemplateChoice); ++i) {
+        s.selectChoice(id::TemplateChoice, i);
+        applied(s.choiceString(id::TemplateChoice, i));
+    }
+    EXPECT_EQ(tree.read("qlt/local/starts/quilrtf.ini"), tree.read("qlt/system/starts/quilrtf.ini"));
 }
 
 }  // namespace
