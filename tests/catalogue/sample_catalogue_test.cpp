@@ -1,10 +1,11 @@
-// The shipped sample catalogue, loaded as the program loads it: the facts a
-// user meets on the pages, the data's internal references, and a quiet log.
+// The shipped sample installation: its catalogue loaded as the program loads
+// it (the facts a user meets on the pages, the data's internal references, a
+// quiet log), and the projects and templates that the wizard's tests work on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
