@@ -1,5 +1,7 @@
 #include "services/manager_settings.h"
 
+#include <cstring>
+
 #include "base/dcirfile.h"
 #include "base/dclog.h"
 #include "base/dcpfile.h"
@@ -47,6 +49,17 @@ private:
     static long clamp(long v) { return v < -1000000 ? -1000000 : (v > 1000000 ? 1000000 : v); }
     DCirfile& head_;
 };
+
+// A missing file is no error (the program never creates it); a file that
+// could not be replaced is worth a line in the log.
+bool flushSettings(const ManagerSettings& s) {
+    if (flushProfile(s.path))
+        return true;
+    if (hasWritePending() && failedProfilePath())
+        logMessage(1, 1, "Cannot update manager settings file ", *failedProfilePath(), ": ",
+                   std::strerror(lastFlushError()), "; its .new file holds the changes.");
+    return false;
+}
 
 int inRangeOr(int value, int low, int high, int otherwise) {
     return value < low || value > high ? otherwise : value;
@@ -147,7 +160,7 @@ bool writeManagerSettings(ManagerSettings& s) {
         put("Placement", "SizeY", std::to_string(s.sizeY));
     }
     // Flushed even after a failed update, so that no model stays open.
-    const bool flushed = flushProfile(s.path);
+    const bool flushed = flushSettings(s);
     return ok && flushed;
 }
 
@@ -157,7 +170,7 @@ bool writeColourSetting(ManagerSettings& s, ColourKey key) {
     const std::optional<std::string> pending = historyComment();
     setHistoryComment(std::nullopt);
     const bool updated = updateSetting("Colors", colourKeyName(key), s.colourValue(key), s.path);
-    const bool flushed = flushProfile(s.path);
+    const bool flushed = flushSettings(s);
     if (pending)
         setHistoryComment(*pending);
     return updated && flushed;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/atomic_replace.h"
 #include "base/dclog.h"
 #include "base/dcpfile.h"
 #include "services/manager_settings.h"
@@ -388,6 +389,29 @@ TEST_F(ManagerSettingsTest, NoHistoryCommentInTheSettingsFile) {
     s.dirty = true;
     ASSERT_TRUE(writeManagerSettings(s));
     EXPECT_EQ(tree.read(kFile).find("changed by"), std::string::npos);
+}
+
+TEST_F(ManagerSettingsTest, FileThatCannotBeReplacedIsLoggedAndKept) {
+    const std::string text = "[Colors]\nSystemIni=rgb(96,96,96)\n";
+    ManagerSettings s = read(text);
+    ASSERT_TRUE(openLog(LogSettings{true, tree.path("cm.log")}));
+    FileSystemCalls failing;
+    failing.rename = [](const char* from, const char* to) {
+        if (std::string(to).ends_with(".ini")) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+    ScopedFileSystemCalls scope(failing);
+    s.colours[static_cast<int>(ColourKey::SystemIni)] = "rgb(1, 2, 3)";
+    EXPECT_FALSE(writeColourSetting(s, ColourKey::SystemIni));
+    EXPECT_EQ(tree.read(kFile), kFirst + text);
+    EXPECT_NE(withoutCr(tree.read("qlt/local/manager/local_dudaz.new")).find("SystemIni=rgb(1, 2, 3)"),
+              std::string::npos);
+    closeLog();
+    EXPECT_NE(tree.read("cm.log").find("E1: Cannot update manager settings file "), std::string::npos)
+        << tree.read("cm.log");
 }
 
 TEST_F(ManagerSettingsTest, SaveClosesTheLog) {
