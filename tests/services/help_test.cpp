@@ -184,11 +184,20 @@ TEST_F(ShowHelpTest, BrowserThatCannotStartIsLogged) {
 }
 
 TEST_F(ShowHelpTest, NoBrowserSetTakesTheDesktopDefaultForTheRun) {
+    // A stand-in xdg-open first on the PATH, so that no real browser opens.
+    tree.write("bin/xdg-open", kRecorder);
+    ::chmod(tree.path("bin/xdg-open").c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    ::setenv("PATH", (tree.path("bin") + ":" + saved).c_str(), 1);
     settings.useHTMLHelp = false;
     settings.browser.reset();
-    // The default may or may not be installed here; either way it is the one chosen and kept.
-    showHelp("IDH_CTables", settings, catalogue, &viewer);
+    settings.helpFile = "file://%GUIDE%/_ugquillet.htm#";
+    const bool started = showHelp("IDH_CTables", settings, catalogue, &viewer);
+    ::setenv("PATH", saved.c_str(), 1);
+    ASSERT_TRUE(started);
     EXPECT_EQ(settings.browser, "xdg-open");
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"file:///guide/_ugquillet.htm#IDH_CTables"}));
 }
 
 }  // namespace
