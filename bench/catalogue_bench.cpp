@@ -2,6 +2,8 @@
 // 60,000 fixed-key settings, and the same at 2x and 4x to show the growth.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -107,4 +109,16 @@ BENCHMARK(findSectionByName);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// glibc hands large freed heaps back to the kernel; each iteration would then
+// pay the page faults of a fresh heap again, unevenly from one size to the
+// next. Keeping the memory measures the model building itself; the one-off
+// first-touch cost of a fresh process shows in the first iteration only.
+int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

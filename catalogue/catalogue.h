@@ -184,6 +184,8 @@ private:
     friend void loadCatalogueModel(Catalogue&, bool);
     friend struct Loader;
 
+    /// Whether [HelpAlias] has the alias (no copy of the topic).
+    bool hasHelpAlias(std::string_view alias) const { return helpAliasIdx_.find(alias) != 0; }
     /// The [SettingValues] description of a type, without a copy; nullptr when absent.
     const std::string* settingValueText(std::string_view type) const;
 

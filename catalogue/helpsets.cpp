@@ -2,6 +2,7 @@
 // outputs, types and internal defaults; variable keys; enumerations; help
 // aliases.
 #include <algorithm>
+#include <cctype>
 
 #include "base/dcirfile.h"
 #include "base/platform.h"
@@ -122,10 +123,10 @@ void Catalogue::Loader::readFixedKeys(SectionInfo& s, std::string setName, bool 
     }
 
     std::string alias = "IDH_" + stem;
-    if (checkAlias && !c.helpTopic(alias)) {
+    if (checkAlias && !c.hasHelpAlias(alias)) {
         warn("Section alias \"" + alias + "\" not in [HelpAlias]");
         alias = "IDH_" + dropFirst(stem);
-        if (!c.helpTopic(alias)) warn("Section alias \"" + alias + "\" not in [HelpAlias]");
+        if (!c.hasHelpAlias(alias)) warn("Section alias \"" + alias + "\" not in [HelpAlias]");
     }
     s.helpAlias = alias;
     s.fkSetName = setName;
@@ -192,7 +193,7 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
                 alias.append(s.helpAlias);
             alias.append("_").append(set->name);
             std::replace(alias.begin(), alias.end(), ' ', '_');
-            if (!ownAliases && checkAlias && !c.helpTopic(alias))
+            if (!ownAliases && checkAlias && !c.hasHelpAlias(alias))
                 warn("Setting alias \"" + alias + "\" not in [HelpAlias]");
             set->helpAlias = std::move(alias);
 
@@ -240,9 +241,11 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
     // Help texts of the settings.
     const std::string helpSection = stem + "Help";
     if (findSection(helpSection) || findSection(dropFirst(helpSection)) || (helpName && findSection(*helpName))) {
-        for (KeyValue& kv : readCurrent()) {
-            const int n = s.settingNames.getNumber(kv.key);
-            if (SettingInfo* set = s.settings.find(n)) set->help = kv.value ? std::move(*kv.value) : std::string();
+        while (head.nextKey()) {
+            const std::optional<std::string> key = head.keyText();
+            if (!key || key->starts_with(";=")) continue;
+            if (SettingInfo* set = s.settings.find(s.settingNames.getNumber(*key)))
+                set->help = head.valueText().value_or(std::string());
         }
     } else if (s.keyKinds == 0 && !borrowHelp(s, helpSection)) {
         warn("In [" + s.fkSetName + "], cannot find [" + stem + "Help" + "]");
