@@ -178,6 +178,8 @@ struct PickerCase {
     const char* filter;  // nullptr: none
 };
 
+void PrintTo(const PickerCase& c, std::ostream* out) { *out << '"' << c.value << '"'; }
+
 class FilePickerSplit : public CatalogueTest, public ::testing::WithParamInterface<PickerCase> {};
 
 TEST_P(FilePickerSplit, SplitsFlagsAndFilterAtTheFirstBlankAfterTheFirstCharacter) {

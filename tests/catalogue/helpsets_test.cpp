@@ -70,6 +70,8 @@ struct VkCase {
     const char* warning;  // "" for none; "{s}" stands for the section name
 };
 
+void PrintTo(const VkCase& c, std::ostream* out) { *out << c.value; }
+
 class VariableKeyValues : public CatalogueTest, public ::testing::WithParamInterface<VkCase> {};
 
 TEST_P(VariableKeyValues, TypeAndValueDescriptions) {

@@ -63,6 +63,8 @@ struct ChainCase {
     std::string endMark;                       // base name of the file with the end mark
 };
 
+void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.title; }
+
 const ChainCase kCases[] = {
     {"no references", {{"start.ini", "; s\n[Other]\nA=1\n"}}, {"start"}, "start", {}, ""},
     {"two templates",
