@@ -370,5 +370,38 @@ Only=Once
     EXPECT_TRUE(log.has("W1: Enumeration EnumLoop includes itself; directive ignored"));
 }
 
+TEST_F(CatalogueTest, OddEntriesLoadWithoutHarm) {
+    load(std::string(kValues) + R"([SectionHelp]
+C=no name
+X-=
+CShort=s
+[SuffixHelp]
+F=no suffix name
+Q=no category
+[FKSectionSets]
+Short=ab
+[VKSections]
+-=Name Text
+C=Name
+[ab]
+#include=
+#use=x
+K=E:
+L=  E:Align
+[Enum]
+#include=Enum
+V=v
+)");
+    SectionInfo* shortSection = section("Short", 1);
+    ASSERT_NE(shortSection, nullptr);
+    EXPECT_EQ(shortSection->fkSetName, "ab");
+    EXPECT_EQ(shortSection->settingCount, 2);
+    EXPECT_EQ(setting(shortSection, "K")->firstEnumSet, cat.enumSet("Enum"));
+    EXPECT_EQ(setting(shortSection, "L")->type, "");
+    EXPECT_EQ(setting(shortSection, "L")->internalDefault, "E:Align");
+    EXPECT_TRUE(log.has("W1: In [SuffixHelp], category prefix missing for suffix Q"));
+    EXPECT_TRUE(log.has("W1: in [VKSection], item  is not in [SectionHelp]"));
+}
+
 }  // namespace
 }  // namespace dudaz::test
