@@ -848,15 +848,19 @@ DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead)
         setErrorState(kEmptyOrShort);
         return;
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        const std::size_t n = readBytes(chunk, sizeof chunk);
+    // Straight into the buffer; a file that grows meanwhile is read to its end.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t n = readBytes(bytes.data() + done, bytes.size() - done);
         if (n == 0)
             break;
-        bytes.append(chunk, n);
+        done += n;
     }
+    bytes.resize(done);
+    char chunk[4096];
+    for (std::size_t n; (n = readBytes(chunk, sizeof chunk)) != 0;)
+        bytes.append(chunk, n);
     // A short read would write back a cut file: such a file is not used.
     const bool failed = stream() == nullptr || std::ferror(stream()) != 0;
     close();
