@@ -834,6 +834,8 @@ bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std:
 DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead)
 {
     targetPath_ = this->path();
+    // Written where it was read, whatever the current directory is by then.
+    writePath_ = makeAbsolute(toOpenPath(targetPath_), currentDirectory());
     if (errorState() != kUsable)
         return;
     // Only a regular file is an ini file: a folder opens for reading here.
@@ -872,7 +874,7 @@ int DCpfile::write()
 {
     if (!changed_)
         return 0;
-    const std::string target = toOpenPath(targetPath_);
+    const std::string& target = writePath_;
     if (newPath_.empty())
         newPath_ = newFilePath(target);
     // A ".new" file removed or overwritten since it was written (another file

@@ -166,6 +166,7 @@ public:
 
 private:
     std::string targetPath_;
+    std::string writePath_;
     std::string newPath_;
     ProfileModel model_;
     bool changed_ = false;

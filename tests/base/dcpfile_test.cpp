@@ -337,6 +337,20 @@ TEST_F(Updater, SpellingsOfOnePathMeetOneModel)
     EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
 }
 
+TEST_F(Updater, RelativePathWrittenWhereItWasRead)
+{
+    const auto path = write("rel.ini", "\n[S]\nA=1\n");
+    const auto before = fs::current_path();
+    fs::current_path(dir_);
+    ASSERT_TRUE(updateSetting("S", "A", "2", "rel.ini"));
+    fs::current_path("/");
+    const bool flushed = flushProfile(path);
+    fs::current_path(before);
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
+    EXPECT_FALSE(fs::exists("/rel.ini"));
+}
+
 TEST_F(Updater, FilesThatDifferOnlyInCaseStayApart)
 {
     const auto lower = write("case.ini", "\n[S]\nA=lower\n");
