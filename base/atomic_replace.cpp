@@ -218,6 +218,12 @@ int replaceWithNew(const std::string& target, const std::string& newPath)
         return errno;
     if (S_ISDIR(targetStat.st_mode))
         return EISDIR;
+    // A file nobody may write is not replaced behind its owner's back, not
+    // even by a process that could (root).
+    if ((targetStat.st_mode & 0222) == 0)
+        return EACCES;
+    if (::access(destination.c_str(), W_OK) != 0)
+        return errno;
     // The target's permissions may have changed since the ".new" file was written.
     if ((newStat.st_mode & 07777) != (targetStat.st_mode & 07777))
         ::chmod(newPath.c_str(), targetStat.st_mode & 07777);

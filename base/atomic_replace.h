@@ -55,9 +55,11 @@ int writeNewFile(const std::string& newPath, std::string_view bytes,
 
 /// Puts the complete file `newPath` in the place of `target` in one step and
 /// fsyncs the folder. A symbolic link `target` stays a link: the file it
-/// points to is replaced. The target must exist (nothing is created).
+/// points to is replaced. The target must exist (nothing is created) and be
+/// writable: a read-only file is not replaced.
 /// Returns 0, or the errno of the failure (ENOENT when the target vanished,
-/// EISDIR when it is a folder now); on failure both files are as they were.
+/// EISDIR when it is a folder now, EACCES when it is read-only); on failure
+/// both files are as they were.
 int replaceWithNew(const std::string& target, const std::string& newPath);
 
 } // namespace dudaz

@@ -228,6 +228,17 @@ TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=1\r\n;=A=1\r\nB=2\r\n");
 }
 
+TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced)
+{
+    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ::chmod(path_.c_str(), 0444);
+    expectFailedFlush(EACCES);
+    EXPECT_EQ(read(path_), kOriginal);
+    EXPECT_EQ(read(newPath_), kChanged);
+    ::chmod(path_.c_str(), 0644);
+    expectSuccessfulRetry();
+}
+
 TEST_F(UpdaterFaults, FileReplacedByFolder)
 {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
