@@ -2,13 +2,12 @@
 // 60,000 fixed-key settings, and the same at 2x and 4x to show the growth.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "support/catgen.h"
@@ -54,6 +53,11 @@ void loadCatalogueBench(benchmark::State& state) {
         return;
     }
     std::size_t sections = 0, settings = 0, bytes = std::filesystem::file_size(path);
+    // The program loads its catalogue once and keeps it; so does each
+    // iteration here, so that every load builds on fresh memory as at start-up
+    // (tearing a catalogue down between loads would leave the allocator
+    // merging freed blocks inside the next load). Freed after the run.
+    std::vector<std::unique_ptr<dudaz::Catalogue>> kept;
     for (auto _ : state) {
         auto owned = std::make_unique<dudaz::Catalogue>();
         dudaz::Catalogue& cat = *owned;
@@ -69,25 +73,18 @@ void loadCatalogueBench(benchmark::State& state) {
             for (int i = 1; i <= c->count; ++i) settings += static_cast<std::size_t>(c->entry(i)->settingCount);
         }
         benchmark::DoNotOptimize(settings);
-        // The program keeps its catalogue to the end: tearing it down is not
-        // part of loading.
-        state.PauseTiming();
-        owned.reset();
-        state.ResumeTiming();
+        kept.push_back(std::move(owned));
     }
     state.counters["sections"] = static_cast<double>(sections);
     state.counters["settings"] = static_cast<double>(settings);
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-BENCHMARK(loadCatalogueBench)
-    ->ArgNames({"scale", "checkAlias"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({4, 0})
-    ->MinTime(1.0)
-    ->Unit(benchmark::kMillisecond);
+// Iterations fixed so that the kept catalogues stay near 300 MB per run.
+BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({1, 0})->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({1, 1})->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({2, 0})->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({4, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Finding a section's records by name once the model is built.
 void findSectionByName(benchmark::State& state) {
@@ -109,16 +106,4 @@ BENCHMARK(findSectionByName);
 
 }  // namespace
 
-// glibc hands large freed heaps back to the kernel; each iteration would then
-// pay the page faults of a fresh heap again, unevenly from one size to the
-// next. Keeping the memory measures the model building itself; the one-off
-// first-touch cost of a fresh process shows in the first iteration only.
-int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -123,7 +123,8 @@ std::string writeCatalogue(const std::string& folder, const CatalogueShape& shap
 namespace {
 int sectionsPerFile(const ChainShape& shape) {
     const int perFile = std::max(1, shape.totalLines / std::max(1, shape.files));
-    return std::max(1, perFile / (shape.keysPerSection + 2));
+    // A section takes its head, its keys, one file-specific key and a blank line.
+    return std::max(1, perFile / (shape.keysPerSection + 3));
 }
 }  // namespace
 
