@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,6 +83,8 @@ struct FindCase {
     const char* keyText;
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
 class FindKey : public Reader, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(FindKey, MatchesKeyLinesByTheNameRules) {
@@ -118,6 +122,8 @@ struct ValueCase {
     long number;
     bool flag;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.line; }
 
 class Values : public Reader, public ::testing::WithParamInterface<ValueCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -223,6 +225,8 @@ struct WildCase {
     const char* text;
     bool expected;
 };
+
+void PrintTo(const WildCase& c, std::ostream* os) { *os << c.pattern << " ~ " << c.text; }
 
 class WildMatch : public ::testing::TestWithParam<WildCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +51,8 @@ struct CopyCase {
     std::size_t expectedBytes;
     const char* expected;
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.text << "/" << c.length << (c.exact ? " exact" : ""); }
 
 class CopyText : public ::testing::TestWithParam<CopyCase> {};
 

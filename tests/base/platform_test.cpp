@@ -1,6 +1,8 @@
 #include "base/platform.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <unistd.h>
 
 namespace dudaz {
@@ -10,6 +12,8 @@ struct ExpandCase {
     const char* text;
     const char* expected;
 };
+
+void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.text; }
 
 class ExpandEnvironment : public ::testing::TestWithParam<ExpandCase> {};
 
@@ -67,6 +71,8 @@ struct SplitCase {
     const char* baseName;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.path; }
+
 class SplitPathTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitPathTest, CutsAtTheLastSeparator) {
@@ -96,6 +102,8 @@ struct TextCase {
     bool expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.text; }
+
 class IsUrl : public ::testing::TestWithParam<TextCase> {};
 TEST_P(IsUrl, TellsUrlsFromPaths) { EXPECT_EQ(isUrl(GetParam().text), GetParam().expected) << GetParam().text; }
 INSTANTIATE_TEST_SUITE_P(Cases, IsUrl,
@@ -120,6 +128,8 @@ struct AbsoluteCase {
     const char* folder;
     const char* expected;
 };
+
+void PrintTo(const AbsoluteCase& c, std::ostream* os) { *os << c.value << " in " << c.folder; }
 
 class MakeAbsolute : public ::testing::TestWithParam<AbsoluteCase> {};
 TEST_P(MakeAbsolute, ResolvesByPathArithmetic) {
