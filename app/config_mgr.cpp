@@ -1,5 +1,7 @@
 #include "app/config_mgr.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
@@ -74,12 +76,28 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     wizard_->setHelpViewer(help_.get());
     bindEvents();
 
-    // The pages decide the natural size; a stored size or position wins.
-    LayoutDialog(0);
+    // The pages decide the natural size; a stored size or position wins, even
+    // a smaller one (no minimum from the contents: the screen may be small).
+    GetSizer()->Fit(this);
     if (placement.width != -1 || placement.height != -1)
         SetSize(placement.width, placement.height);
     if (placement.x != -1 || placement.y != -1) Move(placement.x, placement.y);
     if (placement == Placement{}) Centre(wxBOTH);
+
+    // GTK knows the final sizes of some controls only once the window is
+    // shown; without a stored size the dialog is fitted again then.
+    if (placement.width == -1 && placement.height == -1) {
+        Bind(wxEVT_SHOW, [this, placement](wxShowEvent& event) {
+            event.Skip();
+            if (!event.IsShown() || refitted_) return;
+            refitted_ = true;
+            const wxSize need = GetSizer()->ComputeFittingWindowSize(this);
+            const wxSize have = GetSize();
+            if (need.x <= have.x && need.y <= have.y) return;
+            SetSize(std::max(need.x, have.x), std::max(need.y, have.y));
+            if (placement.x == -1 && placement.y == -1) Centre(wxBOTH);
+        });
+    }
 }
 
 ConfigMgr::~ConfigMgr() {

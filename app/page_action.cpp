@@ -75,6 +75,9 @@ void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
     // One radio group for all nineteen buttons, none checked at first. A GTK
     // radio group always has one checked button, so the group ends with a
     // hidden button that holds the check while no action is chosen.
+    // Nineteen buttons and eight headings: packed closely so that the page
+    // fits a small screen.
+    p.setBorder(1);
     bool first = true;
     for (const Group& group : kGroups) {
         p.separator();
@@ -86,6 +89,7 @@ void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
         }
     }
     p.separator();
+    p.setBorder(2);
     auto* none = new wxRadioButton(p.panel(), wxID_ANY, wxEmptyString);
     none->Hide();
     none->SetValue(true);

@@ -1,5 +1,7 @@
 #include "app/page_builder.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -18,10 +20,6 @@
 
 namespace dudaz::app {
 
-namespace {
-constexpr int kBorder = 2;
-}
-
 PageBuilder::PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxString& title,
                          ControlMap& controls)
     : panel_(new wxPanel(book, panelId, wxDefaultPosition, wxDefaultSize,
@@ -35,6 +33,9 @@ PageBuilder::PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxSt
 
 PageBuilder::~PageBuilder() {
     if (row_) endRow();
+    int width = 0;
+    for (wxWindow* label : summaryLabels_) width = std::max(width, label->GetBestSize().x);
+    for (wxWindow* label : summaryLabels_) label->SetMinSize(wxSize(width, -1));
     // The panel owns the sizer from here on.
     panel_->SetSizer(column_);
 }
@@ -60,17 +61,17 @@ void PageBuilder::gap(int pixels) {
 void PageBuilder::separator() {
     auto* line = new wxStaticLine(panel_, id::Separator);
     if (row_)
-        row_->Add(line, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+        row_->Add(line, 1, wxALIGN_CENTER_VERTICAL | wxALL, border_);
     else
-        column_->Add(line, 0, wxEXPAND | wxALL, kBorder);
+        column_->Add(line, 0, wxEXPAND | wxALL, border_);
 }
 
 void PageBuilder::put(wxWindow* control, int proportion, int flags) {
     if (row_)
         row_->Add(control, proportion, (flags & ~wxEXPAND) | wxALIGN_CENTER_VERTICAL | wxALL,
-                  kBorder);
+                  border_);
     else
-        column_->Add(control, proportion, flags | wxALL, kBorder);
+        column_->Add(control, proportion, flags | wxALL, border_);
 }
 
 void PageBuilder::place(int id, wxWindow* control, int proportion, bool record) {
@@ -183,7 +184,7 @@ wxListCtrl* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
 void PageBuilder::summaryRow(int labelId, const wxString& labelText, int textId,
                              const wxString& text) {
     beginRow();
-    label(labelId, labelText);
+    summaryLabels_.push_back(label(labelId, labelText));
     readOnly(textId, text);
     endRow();
 }

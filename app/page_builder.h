@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/arrstr.h>
 
+#include <vector>
+
 #include "app/control_map.h"
 
 class wxBookCtrlBase;
@@ -36,6 +38,8 @@ public:
     void endRow();
     void gap(int pixels);
     void separator();
+    // Space around each control from here on (2 pixels at first).
+    void setBorder(int pixels) { border_ = pixels; }
     // Spare height goes here, pushing what follows to the bottom of the page.
     void stretch() { column_->AddStretchSpacer(); }
 
@@ -78,6 +82,9 @@ private:
     ControlMap& controls_;
     wxBoxSizer* column_;
     wxBoxSizer* row_ = nullptr;
+    int border_ = 2;
+    // Summary row labels, widened to one width so that their texts line up.
+    std::vector<wxWindow*> summaryLabels_;
 };
 
 // The directory control's tree draws its items itself and does not grey them

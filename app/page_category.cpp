@@ -30,7 +30,7 @@ void buildCategoryPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     auto* tree = new wxTreeCtrl(p.panel(), id::CategoryTree, wxDefaultPosition, wxSize(300, 250),
                                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
-                                    wxTR_SINGLE | wxBORDER_SUNKEN);
+                                    wxTR_SINGLE | wxBORDER_THEME);
     tree->Disable();
     p.place(id::CategoryTree, tree, 1);
 

@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "app/config_mgr_app.h"
@@ -31,7 +32,17 @@ public:
         int argc = 1;
         wxApp::SetInstance(new wxApp);  // wx owns the application object
         started_ = wxEntryStart(argc, argv);
-        if (started_) app::registerImageHandlers();
+        if (!started_) return;
+        app::registerImageHandlers();
+        // No message boxes in tests: they would wait for a click forever.
+        // Log lines go to stderr; a failed wx assertion fails the test.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                              const wxString& cond, const wxString& msg) {
+            ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+                << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << ": "
+                << msg.utf8_string();
+        });
     }
     void TearDown() override {
         if (started_) wxEntryCleanup();
