@@ -95,8 +95,12 @@ void findSectionByName(benchmark::State& state) {
         return;
     }
     dudaz::loadCatalogueModel(cat, false);
-    const int count = static_cast<int>(cat.sectionNameIndex.count());
-    int i = 0;
+    const std::size_t count = cat.sectionNameIndex.count();
+    if (count == 0) {
+        state.SkipWithError("no sections");
+        return;
+    }
+    std::size_t i = 0;
     for (auto _ : state) {
         const std::string name = "sect" + std::to_string((i++ * 7919) % count);
         benchmark::DoNotOptimize(cat.sectionsNamed(name));
