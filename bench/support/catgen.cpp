@@ -85,7 +85,8 @@ std::string writeCatalogue(const std::string& folder, const CatalogueShape& shap
 
     // Fixed-key sets of the sections, with help and (for some) outputs.
     for (int i = 0; i < shape.sections; ++i) {
-        const std::string set = std::string(1, letter(i)) + sectionName(i);
+        std::string set(1, letter(i));
+        set += sectionName(i);
         out << "[" << set << "Set]\r\n";
         for (int k = 0; k < shape.settingsPerSection; ++k) {
             out << "Key" << k << "=";
@@ -167,8 +168,10 @@ std::string chainProbeSection(const ChainShape& shape, int i) {
 std::string chainProbeKey(const ChainShape& shape, int i) {
     // Half the probes find a key in the start file; the rest need a file
     // further down the chain.
-    if (i % 2 == 0) return "Key" + std::to_string(i % shape.keysPerSection);
-    return "F" + std::to_string(1 + (i / 2) % shape.files) + "Key";
+    std::string key = i % 2 == 0 ? "Key" : "F";
+    key += std::to_string(i % 2 == 0 ? i % shape.keysPerSection : 1 + (i / 2) % shape.files);
+    if (i % 2 != 0) key += "Key";
+    return key;
 }
 
 }  // namespace dudaz::bench
