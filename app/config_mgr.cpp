@@ -15,6 +15,7 @@
 #include "app/app_icon.h"
 #include "app/html_help_viewer.h"
 #include "app/pages.h"
+#include "app/startup_trace.h"
 #include "wizard/control_surface.h"
 #include "wizard/wizard.h"
 
@@ -62,6 +63,7 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     // Child mode, manager settings, catalogue, log and projects registry, in
     // that order; missing files leave defaults and log lines.
     wizard_->construct(options);
+    startupMark("settings, catalogue and projects read");
     const Placement placement = wizard_->initialPlacement();
 
     SetSheetStyle(wxPROPSHEET_DEFAULT);
@@ -72,6 +74,7 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     SetIcon(appIcon());
 
     createPages();
+    startupMark("pages created");
     wizard_->attach(surface_);
     wizard_->setHelpViewer(help_.get());
     bindEvents();
@@ -156,7 +159,9 @@ void ConfigMgr::bindEvents() {
 }
 
 void ConfigMgr::onInitDialog(wxInitDialogEvent& event) {
+    startupMark("initialisation event");
     if (!closing_) wizard_->onInitDialog();
+    startupMark("pages filled");
     event.Skip();
 }
 

@@ -9,9 +9,11 @@
 #include "app/command_line.h"
 #include "app/config_mgr_app.h"
 #include "app/install_root.h"
+#include "app/startup_trace.h"
 
 int main(int argc, char** argv) {
     using namespace dudaz::app;
+    startupMark("main");
     ensureInstallationRoot();
 
     dudaz::Options options;
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dudaz: the GUI toolkit cannot start (is DISPLAY set?)\n");
         return 1;
     }
+    startupMark("toolkit started");
     app->CallOnInit();
     const int status = app->exitStatus();
     wxEntryCleanup();

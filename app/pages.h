@@ -2,6 +2,7 @@
 // One function per notebook page; each creates its page's panel and controls in
 // table order and records them in the control map.
 #include "app/control_map.h"
+#include "app/startup_trace.h"
 
 class wxBookCtrlBase;
 
@@ -19,6 +20,7 @@ void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls);
 // All eight, in notebook order.
 inline void buildAllPages(wxBookCtrlBase* book, ControlMap& controls) {
     buildStartPage(book, controls);
+    startupMark("start page");
     buildCategoryPage(book, controls);
     buildActionPage(book, controls);
     buildSectionPage(book, controls);
