@@ -246,7 +246,7 @@ std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section
 }
 
 SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string name, int entryKind) {
-    SectionInfo& record = c.sections_.emplace_back();
+    SectionInfo& record = c.sections_.emplace();
     record.name = std::move(name);
     record.category = category;
     record.entryKind = entryKind;
@@ -254,7 +254,7 @@ SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string n
 }
 
 SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string name) {
-    SettingInfo& record = c.settings_.emplace_back();
+    SettingInfo& record = c.settings_.emplace();
     record.name = std::move(name);
     record.section = section;
     return &record;

@@ -3,11 +3,12 @@
 // set the converters accept, read once from the catalogue file at start-up and
 // only read afterwards (the Finish page's paragraph/character switch aside).
 //
-// Ownership: the Catalogue owns every record (in deques, which never move an
-// element once placed); the numbered lists (DCptrlist, DCitemlist) hold
-// plain, non-owning pointers to them, valid for the Catalogue's lifetime.
-#include <deque>
+// Ownership: the Catalogue owns every record (in pools that never move a
+// record once placed); the numbered lists (DCptrlist, DCitemlist) hold plain,
+// non-owning pointers to them, valid for the Catalogue's lifetime.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,46 @@
 namespace dudaz {
 
 class DCirfile;
+
+namespace detail {
+/// Records by the thousand: one allocation per block of N records instead of
+/// one per record, and a record never moves once placed.
+template <class T, std::size_t N = 256>
+class RecordPool {
+public:
+    RecordPool() = default;
+    RecordPool(const RecordPool&) = delete;
+    RecordPool& operator=(const RecordPool&) = delete;
+    ~RecordPool() {
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::size_t used = b + 1 == blocks_.size() ? used_ : N;
+            for (std::size_t i = used; i-- > 0;) std::destroy_at(at(b, i));
+        }
+    }
+    T& emplace() {
+        if (blocks_.empty() || used_ == N) {
+            blocks_.push_back(std::make_unique<Slot[]>(N));
+            used_ = 0;
+        }
+        T* record = std::construct_at(reinterpret_cast<T*>(blocks_.back()[used_].bytes));
+        ++used_;
+        ++size_;
+        return *record;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    struct Slot {
+        alignas(T) std::byte bytes[sizeof(T)];
+    };
+    T* at(std::size_t block, std::size_t i) { return std::launder(reinterpret_cast<T*>(blocks_[block][i].bytes)); }
+
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;
+};
+}  // namespace detail
+
 struct CategoryInfo;
 struct SectionInfo;
 struct SettingInfo;
@@ -213,8 +254,8 @@ private:
 
     std::vector<std::string> internalValues_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;
-    std::deque<SectionInfo> sections_;
-    std::deque<SettingInfo> settings_;
+    detail::RecordPool<SectionInfo> sections_;
+    detail::RecordPool<SettingInfo> settings_;
     std::vector<std::unique_ptr<EnumSetInfo>> enums_;
     std::vector<std::unique_ptr<DCitemlist<SectionInfo>>> nameChains_;
 };
