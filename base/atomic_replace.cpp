@@ -123,7 +123,7 @@ mode_t permissionsFor(const std::string& modelPath)
 }
 
 // Writes bytes beside `destination` and renames them over it.
-int writeInPlaceOf(const std::string& destination, std::string_view bytes, mode_t mode)
+int writeInPlaceOf(const std::string& destination, const ByteProducer& produce, mode_t mode)
 {
     std::string pattern = folderOf(destination) + "/." + fileNameOf(destination) + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
@@ -133,7 +133,7 @@ int writeInPlaceOf(const std::string& destination, std::string_view bytes, mode_
     FileDescriptor file(fd);
     if (::fchmod(fd, mode) != 0)
         return errno;
-    if (int rc = writeAll(fd, bytes); rc != 0)
+    if (int rc = produce([fd](std::string_view bytes) { return writeAll(fd, bytes); }); rc != 0)
         return rc;
     if (fileSystemCalls().fsync(fd) != 0)
         return errno != 0 ? errno : EIO;
@@ -198,7 +198,14 @@ int writeNewFile(const std::string& newPath, std::string_view bytes, const std::
 {
     if (newPath.empty())
         return ENOENT;
-    return writeInPlaceOf(newPath, bytes, permissionsFor(modelPath));
+    return writeNewFileFrom(newPath, [bytes](const ByteSink& sink) { return sink(bytes); }, modelPath);
+}
+
+int writeNewFileFrom(const std::string& newPath, const ByteProducer& produce, const std::string& modelPath)
+{
+    if (newPath.empty())
+        return ENOENT;
+    return writeInPlaceOf(newPath, produce, permissionsFor(modelPath));
 }
 
 int replaceWithNew(const std::string& target, const std::string& newPath)
@@ -238,7 +245,8 @@ int replaceWithNew(const std::string& target, const std::string& newPath)
     std::string bytes;
     if (int rc = readWhole(newPath, bytes); rc != 0)
         return rc;
-    if (int rc = writeInPlaceOf(destination, bytes, targetStat.st_mode & 07777); rc != 0)
+    const auto copyBytes = [&bytes](const ByteSink& sink) { return sink(bytes); };
+    if (int rc = writeInPlaceOf(destination, copyBytes, targetStat.st_mode & 07777); rc != 0)
         return rc;
     ::unlink(newPath.c_str());
     return 0;

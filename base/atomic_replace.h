@@ -53,6 +53,17 @@ std::string newFilePath(std::string_view path);
 int writeNewFile(const std::string& newPath, std::string_view bytes,
                  const std::string& modelPath = {});
 
+/// Takes the next piece of a file's bytes; returns 0 or the errno of a failed write.
+using ByteSink = std::function<int(std::string_view)>;
+/// Hands every piece of a file's bytes to the sink in order; returns 0, or
+/// the first failure the sink returned.
+using ByteProducer = std::function<int(const ByteSink&)>;
+
+/// As writeNewFile, with the bytes handed over piece by piece, so that a
+/// large file never has to be built in memory whole.
+int writeNewFileFrom(const std::string& newPath, const ByteProducer& produce,
+                     const std::string& modelPath = {});
+
 /// Puts the complete file `newPath` in the place of `target` in one step and
 /// fsyncs the folder. A symbolic link `target` stays a link: the file it
 /// points to is replaced. The target must exist (nothing is created) and be

@@ -356,7 +356,7 @@ void ProfileModel::writeBlock(std::string& out, const Block& block, std::string_
     }
 }
 
-std::string ProfileModel::text() const
+std::vector<std::size_t> ProfileModel::writingOrder() const
 {
     // Sections named "end" close the file whatever their place in the model;
     // all of them, in their order, so that writing a written file again keeps it.
@@ -370,7 +370,12 @@ std::string ProfileModel::text() const
             order.push_back(i);
     }
     order.insert(order.end(), ends.begin(), ends.end());
+    return order;
+}
 
+std::string ProfileModel::text() const
+{
+    const std::vector<std::size_t> order = writingOrder();
     std::size_t size = 0;
     for (const std::size_t i : order) {
         const Section& s = sections_[i];
@@ -387,6 +392,27 @@ std::string ProfileModel::text() const
             writeBlock(out, e.block, view(e.key));
     }
     return out;
+}
+
+int ProfileModel::writeText(const std::function<int(std::string_view)>& sink) const
+{
+    // Pieces of about this size keep the writes large and the memory small.
+    constexpr std::size_t kPiece = 1 << 18;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    for (const std::size_t i : writingOrder()) {
+        const Section& s = sections_[i];
+        writeBlock(piece, s.head, view(s.name));
+        for (const Entry& e : s.entries) {
+            if (piece.size() >= kPiece) {
+                if (int rc = sink(piece); rc != 0)
+                    return rc;
+                piece.clear();
+            }
+            writeBlock(piece, e.block, view(e.key));
+        }
+    }
+    return piece.empty() ? 0 : sink(piece);
 }
 
 // ---------------------------------------------------------------------------
@@ -884,7 +910,8 @@ int DCpfile::write()
                              st.st_ino != newInode_ || st.st_size != newSize_))
         newFileComplete_ = false;
     if (!newFileComplete_) {
-        const int rc = writeNewFile(newPath_, model_.text(), target);
+        const int rc = writeNewFileFrom(
+            newPath_, [this](const ByteSink& sink) { return model_.writeText(sink); }, target);
         if (rc != 0) {
             writePending_ = true;
             return rc;

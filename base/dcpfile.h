@@ -15,6 +15,7 @@
 // these functions return a vector of strings or one text.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ public:
     /// The bytes the model writes: every line ended by CR LF, the sections
     /// named "end" moved last in their order.
     std::string text() const;
+    /// The same bytes handed to `sink` in pieces; returns 0 or the first
+    /// failure the sink returned.
+    int writeText(const std::function<int(std::string_view)>& sink) const;
     /// Number of sections, the opening part of the file not counted.
     std::size_t sectionCount() const { return sections_.size() - 1; }
 
@@ -115,6 +119,7 @@ private:
     void placeHistory(Block& block, Kind before, History history);
     void writeBlock(std::string& out, const Block& block, std::string_view name) const;
     std::size_t blockSize(const Block& block, std::size_t nameSize) const;
+    std::vector<std::size_t> writingOrder() const;
     void sectionLines(std::string& out, const Section& section, std::string_view headName,
                       std::string_view headPrefix) const;
     Section* findSection(std::string_view name);

@@ -304,8 +304,9 @@ void BM_UpdaterRoundTripUnchanged(benchmark::State& state)
     for (auto _ : state) {
         HeapPeak peak;
         dudaz::DCpfile file(path);
-        const std::string text = file.model().text();
-        failures += dudaz::writeNewFile(newPath, text, path) != 0;
+        failures += dudaz::writeNewFileFrom(
+                        newPath, [&](const dudaz::ByteSink& sink) { return file.model().writeText(sink); },
+                        path) != 0;
         failures += dudaz::replaceWithNew(path, newPath) != 0;
         ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
     }
