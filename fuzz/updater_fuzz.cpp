@@ -45,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dudaz::ProfileModel second;
     check(second.load(once));
     check(second.text() == once);
+    std::string pieces;
+    check(first.writeText([&](std::string_view piece) {
+        pieces += piece;
+        return 0;
+    }) == 0);
+    check(pieces == once);
     // Apart from the "end" sections moved last, nothing is lost or reordered.
     bool hasEnd = false;
     for (const auto& name : first.sectionNames())
