@@ -251,6 +251,16 @@ TEST_F(DialogAtWork, EndingTheDialogRecordsTheCode) {
     EXPECT_FALSE(d.IsShown());
 }
 
+TEST_F(DialogAtWork, TheWizardEndsTheModalLoopWithItsCode) {
+    ConfigMgr& d = open();
+    // What child mode does after writing its answer: the wizard asks the
+    // surface to end the dialog while it runs modally.
+    d.CallAfter([&d] { d.surface().endModal(0); });
+    EXPECT_EQ(d.ShowModal(), 0);
+    EXPECT_EQ(d.endCode(), 0);
+    EXPECT_FALSE(d.IsShown());
+}
+
 class DialogPlacement : public ::testing::Test {
 protected:
     void SetUp() override { REQUIRE_DISPLAY(); }
