@@ -80,6 +80,18 @@ std::optional<std::string> folderOf(std::string_view path) {
     return std::string(path.substr(0, at));
 }
 
+// Two registry paths name the same place when they do after their %name%
+// references are expanded and their separators made alike: the shipped
+// registry writes %tesselhome%\... while a start file given on the command
+// line arrives expanded, with '/'.
+bool samePath(std::string_view stored, std::string_view given) {
+    std::string a = toOpenPath(expandEnvironment(stored));
+    std::string b = toOpenPath(expandEnvironment(given));
+    while (a.size() > 1 && a.back() == '/') a.pop_back();
+    while (b.size() > 1 && b.back() == '/') b.pop_back();
+    return equalNoCase(a, b);
+}
+
 std::string valueOr(const std::map<long, std::string>& values, long id) {
     auto it = values.find(id);
     return it == values.end() ? std::string() : it->second;
@@ -215,10 +227,10 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
         // An empty value is written as "key=", which reads back as no value:
         // a missing stored value therefore equals an empty new one.
         const bool same = equalNoCase(valueOr(registry.outputTypes, id), outputType) &&
-                          equalNoCase(valueOr(registry.sourceDirs, id), source) &&
-                          equalNoCase(valueOr(registry.outputDirs, id), folder) &&
-                          equalNoCase(valueOr(registry.frameBooks, id), book) &&
-                          equalNoCase(valueOr(registry.frameChapters, id), chapter);
+                          samePath(valueOr(registry.sourceDirs, id), source) &&
+                          samePath(valueOr(registry.outputDirs, id), folder) &&
+                          samePath(valueOr(registry.frameBooks, id), book) &&
+                          samePath(valueOr(registry.frameChapters, id), chapter);
         if (!same) {
             logMessage(2, 1, "Cannot add ", name, " to projects.ini; name already used.");
             logMessage(0, 1, "Change the name in the Frame .prj to a more specific one.");

@@ -6,6 +6,7 @@
 #include "base/dclist.h"
 #include "base/dclog.h"
 #include "base/dcpfile.h"
+#include "base/platform.h"
 #include "chain/projects.h"
 #include "services/scratch_tree.h"
 
@@ -193,6 +194,30 @@ TEST_F(ProjectsTest, RegisteringTwiceChangesOnlyLastActive) {
     // In the same run, too.
     EXPECT_EQ(registerProject(registry, start, formatNames, formatFiles), RegisterResult::AlreadyRegistered);
     EXPECT_EQ(tree.read(kRegistry), first);
+}
+
+TEST_F(ProjectsTest, RegistryPathsWithReferencesMatchTheExpandedStartFile) {
+    // The shipped registry names folders through %name% references and with
+    // backslashes; a start file given on the command line arrives expanded.
+    ScopedEnvironment env({{"PROJROOT", tree.path("work")}});
+    tree.write(kRegistry, R"([Projects]
+NextID=2
+[Active]
+Env=1
+[OutputType]
+1=HTML
+[SourceDir]
+1=%PROJROOT%\env\src\
+[OutputDir]
+1=%PROJROOT%\env
+[FrameBook]
+1=%PROJROOT%\env\src\env.book
+)");
+    ASSERT_TRUE(openLog(LogSettings{true, tree.path("test.log")}));
+    ASSERT_TRUE(loadProjects(registry));
+    const std::string start = startFile("work/env/quilhtm.ini", "Env", tree.path("work/env/src/env.book"));
+    EXPECT_EQ(registerProject(registry, start, formatNames, formatFiles), RegisterResult::AlreadyRegistered);
+    EXPECT_EQ(log().find("name already used"), std::string::npos);
 }
 
 TEST_F(ProjectsTest, NameUsedWithOtherValuesIsRefused) {
