@@ -1,8 +1,13 @@
 #include "catalogue/catalogue.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <tuple>
 
 #include "base/dcirfile.h"
@@ -97,6 +102,131 @@ const KeyValue* KeyTable::find(std::string_view name) const {
     for (const KeyValue& kv : keys_)
         if (keyMatches(kv.key, name)) return &kv;
     return nullptr;
+}
+
+// ---- the arena
+
+namespace detail {
+
+namespace {
+// The size and alignment of a transparent huge page on x86-64 and most arm64
+// kernels; elsewhere the chunks simply work in small pages.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kFallbackAlignment = 4096;
+}  // namespace
+
+Arena::~Arena() {
+    for (const Chunk& chunk : chunks_) {
+        if (chunk.mapped)
+            ::munmap(chunk.base, chunk.size);
+        else
+            ::operator delete(chunk.base, std::align_val_t{kFallbackAlignment});
+    }
+}
+
+void Arena::addChunk(std::size_t atLeast) {
+    const std::size_t size = (atLeast + kHugePage - 1) / kHugePage * kHugePage;
+    chunks_.reserve(chunks_.size() + 1);  // so that recording the chunk cannot fail
+    Chunk chunk;
+    chunk.size = size;
+    // One huge page more than needed, so that a run aligned to it can be cut
+    // out: the kernel only backs aligned 2 MB runs with huge pages.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw != MAP_FAILED) {
+        auto* start = static_cast<std::byte*>(raw);
+        const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+        if (head != 0) ::munmap(start, head);
+        ::munmap(start + head + size, kHugePage - head);
+        chunk.base = start + head;
+        chunk.mapped = true;
+#ifdef MADV_HUGEPAGE
+        // Only a hint: refused, the chunk works in small pages.
+        ::madvise(chunk.base, size, MADV_HUGEPAGE);
+#endif
+    } else {
+        chunk.base = static_cast<std::byte*>(::operator new(size, std::align_val_t{kFallbackAlignment}));
+    }
+    chunks_.push_back(chunk);
+    next_ = chunk.base;
+    end_ = chunk.base + size;
+    reserved_ += size;
+}
+
+void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
+    const auto padding = [&] {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(next_);
+        return static_cast<std::size_t>((alignment - at % alignment) % alignment);
+    };
+    if (!next_ || padding() + bytes > static_cast<std::size_t>(end_ - next_)) addChunk(bytes + alignment);
+    std::byte* at = next_ + padding();
+    next_ = at + bytes;
+    return at;
+}
+
+std::string_view Arena::store(std::string_view text) {
+    if (text.empty()) return {};
+    char* copy = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+std::size_t NoCaseViewHash::operator()(std::string_view text) const noexcept { return NoCaseHash{}(text); }
+
+bool NoCaseViewEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return equalNoCase(a, b);
+}
+
+}  // namespace detail
+
+// ---- a section's settings
+
+SettingInfo* SettingList::find(int number) const {
+    if (number == 0) return nullptr;
+    // Positions are 1 .. n in order as the loader places them.
+    if (ascending_ && number > 0 && static_cast<std::size_t>(number) <= size_ && data_[number - 1].number == number)
+        return data_[number - 1].pointer;
+    for (const Entry& e : entries())
+        if (e.number == number) return e.pointer;
+    return nullptr;
+}
+
+int SettingList::getNumber(std::string_view name) const {
+    if (name.empty()) return 0;
+    if (index_) {
+        auto it = index_->find(name);
+        return it == index_->end() ? 0 : it->second;
+    }
+    for (const Entry& e : entries())
+        if (equalNoCase(e.pointer->name, name)) return e.number;
+    return 0;
+}
+
+void SettingList::reserve(detail::Arena& arena, std::size_t n) {
+    if (n <= capacity_) return;
+    auto* grown = static_cast<Entry*>(arena.allocate(n * sizeof(Entry), alignof(Entry)));
+    // The old array stays in the arena, which frees everything at once.
+    std::uninitialized_copy_n(data_, size_, grown);
+    data_ = grown;
+    capacity_ = static_cast<std::uint32_t>(n);
+}
+
+void SettingList::append(detail::Arena& arena, SettingInfo* pointer, int number) {
+    if (size_ == capacity_) reserve(arena, capacity_ < 4 ? 4 : std::size_t{capacity_} * 2);
+    if (size_ > 0 && number <= data_[size_ - 1].number) ascending_ = false;
+    data_[size_++] = Entry{pointer, number};
+    if (index_) {
+        if (!pointer->name.empty()) index_->try_emplace(pointer->name, number);
+    } else if (size_ > kIndexThreshold) {
+        index_ = std::make_unique<NameIndex>();
+        for (const Entry& e : entries())
+            if (!e.pointer->name.empty()) index_->try_emplace(e.pointer->name, e.number);
+    }
+}
+
+std::optional<std::string> SettingNames::getName(int number) const {
+    const SettingInfo* setting = list_.find(number);
+    if (!setting) return std::nullopt;
+    return std::string(setting->name);
 }
 
 // ---- records
@@ -207,7 +337,7 @@ EnumSetInfo* Catalogue::enumSet(std::string_view name) const { return enumSetAt(
 
 EnumSetInfo* Catalogue::enumSetAt(int number) const {
     if (number <= 0 || static_cast<std::size_t>(number) > enums_.size()) return nullptr;
-    return enums_[static_cast<std::size_t>(number - 1)].get();
+    return enums_[static_cast<std::size_t>(number - 1)];
 }
 
 // ---- catalogue access through the chain head
@@ -245,19 +375,25 @@ std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section
     return kv->value.value_or(std::string());
 }
 
-SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string name, int entryKind) {
+SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string_view name, int entryKind) {
     SectionInfo& record = c.sections_.emplace();
-    record.name = std::move(name);
+    record.name = keep(name);
     record.category = category;
     record.entryKind = entryKind;
     return &record;
 }
 
-SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string name) {
+SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string_view name) {
     SettingInfo& record = c.settings_.emplace();
-    record.name = std::move(name);
+    record.name = keep(name);
     record.section = section;
     return &record;
+}
+
+std::string_view Catalogue::Loader::describedText(const std::string& text, bool multiple) {
+    auto [it, added] = described[multiple ? 1 : 0].try_emplace(&text);
+    if (added) it->second = multiple ? keep(text + " (one or more)") : keep(text);
+    return it->second;
 }
 
 void Catalogue::Loader::addToCategory(CategoryInfo* category, SectionInfo* record) {
@@ -337,9 +473,9 @@ void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<
         c.nameChains_.push_back(std::make_unique<DCitemlist<SectionInfo>>());
         c.sectionsByName.append(c.nameChains_.back().get(), n);
     }
-    SectionInfo* record = l.newSection(category, std::move(name), 1);
+    SectionInfo* record = l.newSection(category, name, 1);
     record->current = !deprecated;
-    record->help = value.value_or(std::string());
+    if (value) record->help = l.keep(*value);
     l.addToCategory(category, record);
     c.sectionsByName.find(n)->addUnique(record);
 
@@ -357,9 +493,9 @@ void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional
         l.warn("In [SuffixHelp], category prefix missing for suffix " + key);
         return;
     }
-    SectionInfo* record = l.newSection(category, key.substr(1), 2);
+    SectionInfo* record = l.newSection(category, std::string_view(key).substr(1), 2);
     record->current = !deprecated;
-    record->help = value.value_or(std::string());
+    if (value) record->help = l.keep(*value);
     l.addToCategory(category, record);
 
     const std::string_view bare = std::string_view(key).substr(1);
@@ -369,7 +505,7 @@ void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional
 
     std::optional<std::string> outputs = l.lookupKey("SuffixOutputs", key);
     if (!outputs) outputs = l.lookupKey("SuffixOutputs", bare);
-    if (outputs && !outputs->empty()) record->outputs = std::move(outputs);
+    if (outputs && !outputs->empty()) record->outputs = l.keep(*outputs);
 
     std::optional<std::string> vk = l.lookupKey("VKSuffixes", key);
     if (!vk) vk = l.lookupKey("VKSuffixes", bare);
@@ -520,7 +656,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
             l.readFixedKeys(*s, std::string(1, letter) + name + "set", false);
             std::optional<std::string> outputs = l.lookupKey("SectionOutputs", name);
             if (!outputs) outputs = l.lookupKey("SectionOutputs", "C" + name);
-            if (outputs && !outputs->empty()) s->outputs = std::move(outputs);
+            if (outputs && !outputs->empty()) s->outputs = l.keep(*outputs);
         }
     }
 
@@ -531,7 +667,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
         for (int i = 1; i <= n; ++i) c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
     }
 
-    // 16. Every record holds its own copies: the file and its chain can go.
+    // 16. Every record's texts are copies in the arena: the file and its chain can go.
     c.complete_ = true;
     c.head_ = nullptr;
     c.file_.reset();

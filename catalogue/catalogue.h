@@ -4,12 +4,16 @@
 // only read afterwards (the Finish page's paragraph/character switch aside).
 //
 // Ownership: the Catalogue owns every record (in pools that never move a
-// record once placed); the numbered lists (DCptrlist, DCitemlist) hold plain,
-// non-owning pointers to them, valid for the Catalogue's lifetime.
+// record once placed) and every text of a record (in its arena: the records'
+// string_view fields look into it); the numbered lists (DCptrlist,
+// DCitemlist) hold plain, non-owning pointers to them. All of it is valid for
+// the Catalogue's lifetime.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,26 +26,61 @@ namespace dudaz {
 class DCirfile;
 
 namespace detail {
-/// Records by the thousand: one allocation per block of N records instead of
-/// one per record, and a record never moves once placed.
+/// Memory for one catalogue's records and texts: handed out by bumping a
+/// pointer through large chunks and given back all at once with the
+/// catalogue. A catalogue is tens of thousands of small records and texts
+/// built in one go at start-up; the chunks ask for transparent huge pages,
+/// so that a fresh process faults the model in by the 2 MB page instead of
+/// by the 4 KB page, and no text needs a heap block of its own.
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+    /// Uninitialised memory for bytes at the alignment (a power of two, at
+    /// most 4096); never null (throws std::bad_alloc as operator new does).
+    void* allocate(std::size_t bytes, std::size_t alignment);
+    /// A copy of the text that lives as long as the arena; an empty view
+    /// (no memory taken) for an empty text.
+    std::string_view store(std::string_view text);
+    /// Bytes of chunks taken so far.
+    std::size_t reserved() const { return reserved_; }
+
+private:
+    struct Chunk {
+        std::byte* base = nullptr;
+        std::size_t size = 0;
+        bool mapped = false;  // mmap'd (else from operator new)
+    };
+    void addChunk(std::size_t atLeast);
+
+    std::vector<Chunk> chunks_;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    std::size_t reserved_ = 0;
+};
+
+/// Records by the block: one arena allocation per block of N records instead
+/// of one heap block per record, and a record never moves once placed.
 template <class T, std::size_t N = 256>
 class RecordPool {
 public:
-    RecordPool() = default;
+    explicit RecordPool(Arena& arena) : arena_(arena) {}
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
     ~RecordPool() {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             const std::size_t used = b + 1 == blocks_.size() ? used_ : N;
-            for (std::size_t i = used; i-- > 0;) std::destroy_at(at(b, i));
+            for (std::size_t i = used; i-- > 0;) std::destroy_at(&blocks_[b][i]);
         }
     }
     T& emplace() {
         if (blocks_.empty() || used_ == N) {
-            blocks_.push_back(std::make_unique<Slot[]>(N));
+            blocks_.push_back(static_cast<T*>(arena_.allocate(sizeof(T) * N, alignof(T))));
             used_ = 0;
         }
-        T* record = std::construct_at(reinterpret_cast<T*>(blocks_.back()[used_].bytes));
+        T* record = std::construct_at(blocks_.back() + used_);
         ++used_;
         ++size_;
         return *record;
@@ -49,14 +88,20 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    struct Slot {
-        alignas(T) std::byte bytes[sizeof(T)];
-    };
-    T* at(std::size_t block, std::size_t i) { return std::launder(reinterpret_cast<T*>(blocks_[block][i].bytes)); }
-
-    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    Arena& arena_;
+    std::vector<T*> blocks_;  // in the arena, which frees them
     std::size_t used_ = 0;
     std::size_t size_ = 0;
+};
+
+/// Hashing and equality of names without regard to ASCII case.
+struct NoCaseViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept;
+};
+struct NoCaseViewEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 }  // namespace detail
 
@@ -78,25 +123,84 @@ struct CategoryInfo {
 
 /// One value enumeration ("Enum" + name), shared by all its users.
 struct EnumSetInfo {
-    std::string name;
-    std::string help;
+    std::string_view name;
+    std::string_view help;
     DCnamelist valueNames;  // position -> allowed value
     DCnamelist valueHelps;  // position -> its description
     int count = 0;
 };
 
+/// A section's settings under their positions, in the order placed. One
+/// array in the catalogue's arena: tens of thousands of settings would
+/// otherwise take a heap node each in a numbered list. Names are the
+/// settings' own; past 128 entries a name index answers getNumber.
+class SettingList {
+public:
+    struct Entry {
+        SettingInfo* pointer = nullptr;
+        int number = 0;
+    };
+
+    SettingList() = default;
+    SettingList(const SettingList&) = delete;
+    SettingList& operator=(const SettingList&) = delete;
+
+    /// Pointer of the first entry with the number; null for 0 or no match.
+    SettingInfo* find(int number) const;
+    /// Number of the first entry whose setting name equals name ignoring
+    /// ASCII case; 0 for an empty name or no match.
+    int getNumber(std::string_view name) const;
+    std::span<const Entry> entries() const { return {data_, size_}; }
+    std::size_t count() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    /// Makes room for n entries in all (the loader knows a set's size).
+    void reserve(detail::Arena& arena, std::size_t n);
+    /// Appends without any test; the setting's name must be set already.
+    void append(detail::Arena& arena, SettingInfo* pointer, int number);
+
+private:
+    static constexpr std::size_t kIndexThreshold = 128;
+    using NameIndex = std::unordered_map<std::string_view, int, detail::NoCaseViewHash, detail::NoCaseViewEqual>;
+
+    Entry* data_ = nullptr;  // in the arena
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    bool ascending_ = true;  // numbers rise entry by entry: position n is at n - 1
+    std::unique_ptr<NameIndex> index_;  // name -> first number, once past the threshold
+};
+
+/// The names of a SettingList by position: a view of the list, which holds
+/// each name once, in its setting.
+class SettingNames {
+public:
+    explicit SettingNames(const SettingList& list) : list_(list) {}
+    SettingNames(const SettingNames&) = delete;
+    SettingNames& operator=(const SettingNames&) = delete;
+
+    /// Number of the first setting named name ignoring ASCII case; 0 for an
+    /// empty name or no match.
+    int getNumber(std::string_view name) const { return list_.getNumber(name); }
+    /// Copy of the name at the number; nullopt for 0 or no match.
+    std::optional<std::string> getName(int number) const;
+    std::size_t count() const { return list_.count(); }
+
+private:
+    const SettingList& list_;
+};
+
 /// One fixed key of a section or suffix.
 struct SettingInfo {
-    std::string name;                    // without a final "-"
+    std::string_view name;               // without a final "-"
     SectionInfo* section = nullptr;      // owning section
-    std::string help;
-    std::string helpAlias;
+    std::string_view help;
+    std::string_view helpAlias;
     bool current = true;                 // false when deprecated
-    std::string type;
-    std::string typeHelp;
     bool multiple = false;               // type ended with "+"
-    std::string internalDefault;
-    std::string outputs;
+    std::string_view type;
+    std::string_view typeHelp;
+    std::string_view internalDefault;
+    std::string_view outputs;
     EnumSetInfo* firstEnumSet = nullptr;
     DCitemlist<EnumSetInfo> moreEnumSets;  // the first one excluded
     int enumSetCount = 0;
@@ -104,27 +208,27 @@ struct SettingInfo {
 
 /// One key of [SectionHelp] (a section) or [SuffixHelp] (a suffix).
 struct SectionInfo {
-    std::string name;                    // without prefix letter and final "-"
+    std::string_view name;               // without prefix letter and final "-"
     CategoryInfo* category = nullptr;
-    std::string help;
-    std::string helpAlias;
+    std::string_view help;
+    std::string_view helpAlias;
     int entryKind = 0;                   // 1 section, 2 suffix
     int keyKinds = 0;                    // 0 none, 1 fixed, 2 variable, 3 both
     bool current = true;                 // false when the key ended with "-"
-    std::string vkType;
-    std::string vkTypeHelp;
-    std::string vkValue;
-    std::string vkValueHelp;
+    std::string_view vkType;
+    std::string_view vkTypeHelp;
+    std::string_view vkValue;
+    std::string_view vkValueHelp;
     bool vkValueMultiple = false;
     EnumSetInfo* firstEnumSet = nullptr;
     DCitemlist<EnumSetInfo> enumSets;  // the first one included
     int enumSetCount = 0;
-    std::string fkSetName;
-    DCnamelist settingNames;             // position -> setting name
-    DCptrlist<SettingInfo> settings;     // position -> SettingInfo
+    std::string_view fkSetName;
+    SettingList settings;                // position -> SettingInfo
+    SettingNames settingNames{settings};  // position -> setting name
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // SectionCats/SuffixCats words
-    std::optional<std::string> outputs;  // SectionOutputs/SuffixOutputs letters
+    std::optional<std::string_view> outputs;  // SectionOutputs/SuffixOutputs letters
 
     /// The setting at a position; nullptr when there is none.
     SettingInfo* setting(int position) const;
@@ -253,10 +357,13 @@ private:
     bool complete_ = false;
 
     std::vector<std::string> internalValues_;
+    // The arena outlives the pools and every other member that points into it.
+    detail::Arena arena_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;
-    detail::RecordPool<SectionInfo> sections_;
-    detail::RecordPool<SettingInfo> settings_;
-    std::vector<std::unique_ptr<EnumSetInfo>> enums_;
+    detail::RecordPool<SectionInfo> sections_{arena_};
+    detail::RecordPool<SettingInfo> settings_{arena_};
+    detail::RecordPool<EnumSetInfo, 64> enumRecords_{arena_};
+    std::vector<EnumSetInfo*> enums_;    // by number - 1, in enumRecords_
     std::vector<std::unique_ptr<DCitemlist<SectionInfo>>> nameChains_;
 };
 
