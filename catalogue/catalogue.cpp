@@ -77,13 +77,6 @@ std::size_t NoCaseHash::operator()(std::string_view text) const noexcept {
 
 bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept { return equalNoCase(a, b); }
 
-std::size_t Catalogue::NameIndex::Hash::operator()(std::string_view text) const noexcept {
-    return NoCaseHash{}(text);
-}
-
-bool Catalogue::NameIndex::Equal::operator()(std::string_view a, std::string_view b) const noexcept {
-    return equalNoCase(a, b);
-}
 
 KeyTable::KeyTable(std::vector<KeyValue> keys) : keys_(std::move(keys)) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -170,64 +163,11 @@ std::string_view Arena::store(std::string_view text) {
     return {copy, text.size()};
 }
 
-std::size_t NoCaseViewHash::operator()(std::string_view text) const noexcept { return NoCaseHash{}(text); }
-
 bool NoCaseViewEqual::operator()(std::string_view a, std::string_view b) const noexcept {
     return equalNoCase(a, b);
 }
 
 }  // namespace detail
-
-// ---- a section's settings
-
-SettingInfo* SettingList::find(int number) const {
-    if (number == 0) return nullptr;
-    // Positions are 1 .. n in order as the loader places them.
-    if (ascending_ && number > 0 && static_cast<std::size_t>(number) <= size_ && data_[number - 1].number == number)
-        return data_[number - 1].pointer;
-    for (const Entry& e : entries())
-        if (e.number == number) return e.pointer;
-    return nullptr;
-}
-
-int SettingList::getNumber(std::string_view name) const {
-    if (name.empty()) return 0;
-    if (index_) {
-        auto it = index_->find(name);
-        return it == index_->end() ? 0 : it->second;
-    }
-    for (const Entry& e : entries())
-        if (equalNoCase(e.pointer->name, name)) return e.number;
-    return 0;
-}
-
-void SettingList::reserve(detail::Arena& arena, std::size_t n) {
-    if (n <= capacity_) return;
-    auto* grown = static_cast<Entry*>(arena.allocate(n * sizeof(Entry), alignof(Entry)));
-    // The old array stays in the arena, which frees everything at once.
-    std::uninitialized_copy_n(data_, size_, grown);
-    data_ = grown;
-    capacity_ = static_cast<std::uint32_t>(n);
-}
-
-void SettingList::append(detail::Arena& arena, SettingInfo* pointer, int number) {
-    if (size_ == capacity_) reserve(arena, capacity_ < 4 ? 4 : std::size_t{capacity_} * 2);
-    if (size_ > 0 && number <= data_[size_ - 1].number) ascending_ = false;
-    data_[size_++] = Entry{pointer, number};
-    if (index_) {
-        if (!pointer->name.empty()) index_->try_emplace(pointer->name, number);
-    } else if (size_ > kIndexThreshold) {
-        index_ = std::make_unique<NameIndex>();
-        for (const Entry& e : entries())
-            if (!e.pointer->name.empty()) index_->try_emplace(e.pointer->name, e.number);
-    }
-}
-
-std::optional<std::string> SettingNames::getName(int number) const {
-    const SettingInfo* setting = list_.find(number);
-    if (!setting) return std::nullopt;
-    return std::string(setting->name);
-}
 
 // ---- records
 
@@ -239,14 +179,38 @@ EnumSetInfo* SectionInfo::enumSet(int position) const {
     return position > 0 ? enumSets.itemAt(static_cast<std::size_t>(position)) : nullptr;
 }
 
-void Catalogue::NameIndex::note(std::string_view name, int number) {
-    if (!name.empty()) map.try_emplace(std::string(name), number);
+void detail::NameTable::grow() {
+    const std::size_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
+    auto* slots = static_cast<Slot*>(arena_.allocate(capacity * sizeof(Slot), alignof(Slot)));
+    std::uninitialized_value_construct_n(slots, capacity);
+    // The old slots stay in the arena, which frees everything at once.
+    for (std::size_t i = 0; i < capacity_; ++i) {
+        if (slots_[i].number == 0) continue;
+        std::size_t at = slots_[i].hash & (capacity - 1);
+        while (slots[at].number != 0) at = (at + 1) & (capacity - 1);
+        slots[at] = slots_[i];
+    }
+    slots_ = slots;
+    capacity_ = capacity;
 }
 
-int Catalogue::NameIndex::find(std::string_view name) const {
-    if (name.empty()) return 0;
-    auto it = map.find(name);
-    return it == map.end() ? 0 : it->second;
+void detail::NameTable::note(std::string_view name, int number) {
+    if (name.empty() || number == 0) return;
+    if ((size_ + 1) * 2 > capacity_) grow();  // at most half full: short probes
+    const std::size_t hash = NoCaseHash{}(name);
+    std::size_t at = hash & (capacity_ - 1);
+    for (; slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
+        if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return;  // the first number stays
+    slots_[at] = Slot{arena_.store(name), hash, number};
+    ++size_;
+}
+
+int detail::NameTable::find(std::string_view name) const {
+    if (name.empty() || size_ == 0) return 0;
+    const std::size_t hash = NoCaseHash{}(name);
+    for (std::size_t at = hash & (capacity_ - 1); slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
+        if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return slots_[at].number;
+    return 0;
 }
 
 Catalogue::Catalogue() {
@@ -398,8 +362,7 @@ std::string_view Catalogue::Loader::describedText(const std::string& text, bool 
 
 void Catalogue::Loader::addToCategory(CategoryInfo* category, SectionInfo* record) {
     ++category->count;
-    category->entries.append(record, category->count);
-    category->names.add(record->name, category->count);
+    category->entries.append(c.arena_, record, category->count);
 }
 
 void Catalogue::Loader::warn(const std::string& text) { logMessage(2, 1, text); }
@@ -470,8 +433,7 @@ void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<
         n = static_cast<int>(c.sectionNameIndex.count()) + 1;
         c.sectionNameIndex.add(name, n);
         c.sectionNameIdx_.note(name, n);
-        c.nameChains_.push_back(std::make_unique<DCitemlist<SectionInfo>>());
-        c.sectionsByName.append(c.nameChains_.back().get(), n);
+        c.sectionsByName.append(&c.nameChains_.emplace(), n);
     }
     SectionInfo* record = l.newSection(category, name, 1);
     record->current = !deprecated;

@@ -94,14 +94,36 @@ private:
     std::size_t size_ = 0;
 };
 
-/// Hashing and equality of names without regard to ASCII case.
-struct NoCaseViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept;
-};
+/// Equality of names without regard to ASCII case.
 struct NoCaseViewEqual {
-    using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
+/// Case-insensitive name -> first number noted for it. Open addressing with
+/// the slots and key copies in the arena: no heap node per name, and nothing
+/// to free but the arena.
+class NameTable {
+public:
+    explicit NameTable(Arena& arena) : arena_(arena) {}
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+    /// Notes the first number of a name; an empty name or number 0 is ignored.
+    void note(std::string_view name, int number);
+    /// The first number noted for the name; 0 when none.
+    int find(std::string_view name) const;
+
+private:
+    struct Slot {
+        std::string_view key;
+        std::size_t hash = 0;
+        int number = 0;  // 0: empty slot
+    };
+    void grow();
+
+    Arena& arena_;
+    Slot* slots_ = nullptr;
+    std::size_t capacity_ = 0;  // a power of two, or 0
+    std::size_t size_ = 0;
 };
 }  // namespace detail
 
@@ -110,11 +132,121 @@ struct SectionInfo;
 struct SettingInfo;
 struct EnumSetInfo;
 
+/// Records under their positions, in the order placed: a section's settings,
+/// a category's entries. One array in the catalogue's arena, where a
+/// numbered list would take a heap node per entry for tens of thousands of
+/// records. Names are the records' own; past 128 entries a name index
+/// answers getNumber.
+template <class T>
+class RecordList {
+public:
+    struct Entry {
+        T* pointer = nullptr;
+        int number = 0;
+    };
+
+    RecordList() = default;
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+
+    /// Pointer of the first entry with the number; null for 0 or no match.
+    T* find(int number) const {
+        if (number == 0) return nullptr;
+        // Positions are 1 .. n in order as the loader places them.
+        if (ascending_ && number > 0 && static_cast<std::size_t>(number) <= size_ &&
+            data_[number - 1].number == number)
+            return data_[number - 1].pointer;
+        for (const Entry& e : entries())
+            if (e.number == number) return e.pointer;
+        return nullptr;
+    }
+    /// Number of the first entry whose record's name equals name ignoring
+    /// ASCII case; 0 for an empty name or no match.
+    int getNumber(std::string_view name) const {
+        if (name.empty()) return 0;
+        if (index_) return index_->find(name);
+        for (const Entry& e : entries())
+            if (detail::NoCaseViewEqual{}(e.pointer->name, name)) return e.number;
+        return 0;
+    }
+    /// Number of the first entry whose record's name, no longer than text,
+    /// equals the end of text ignoring ASCII case; 0 when none.
+    int getNumberBySuffix(std::string_view text) const {
+        for (const Entry& e : entries()) {
+            const std::string_view name = e.pointer->name;
+            if (name.size() <= text.size() && detail::NoCaseViewEqual{}(name, text.substr(text.size() - name.size())))
+                return e.number;
+        }
+        return 0;
+    }
+    std::span<const Entry> entries() const { return {data_, size_}; }
+    std::size_t count() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    /// Makes room for n entries in all (the loader often knows how many).
+    void reserve(detail::Arena& arena, std::size_t n) {
+        if (n <= capacity_) return;
+        auto* grown = static_cast<Entry*>(arena.allocate(n * sizeof(Entry), alignof(Entry)));
+        // The old array stays in the arena, which frees everything at once.
+        std::uninitialized_copy_n(data_, size_, grown);
+        data_ = grown;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    /// Appends without any test; the record's name must be set already.
+    void append(detail::Arena& arena, T* pointer, int number) {
+        if (size_ == capacity_) reserve(arena, capacity_ < 4 ? 4 : std::size_t{capacity_} * 2);
+        if (size_ > 0 && number <= data_[size_ - 1].number) ascending_ = false;
+        data_[size_++] = Entry{pointer, number};
+        if (index_) {
+            index_->note(pointer->name, number);
+        } else if (size_ > kIndexThreshold) {
+            index_ = std::construct_at(static_cast<detail::NameTable*>(
+                                           arena.allocate(sizeof(detail::NameTable), alignof(detail::NameTable))),
+                                       arena);
+            for (const Entry& e : entries()) index_->note(e.pointer->name, e.number);
+        }
+    }
+
+private:
+    static constexpr std::size_t kIndexThreshold = 128;
+
+    Entry* data_ = nullptr;  // in the arena
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    bool ascending_ = true;  // numbers rise entry by entry: position n is at n - 1
+    detail::NameTable* index_ = nullptr;  // in the arena, once past the threshold
+};
+
+/// The names of a RecordList by position: a view of the list, which holds
+/// each name once, in its record.
+template <class T>
+class RecordNames {
+public:
+    explicit RecordNames(const RecordList<T>& list) : list_(list) {}
+    RecordNames(const RecordNames&) = delete;
+    RecordNames& operator=(const RecordNames&) = delete;
+
+    /// Number of the first record named name ignoring ASCII case; 0 for an
+    /// empty name or no match.
+    int getNumber(std::string_view name) const { return list_.getNumber(name); }
+    /// Number of the first record whose name ends text (see RecordList); 0 when none.
+    int getNumberBySuffix(std::string_view text) const { return list_.getNumberBySuffix(text); }
+    /// Copy of the name at the number; nullopt for 0 or no match.
+    std::optional<std::string> getName(int number) const {
+        const T* record = list_.find(number);
+        return record ? std::optional<std::string>(record->name) : std::nullopt;
+    }
+    std::size_t count() const { return list_.count(); }
+
+private:
+    const RecordList<T>& list_;
+};
+
 /// One category number and kind (sections or suffixes): twenty in all.
 struct CategoryInfo {
     int number = 0;        // 1 .. 10
-    DCnamelist names;      // entry name by position 1 .. count
-    DCptrlist<SectionInfo> entries;  // position -> SectionInfo
+    RecordList<SectionInfo> entries;  // position -> SectionInfo
+    RecordNames<SectionInfo> names{entries};  // entry name by position 1 .. count
     int count = 0;
 
     /// The entry at a position; nullptr when there is none.
@@ -128,65 +260,6 @@ struct EnumSetInfo {
     DCnamelist valueNames;  // position -> allowed value
     DCnamelist valueHelps;  // position -> its description
     int count = 0;
-};
-
-/// A section's settings under their positions, in the order placed. One
-/// array in the catalogue's arena: tens of thousands of settings would
-/// otherwise take a heap node each in a numbered list. Names are the
-/// settings' own; past 128 entries a name index answers getNumber.
-class SettingList {
-public:
-    struct Entry {
-        SettingInfo* pointer = nullptr;
-        int number = 0;
-    };
-
-    SettingList() = default;
-    SettingList(const SettingList&) = delete;
-    SettingList& operator=(const SettingList&) = delete;
-
-    /// Pointer of the first entry with the number; null for 0 or no match.
-    SettingInfo* find(int number) const;
-    /// Number of the first entry whose setting name equals name ignoring
-    /// ASCII case; 0 for an empty name or no match.
-    int getNumber(std::string_view name) const;
-    std::span<const Entry> entries() const { return {data_, size_}; }
-    std::size_t count() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-    /// Makes room for n entries in all (the loader knows a set's size).
-    void reserve(detail::Arena& arena, std::size_t n);
-    /// Appends without any test; the setting's name must be set already.
-    void append(detail::Arena& arena, SettingInfo* pointer, int number);
-
-private:
-    static constexpr std::size_t kIndexThreshold = 128;
-    using NameIndex = std::unordered_map<std::string_view, int, detail::NoCaseViewHash, detail::NoCaseViewEqual>;
-
-    Entry* data_ = nullptr;  // in the arena
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
-    bool ascending_ = true;  // numbers rise entry by entry: position n is at n - 1
-    std::unique_ptr<NameIndex> index_;  // name -> first number, once past the threshold
-};
-
-/// The names of a SettingList by position: a view of the list, which holds
-/// each name once, in its setting.
-class SettingNames {
-public:
-    explicit SettingNames(const SettingList& list) : list_(list) {}
-    SettingNames(const SettingNames&) = delete;
-    SettingNames& operator=(const SettingNames&) = delete;
-
-    /// Number of the first setting named name ignoring ASCII case; 0 for an
-    /// empty name or no match.
-    int getNumber(std::string_view name) const { return list_.getNumber(name); }
-    /// Copy of the name at the number; nullopt for 0 or no match.
-    std::optional<std::string> getName(int number) const;
-    std::size_t count() const { return list_.count(); }
-
-private:
-    const SettingList& list_;
 };
 
 /// One fixed key of a section or suffix.
@@ -224,8 +297,8 @@ struct SectionInfo {
     DCitemlist<EnumSetInfo> enumSets;  // the first one included
     int enumSetCount = 0;
     std::string_view fkSetName;
-    SettingList settings;                // position -> SettingInfo
-    SettingNames settingNames{settings};  // position -> setting name
+    RecordList<SettingInfo> settings;    // position -> SettingInfo
+    RecordNames<SettingInfo> settingNames{settings};  // position -> setting name
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // SectionCats/SuffixCats words
     std::optional<std::string_view> outputs;  // SectionOutputs/SuffixOutputs letters
@@ -334,37 +407,28 @@ private:
     /// The [SettingValues] description of a type, without a copy; nullptr when absent.
     const std::string* settingValueText(std::string_view type) const;
 
+    // The arena outlives the pools, indexes and every other member that
+    // points into it.
+    detail::Arena arena_;
+
     // Case-insensitive name -> first number, beside the numbered lists, so
     // that building the model does not scan long lists per look-up.
-    struct NameIndex {
-        struct Hash {
-            using is_transparent = void;
-            std::size_t operator()(std::string_view text) const noexcept;
-        };
-        struct Equal {
-            using is_transparent = void;
-            bool operator()(std::string_view a, std::string_view b) const noexcept;
-        };
-        std::unordered_map<std::string, int, Hash, Equal> map;
-        void note(std::string_view name, int number);
-        int find(std::string_view name) const;
-    };
-    NameIndex settingValueIdx_, helpAliasIdx_, enumHelpIdx_, sectionCatIdx_, suffixCatIdx_,
-        valueCatIdx_, scopeIdx_, sectionNameIdx_, enumSetIdx_, replacementIdx_;
+    using NameIndex = detail::NameTable;
+    NameIndex settingValueIdx_{arena_}, helpAliasIdx_{arena_}, enumHelpIdx_{arena_}, sectionCatIdx_{arena_},
+        suffixCatIdx_{arena_}, valueCatIdx_{arena_}, scopeIdx_{arena_}, sectionNameIdx_{arena_},
+        enumSetIdx_{arena_}, replacementIdx_{arena_};
 
     std::unique_ptr<DCirfile> file_;     // the opened catalogue file (owns its chain)
     DCirfile* head_ = nullptr;           // chain head, borrowed from file_
     bool complete_ = false;
 
     std::vector<std::string> internalValues_;
-    // The arena outlives the pools and every other member that points into it.
-    detail::Arena arena_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;
     detail::RecordPool<SectionInfo> sections_{arena_};
     detail::RecordPool<SettingInfo> settings_{arena_};
     detail::RecordPool<EnumSetInfo, 64> enumRecords_{arena_};
     std::vector<EnumSetInfo*> enums_;    // by number - 1, in enumRecords_
-    std::vector<std::unique_ptr<DCitemlist<SectionInfo>>> nameChains_;
+    detail::RecordPool<DCitemlist<SectionInfo>> nameChains_{arena_};
 };
 
 /// Opens the catalogue file (path may hold %name% references), follows its

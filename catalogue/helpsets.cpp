@@ -278,7 +278,7 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
     s.fkSetName = keep(setName);
     int copied = 0;
     s.settings.reserve(c.arena_, s.settings.count() + suffix->settings.count());
-    for (const SettingList::Entry& e : suffix->settings.entries()) {
+    for (const RecordList<SettingInfo>::Entry& e : suffix->settings.entries()) {
         const SettingInfo* from = e.pointer;
         if (!from) continue;
         // The copy shares the suffix's texts: they live as long as both.
@@ -306,7 +306,7 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
 bool Catalogue::Loader::borrowHelp(SectionInfo& s, const std::string& helpName) {
     SectionInfo* suffix = suffixFor(c, s, helpName, "Help");
     if (!suffix) return false;
-    for (const SettingList::Entry& e : suffix->settings.entries()) {
+    for (const RecordList<SettingInfo>::Entry& e : suffix->settings.entries()) {
         const SettingInfo* from = e.pointer;
         if (!from) continue;
         if (SettingInfo* mine = s.settings.find(s.settingNames.getNumber(from->name)); mine && mine->help.empty())
