@@ -286,7 +286,8 @@ CategoryInfo* Catalogue::sectionCategory(int number) const { return sectionCateg
 CategoryInfo* Catalogue::suffixCategory(int number) const { return suffixCategories.find(number); }
 
 const DCitemlist<SectionInfo>* Catalogue::sectionsNamed(std::string_view name) const {
-    return sectionsByName.find(sectionNameIdx_.find(name));
+    const SectionName* found = sectionsByName.find(sectionNameIndex.getNumber(name));
+    return found ? &found->sections : nullptr;
 }
 
 SectionInfo* Catalogue::findSection(std::string_view name, int category) const {
@@ -421,9 +422,9 @@ void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<
         return;
     }
     std::string name = key.substr(1);
-    int n = c.sectionNameIdx_.find(name);
+    int n = c.sectionNameIndex.getNumber(name);
     if (n) {
-        for (SectionInfo* s : c.sectionsByName.find(n)->items()) {
+        for (SectionInfo* s : c.sectionsByName.find(n)->sections.items()) {
             if (s->category->number == number) {
                 l.warn("In [SectionHelp], duplicate for section " + key);
                 return;
@@ -431,15 +432,15 @@ void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<
         }
     } else {
         n = static_cast<int>(c.sectionNameIndex.count()) + 1;
-        c.sectionNameIndex.add(name, n);
-        c.sectionNameIdx_.note(name, n);
-        c.sectionsByName.append(&c.nameChains_.emplace(), n);
+        SectionName& named = c.nameChains_.emplace();
+        named.name = l.keep(name);
+        c.sectionsByName.append(c.arena_, &named, n);
     }
     SectionInfo* record = l.newSection(category, name, 1);
     record->current = !deprecated;
     if (value) record->help = l.keep(*value);
     l.addToCategory(category, record);
-    c.sectionsByName.find(n)->addUnique(record);
+    c.sectionsByName.find(n)->sections.addUnique(record);
 
     const std::vector<std::string>* words = c.sectionCats(key);
     if (!words) words = c.sectionCats(std::string_view(key).substr(1));
@@ -560,7 +561,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
             c.replacementNames.add(kv.key, n);
             c.replacementIdx_.note(kv.key, n);
             const std::string target = kv.value.value_or(std::string());
-            if (!c.replacementIdx_.find(target) && !c.sectionNameIdx_.find(target))
+            if (!c.replacementIdx_.find(target) && !c.sectionNameIndex.getNumber(target))
                 l.warn("Replacement section " + target + " not found.");
         }
     }
@@ -607,12 +608,10 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
     l.resolvePendingValueEnums(false);
 
     // 13. Fixed keys and outputs of every section, name by name.
-    for (const auto* e = c.sectionNameIndex.first(); e; e = e->next()) {
-        const DCitemlist<SectionInfo>* chain = c.sectionsByName.find(e->number);
-        if (!chain || !e->name) continue;
-        const std::string& name = *e->name;
+    for (const RecordList<SectionName>::Entry& e : c.sectionsByName.entries()) {
+        const std::string name(e.pointer->name);
         // Copy: readFixedKeys only adds records, but keep the walk independent.
-        const std::vector<SectionInfo*> records = chain->items();
+        const std::vector<SectionInfo*> records = e.pointer->sections.items();
         for (SectionInfo* s : records) {
             const char letter = c.letterOfCategory(s->category->number);
             l.readFixedKeys(*s, std::string(1, letter) + name + "set", false);

@@ -237,6 +237,7 @@ public:
         return record ? std::optional<std::string>(record->name) : std::nullopt;
     }
     std::size_t count() const { return list_.count(); }
+    bool empty() const { return list_.empty(); }
 
 private:
     const RecordList<T>& list_;
@@ -309,6 +310,12 @@ struct SectionInfo {
     EnumSetInfo* enumSet(int position) const;
 };
 
+/// One distinct [SectionHelp] name and every SectionInfo of it, in key order.
+struct SectionName {
+    std::string_view name;
+    DCitemlist<SectionInfo> sections;
+};
+
 /// Everything loadCatalogue and loadCatalogueModel build.
 class Catalogue {
 public:
@@ -352,8 +359,8 @@ public:
     DCintlist categoryPrefixes;    // (letter code, category number)
     DCptrlist<CategoryInfo> sectionCategories;  // number -> CategoryInfo of sections
     DCptrlist<CategoryInfo> suffixCategories;   // number -> CategoryInfo of suffixes
-    DCnamelist sectionNameIndex;   // distinct [SectionHelp] names, 1 .. n
-    DCptrlist<DCitemlist<SectionInfo>> sectionsByName;  // name number -> its SectionInfo
+    RecordList<SectionName> sectionsByName;  // name number -> its SectionInfo
+    RecordNames<SectionName> sectionNameIndex{sectionsByName};  // distinct [SectionHelp] names, 1 .. n
     DCnamelist enumSetIndex;       // "Enum..." name -> number of enumSetAt
 
     /// Whether loadCatalogue opened a catalogue file.
@@ -415,8 +422,7 @@ private:
     // that building the model does not scan long lists per look-up.
     using NameIndex = detail::NameTable;
     NameIndex settingValueIdx_{arena_}, helpAliasIdx_{arena_}, enumHelpIdx_{arena_}, sectionCatIdx_{arena_},
-        suffixCatIdx_{arena_}, valueCatIdx_{arena_}, scopeIdx_{arena_}, sectionNameIdx_{arena_},
-        enumSetIdx_{arena_}, replacementIdx_{arena_};
+        suffixCatIdx_{arena_}, valueCatIdx_{arena_}, scopeIdx_{arena_}, enumSetIdx_{arena_}, replacementIdx_{arena_};
 
     std::unique_ptr<DCirfile> file_;     // the opened catalogue file (owns its chain)
     DCirfile* head_ = nullptr;           // chain head, borrowed from file_
@@ -428,7 +434,7 @@ private:
     detail::RecordPool<SettingInfo> settings_{arena_};
     detail::RecordPool<EnumSetInfo, 64> enumRecords_{arena_};
     std::vector<EnumSetInfo*> enums_;    // by number - 1, in enumRecords_
-    detail::RecordPool<DCitemlist<SectionInfo>> nameChains_{arena_};
+    detail::RecordPool<SectionName> nameChains_{arena_};
 };
 
 /// Opens the catalogue file (path may hold %name% references), follows its
