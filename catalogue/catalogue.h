@@ -414,8 +414,9 @@ private:
     /// The [SettingValues] description of a type, without a copy; nullptr when absent.
     const std::string* settingValueText(std::string_view type) const;
 
-    // The arena outlives the pools, indexes and every other member that
-    // points into it.
+    // Declared before the pools and indexes, so that it outlives them; the
+    // public record lists declared earlier only point into it and are
+    // destroyed without touching it.
     detail::Arena arena_;
 
     // Case-insensitive name -> first number, beside the numbered lists, so
