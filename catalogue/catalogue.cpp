@@ -1,8 +1,13 @@
 #include "catalogue/catalogue.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <tuple>
 
 #include "base/dcirfile.h"
@@ -72,13 +77,6 @@ std::size_t NoCaseHash::operator()(std::string_view text) const noexcept {
 
 bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept { return equalNoCase(a, b); }
 
-std::size_t Catalogue::NameIndex::Hash::operator()(std::string_view text) const noexcept {
-    return NoCaseHash{}(text);
-}
-
-bool Catalogue::NameIndex::Equal::operator()(std::string_view a, std::string_view b) const noexcept {
-    return equalNoCase(a, b);
-}
 
 KeyTable::KeyTable(std::vector<KeyValue> keys) : keys_(std::move(keys)) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -99,6 +97,78 @@ const KeyValue* KeyTable::find(std::string_view name) const {
     return nullptr;
 }
 
+// ---- the arena
+
+namespace detail {
+
+namespace {
+// The size and alignment of a transparent huge page on x86-64 and most arm64
+// kernels; elsewhere the chunks simply work in small pages.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kFallbackAlignment = 4096;
+}  // namespace
+
+Arena::~Arena() {
+    for (const Chunk& chunk : chunks_) {
+        if (chunk.mapped)
+            ::munmap(chunk.base, chunk.size);
+        else
+            ::operator delete(chunk.base, std::align_val_t{kFallbackAlignment});
+    }
+}
+
+void Arena::addChunk(std::size_t atLeast) {
+    const std::size_t size = (atLeast + kHugePage - 1) / kHugePage * kHugePage;
+    chunks_.reserve(chunks_.size() + 1);  // so that recording the chunk cannot fail
+    Chunk chunk;
+    chunk.size = size;
+    // One huge page more than needed, so that a run aligned to it can be cut
+    // out: the kernel only backs aligned 2 MB runs with huge pages.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw != MAP_FAILED) {
+        auto* start = static_cast<std::byte*>(raw);
+        const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+        if (head != 0) ::munmap(start, head);
+        ::munmap(start + head + size, kHugePage - head);
+        chunk.base = start + head;
+        chunk.mapped = true;
+#ifdef MADV_HUGEPAGE
+        // Only a hint: refused, the chunk works in small pages.
+        ::madvise(chunk.base, size, MADV_HUGEPAGE);
+#endif
+    } else {
+        chunk.base = static_cast<std::byte*>(::operator new(size, std::align_val_t{kFallbackAlignment}));
+    }
+    chunks_.push_back(chunk);
+    next_ = chunk.base;
+    end_ = chunk.base + size;
+    reserved_ += size;
+}
+
+void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
+    const auto padding = [&] {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(next_);
+        return static_cast<std::size_t>((alignment - at % alignment) % alignment);
+    };
+    if (!next_ || padding() + bytes > static_cast<std::size_t>(end_ - next_)) addChunk(bytes + alignment);
+    std::byte* at = next_ + padding();
+    next_ = at + bytes;
+    return at;
+}
+
+std::string_view Arena::store(std::string_view text) {
+    if (text.empty()) return {};
+    char* copy = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+bool NoCaseViewEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return equalNoCase(a, b);
+}
+
+}  // namespace detail
+
 // ---- records
 
 SectionInfo* CategoryInfo::entry(int position) const { return entries.find(position); }
@@ -109,14 +179,38 @@ EnumSetInfo* SectionInfo::enumSet(int position) const {
     return position > 0 ? enumSets.itemAt(static_cast<std::size_t>(position)) : nullptr;
 }
 
-void Catalogue::NameIndex::note(std::string_view name, int number) {
-    if (!name.empty()) map.try_emplace(std::string(name), number);
+void detail::NameTable::grow() {
+    const std::size_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
+    auto* slots = static_cast<Slot*>(arena_.allocate(capacity * sizeof(Slot), alignof(Slot)));
+    std::uninitialized_value_construct_n(slots, capacity);
+    // The old slots stay in the arena, which frees everything at once.
+    for (std::size_t i = 0; i < capacity_; ++i) {
+        if (slots_[i].number == 0) continue;
+        std::size_t at = slots_[i].hash & (capacity - 1);
+        while (slots[at].number != 0) at = (at + 1) & (capacity - 1);
+        slots[at] = slots_[i];
+    }
+    slots_ = slots;
+    capacity_ = capacity;
 }
 
-int Catalogue::NameIndex::find(std::string_view name) const {
-    if (name.empty()) return 0;
-    auto it = map.find(name);
-    return it == map.end() ? 0 : it->second;
+void detail::NameTable::note(std::string_view name, int number) {
+    if (name.empty() || number == 0) return;
+    if ((size_ + 1) * 2 > capacity_) grow();  // at most half full: short probes
+    const std::size_t hash = NoCaseHash{}(name);
+    std::size_t at = hash & (capacity_ - 1);
+    for (; slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
+        if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return;  // the first number stays
+    slots_[at] = Slot{arena_.store(name), hash, number};
+    ++size_;
+}
+
+int detail::NameTable::find(std::string_view name) const {
+    if (name.empty() || size_ == 0) return 0;
+    const std::size_t hash = NoCaseHash{}(name);
+    for (std::size_t at = hash & (capacity_ - 1); slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
+        if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return slots_[at].number;
+    return 0;
 }
 
 Catalogue::Catalogue() {
@@ -192,7 +286,8 @@ CategoryInfo* Catalogue::sectionCategory(int number) const { return sectionCateg
 CategoryInfo* Catalogue::suffixCategory(int number) const { return suffixCategories.find(number); }
 
 const DCitemlist<SectionInfo>* Catalogue::sectionsNamed(std::string_view name) const {
-    return sectionsByName.find(sectionNameIdx_.find(name));
+    const SectionName* found = sectionsByName.find(sectionNameIndex.getNumber(name));
+    return found ? &found->sections : nullptr;
 }
 
 SectionInfo* Catalogue::findSection(std::string_view name, int category) const {
@@ -207,7 +302,7 @@ EnumSetInfo* Catalogue::enumSet(std::string_view name) const { return enumSetAt(
 
 EnumSetInfo* Catalogue::enumSetAt(int number) const {
     if (number <= 0 || static_cast<std::size_t>(number) > enums_.size()) return nullptr;
-    return enums_[static_cast<std::size_t>(number - 1)].get();
+    return enums_[static_cast<std::size_t>(number - 1)];
 }
 
 // ---- catalogue access through the chain head
@@ -245,25 +340,30 @@ std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section
     return kv->value.value_or(std::string());
 }
 
-SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string name, int entryKind) {
+SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string_view name, int entryKind) {
     SectionInfo& record = c.sections_.emplace();
-    record.name = std::move(name);
+    record.name = keep(name);
     record.category = category;
     record.entryKind = entryKind;
     return &record;
 }
 
-SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string name) {
+SettingInfo* Catalogue::Loader::newSetting(SectionInfo* section, std::string_view name) {
     SettingInfo& record = c.settings_.emplace();
-    record.name = std::move(name);
+    record.name = keep(name);
     record.section = section;
     return &record;
 }
 
+std::string_view Catalogue::Loader::describedText(const std::string& text, bool multiple) {
+    auto [it, added] = described[multiple ? 1 : 0].try_emplace(&text);
+    if (added) it->second = multiple ? keep(text + " (one or more)") : keep(text);
+    return it->second;
+}
+
 void Catalogue::Loader::addToCategory(CategoryInfo* category, SectionInfo* record) {
     ++category->count;
-    category->entries.append(record, category->count);
-    category->names.add(record->name, category->count);
+    category->entries.append(c.arena_, record, category->count);
 }
 
 void Catalogue::Loader::warn(const std::string& text) { logMessage(2, 1, text); }
@@ -322,9 +422,9 @@ void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<
         return;
     }
     std::string name = key.substr(1);
-    int n = c.sectionNameIdx_.find(name);
+    int n = c.sectionNameIndex.getNumber(name);
     if (n) {
-        for (SectionInfo* s : c.sectionsByName.find(n)->items()) {
+        for (SectionInfo* s : c.sectionsByName.find(n)->sections.items()) {
             if (s->category->number == number) {
                 l.warn("In [SectionHelp], duplicate for section " + key);
                 return;
@@ -332,16 +432,15 @@ void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<
         }
     } else {
         n = static_cast<int>(c.sectionNameIndex.count()) + 1;
-        c.sectionNameIndex.add(name, n);
-        c.sectionNameIdx_.note(name, n);
-        c.nameChains_.push_back(std::make_unique<DCitemlist<SectionInfo>>());
-        c.sectionsByName.append(c.nameChains_.back().get(), n);
+        SectionName& named = c.nameChains_.emplace();
+        named.name = l.keep(name);
+        c.sectionsByName.append(c.arena_, &named, n);
     }
-    SectionInfo* record = l.newSection(category, std::move(name), 1);
+    SectionInfo* record = l.newSection(category, name, 1);
     record->current = !deprecated;
-    record->help = value.value_or(std::string());
+    if (value) record->help = l.keep(*value);
     l.addToCategory(category, record);
-    c.sectionsByName.find(n)->addUnique(record);
+    c.sectionsByName.find(n)->sections.addUnique(record);
 
     const std::vector<std::string>* words = c.sectionCats(key);
     if (!words) words = c.sectionCats(std::string_view(key).substr(1));
@@ -357,9 +456,9 @@ void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional
         l.warn("In [SuffixHelp], category prefix missing for suffix " + key);
         return;
     }
-    SectionInfo* record = l.newSection(category, key.substr(1), 2);
+    SectionInfo* record = l.newSection(category, std::string_view(key).substr(1), 2);
     record->current = !deprecated;
-    record->help = value.value_or(std::string());
+    if (value) record->help = l.keep(*value);
     l.addToCategory(category, record);
 
     const std::string_view bare = std::string_view(key).substr(1);
@@ -369,7 +468,7 @@ void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional
 
     std::optional<std::string> outputs = l.lookupKey("SuffixOutputs", key);
     if (!outputs) outputs = l.lookupKey("SuffixOutputs", bare);
-    if (outputs && !outputs->empty()) record->outputs = std::move(outputs);
+    if (outputs && !outputs->empty()) record->outputs = l.keep(*outputs);
 
     std::optional<std::string> vk = l.lookupKey("VKSuffixes", key);
     if (!vk) vk = l.lookupKey("VKSuffixes", bare);
@@ -462,7 +561,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
             c.replacementNames.add(kv.key, n);
             c.replacementIdx_.note(kv.key, n);
             const std::string target = kv.value.value_or(std::string());
-            if (!c.replacementIdx_.find(target) && !c.sectionNameIdx_.find(target))
+            if (!c.replacementIdx_.find(target) && !c.sectionNameIndex.getNumber(target))
                 l.warn("Replacement section " + target + " not found.");
         }
     }
@@ -509,18 +608,16 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
     l.resolvePendingValueEnums(false);
 
     // 13. Fixed keys and outputs of every section, name by name.
-    for (const auto* e = c.sectionNameIndex.first(); e; e = e->next()) {
-        const DCitemlist<SectionInfo>* chain = c.sectionsByName.find(e->number);
-        if (!chain || !e->name) continue;
-        const std::string& name = *e->name;
+    for (const RecordList<SectionName>::Entry& e : c.sectionsByName.entries()) {
+        const std::string name(e.pointer->name);
         // Copy: readFixedKeys only adds records, but keep the walk independent.
-        const std::vector<SectionInfo*> records = chain->items();
+        const std::vector<SectionInfo*> records = e.pointer->sections.items();
         for (SectionInfo* s : records) {
             const char letter = c.letterOfCategory(s->category->number);
             l.readFixedKeys(*s, std::string(1, letter) + name + "set", false);
             std::optional<std::string> outputs = l.lookupKey("SectionOutputs", name);
             if (!outputs) outputs = l.lookupKey("SectionOutputs", "C" + name);
-            if (outputs && !outputs->empty()) s->outputs = std::move(outputs);
+            if (outputs && !outputs->empty()) s->outputs = l.keep(*outputs);
         }
     }
 
@@ -531,7 +628,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
         for (int i = 1; i <= n; ++i) c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
     }
 
-    // 16. Every record holds its own copies: the file and its chain can go.
+    // 16. Every record's texts are copies in the arena: the file and its chain can go.
     c.complete_ = true;
     c.head_ = nullptr;
     c.file_.reset();

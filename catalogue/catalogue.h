@@ -4,12 +4,16 @@
 // only read afterwards (the Finish page's paragraph/character switch aside).
 //
 // Ownership: the Catalogue owns every record (in pools that never move a
-// record once placed); the numbered lists (DCptrlist, DCitemlist) hold plain,
-// non-owning pointers to them, valid for the Catalogue's lifetime.
+// record once placed) and every text of a record (in its arena: the records'
+// string_view fields look into it); the numbered lists (DCptrlist,
+// DCitemlist) hold plain, non-owning pointers to them. All of it is valid for
+// the Catalogue's lifetime.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,26 +26,61 @@ namespace dudaz {
 class DCirfile;
 
 namespace detail {
-/// Records by the thousand: one allocation per block of N records instead of
-/// one per record, and a record never moves once placed.
+/// Memory for one catalogue's records and texts: handed out by bumping a
+/// pointer through large chunks and given back all at once with the
+/// catalogue. A catalogue is tens of thousands of small records and texts
+/// built in one go at start-up; the chunks ask for transparent huge pages,
+/// so that a fresh process faults the model in by the 2 MB page instead of
+/// by the 4 KB page, and no text needs a heap block of its own.
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+    /// Uninitialised memory for bytes at the alignment (a power of two, at
+    /// most 4096); never null (throws std::bad_alloc as operator new does).
+    void* allocate(std::size_t bytes, std::size_t alignment);
+    /// A copy of the text that lives as long as the arena; an empty view
+    /// (no memory taken) for an empty text.
+    std::string_view store(std::string_view text);
+    /// Bytes of chunks taken so far.
+    std::size_t reserved() const { return reserved_; }
+
+private:
+    struct Chunk {
+        std::byte* base = nullptr;
+        std::size_t size = 0;
+        bool mapped = false;  // mmap'd (else from operator new)
+    };
+    void addChunk(std::size_t atLeast);
+
+    std::vector<Chunk> chunks_;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    std::size_t reserved_ = 0;
+};
+
+/// Records by the block: one arena allocation per block of N records instead
+/// of one heap block per record, and a record never moves once placed.
 template <class T, std::size_t N = 256>
 class RecordPool {
 public:
-    RecordPool() = default;
+    explicit RecordPool(Arena& arena) : arena_(arena) {}
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
     ~RecordPool() {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             const std::size_t used = b + 1 == blocks_.size() ? used_ : N;
-            for (std::size_t i = used; i-- > 0;) std::destroy_at(at(b, i));
+            for (std::size_t i = used; i-- > 0;) std::destroy_at(&blocks_[b][i]);
         }
     }
     T& emplace() {
         if (blocks_.empty() || used_ == N) {
-            blocks_.push_back(std::make_unique<Slot[]>(N));
+            blocks_.push_back(static_cast<T*>(arena_.allocate(sizeof(T) * N, alignof(T))));
             used_ = 0;
         }
-        T* record = std::construct_at(reinterpret_cast<T*>(blocks_.back()[used_].bytes));
+        T* record = std::construct_at(blocks_.back() + used_);
         ++used_;
         ++size_;
         return *record;
@@ -49,13 +88,41 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    struct Slot {
-        alignas(T) std::byte bytes[sizeof(T)];
-    };
-    T* at(std::size_t block, std::size_t i) { return std::launder(reinterpret_cast<T*>(blocks_[block][i].bytes)); }
-
-    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    Arena& arena_;
+    std::vector<T*> blocks_;  // in the arena, which frees them
     std::size_t used_ = 0;
+    std::size_t size_ = 0;
+};
+
+/// Equality of names without regard to ASCII case.
+struct NoCaseViewEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
+/// Case-insensitive name -> first number noted for it. Open addressing with
+/// the slots and key copies in the arena: no heap node per name, and nothing
+/// to free but the arena.
+class NameTable {
+public:
+    explicit NameTable(Arena& arena) : arena_(arena) {}
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+    /// Notes the first number of a name; an empty name or number 0 is ignored.
+    void note(std::string_view name, int number);
+    /// The first number noted for the name; 0 when none.
+    int find(std::string_view name) const;
+
+private:
+    struct Slot {
+        std::string_view key;
+        std::size_t hash = 0;
+        int number = 0;  // 0: empty slot
+    };
+    void grow();
+
+    Arena& arena_;
+    Slot* slots_ = nullptr;
+    std::size_t capacity_ = 0;  // a power of two, or 0
     std::size_t size_ = 0;
 };
 }  // namespace detail
@@ -65,11 +132,122 @@ struct SectionInfo;
 struct SettingInfo;
 struct EnumSetInfo;
 
+/// Records under their positions, in the order placed: a section's settings,
+/// a category's entries. One array in the catalogue's arena, where a
+/// numbered list would take a heap node per entry for tens of thousands of
+/// records. Names are the records' own; past 128 entries a name index
+/// answers getNumber.
+template <class T>
+class RecordList {
+public:
+    struct Entry {
+        T* pointer = nullptr;
+        int number = 0;
+    };
+
+    RecordList() = default;
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+
+    /// Pointer of the first entry with the number; null for 0 or no match.
+    T* find(int number) const {
+        if (number == 0) return nullptr;
+        // Positions are 1 .. n in order as the loader places them.
+        if (ascending_ && number > 0 && static_cast<std::size_t>(number) <= size_ &&
+            data_[number - 1].number == number)
+            return data_[number - 1].pointer;
+        for (const Entry& e : entries())
+            if (e.number == number) return e.pointer;
+        return nullptr;
+    }
+    /// Number of the first entry whose record's name equals name ignoring
+    /// ASCII case; 0 for an empty name or no match.
+    int getNumber(std::string_view name) const {
+        if (name.empty()) return 0;
+        if (index_) return index_->find(name);
+        for (const Entry& e : entries())
+            if (detail::NoCaseViewEqual{}(e.pointer->name, name)) return e.number;
+        return 0;
+    }
+    /// Number of the first entry whose record's name, no longer than text,
+    /// equals the end of text ignoring ASCII case; 0 when none.
+    int getNumberBySuffix(std::string_view text) const {
+        for (const Entry& e : entries()) {
+            const std::string_view name = e.pointer->name;
+            if (name.size() <= text.size() && detail::NoCaseViewEqual{}(name, text.substr(text.size() - name.size())))
+                return e.number;
+        }
+        return 0;
+    }
+    std::span<const Entry> entries() const { return {data_, size_}; }
+    std::size_t count() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    /// Makes room for n entries in all (the loader often knows how many).
+    void reserve(detail::Arena& arena, std::size_t n) {
+        if (n <= capacity_) return;
+        auto* grown = static_cast<Entry*>(arena.allocate(n * sizeof(Entry), alignof(Entry)));
+        // The old array stays in the arena, which frees everything at once.
+        std::uninitialized_copy_n(data_, size_, grown);
+        data_ = grown;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    /// Appends without any test; the record's name must be set already.
+    void append(detail::Arena& arena, T* pointer, int number) {
+        if (size_ == capacity_) reserve(arena, capacity_ < 4 ? 4 : std::size_t{capacity_} * 2);
+        if (size_ > 0 && number <= data_[size_ - 1].number) ascending_ = false;
+        data_[size_++] = Entry{pointer, number};
+        if (index_) {
+            index_->note(pointer->name, number);
+        } else if (size_ > kIndexThreshold) {
+            index_ = std::construct_at(static_cast<detail::NameTable*>(
+                                           arena.allocate(sizeof(detail::NameTable), alignof(detail::NameTable))),
+                                       arena);
+            for (const Entry& e : entries()) index_->note(e.pointer->name, e.number);
+        }
+    }
+
+private:
+    static constexpr std::size_t kIndexThreshold = 128;
+
+    Entry* data_ = nullptr;  // in the arena
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    bool ascending_ = true;  // numbers rise entry by entry: position n is at n - 1
+    detail::NameTable* index_ = nullptr;  // in the arena, once past the threshold
+};
+
+/// The names of a RecordList by position: a view of the list, which holds
+/// each name once, in its record.
+template <class T>
+class RecordNames {
+public:
+    explicit RecordNames(const RecordList<T>& list) : list_(list) {}
+    RecordNames(const RecordNames&) = delete;
+    RecordNames& operator=(const RecordNames&) = delete;
+
+    /// Number of the first record named name ignoring ASCII case; 0 for an
+    /// empty name or no match.
+    int getNumber(std::string_view name) const { return list_.getNumber(name); }
+    /// Number of the first record whose name ends text (see RecordList); 0 when none.
+    int getNumberBySuffix(std::string_view text) const { return list_.getNumberBySuffix(text); }
+    /// Copy of the name at the number; nullopt for 0 or no match.
+    std::optional<std::string> getName(int number) const {
+        const T* record = list_.find(number);
+        return record ? std::optional<std::string>(record->name) : std::nullopt;
+    }
+    std::size_t count() const { return list_.count(); }
+    bool empty() const { return list_.empty(); }
+
+private:
+    const RecordList<T>& list_;
+};
+
 /// One category number and kind (sections or suffixes): twenty in all.
 struct CategoryInfo {
     int number = 0;        // 1 .. 10
-    DCnamelist names;      // entry name by position 1 .. count
-    DCptrlist<SectionInfo> entries;  // position -> SectionInfo
+    RecordList<SectionInfo> entries;  // position -> SectionInfo
+    RecordNames<SectionInfo> names{entries};  // entry name by position 1 .. count
     int count = 0;
 
     /// The entry at a position; nullptr when there is none.
@@ -78,8 +256,8 @@ struct CategoryInfo {
 
 /// One value enumeration ("Enum" + name), shared by all its users.
 struct EnumSetInfo {
-    std::string name;
-    std::string help;
+    std::string_view name;
+    std::string_view help;
     DCnamelist valueNames;  // position -> allowed value
     DCnamelist valueHelps;  // position -> its description
     int count = 0;
@@ -87,16 +265,16 @@ struct EnumSetInfo {
 
 /// One fixed key of a section or suffix.
 struct SettingInfo {
-    std::string name;                    // without a final "-"
+    std::string_view name;               // without a final "-"
     SectionInfo* section = nullptr;      // owning section
-    std::string help;
-    std::string helpAlias;
+    std::string_view help;
+    std::string_view helpAlias;
     bool current = true;                 // false when deprecated
-    std::string type;
-    std::string typeHelp;
     bool multiple = false;               // type ended with "+"
-    std::string internalDefault;
-    std::string outputs;
+    std::string_view type;
+    std::string_view typeHelp;
+    std::string_view internalDefault;
+    std::string_view outputs;
     EnumSetInfo* firstEnumSet = nullptr;
     DCitemlist<EnumSetInfo> moreEnumSets;  // the first one excluded
     int enumSetCount = 0;
@@ -104,32 +282,38 @@ struct SettingInfo {
 
 /// One key of [SectionHelp] (a section) or [SuffixHelp] (a suffix).
 struct SectionInfo {
-    std::string name;                    // without prefix letter and final "-"
+    std::string_view name;               // without prefix letter and final "-"
     CategoryInfo* category = nullptr;
-    std::string help;
-    std::string helpAlias;
+    std::string_view help;
+    std::string_view helpAlias;
     int entryKind = 0;                   // 1 section, 2 suffix
     int keyKinds = 0;                    // 0 none, 1 fixed, 2 variable, 3 both
     bool current = true;                 // false when the key ended with "-"
-    std::string vkType;
-    std::string vkTypeHelp;
-    std::string vkValue;
-    std::string vkValueHelp;
+    std::string_view vkType;
+    std::string_view vkTypeHelp;
+    std::string_view vkValue;
+    std::string_view vkValueHelp;
     bool vkValueMultiple = false;
     EnumSetInfo* firstEnumSet = nullptr;
     DCitemlist<EnumSetInfo> enumSets;  // the first one included
     int enumSetCount = 0;
-    std::string fkSetName;
-    DCnamelist settingNames;             // position -> setting name
-    DCptrlist<SettingInfo> settings;     // position -> SettingInfo
+    std::string_view fkSetName;
+    RecordList<SettingInfo> settings;    // position -> SettingInfo
+    RecordNames<SettingInfo> settingNames{settings};  // position -> setting name
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // SectionCats/SuffixCats words
-    std::optional<std::string> outputs;  // SectionOutputs/SuffixOutputs letters
+    std::optional<std::string_view> outputs;  // SectionOutputs/SuffixOutputs letters
 
     /// The setting at a position; nullptr when there is none.
     SettingInfo* setting(int position) const;
     /// The enumeration at a 1-based position of enumSets; nullptr past the end.
     EnumSetInfo* enumSet(int position) const;
+};
+
+/// One distinct [SectionHelp] name and every SectionInfo of it, in key order.
+struct SectionName {
+    std::string_view name;
+    DCitemlist<SectionInfo> sections;
 };
 
 /// Everything loadCatalogue and loadCatalogueModel build.
@@ -175,8 +359,8 @@ public:
     DCintlist categoryPrefixes;    // (letter code, category number)
     DCptrlist<CategoryInfo> sectionCategories;  // number -> CategoryInfo of sections
     DCptrlist<CategoryInfo> suffixCategories;   // number -> CategoryInfo of suffixes
-    DCnamelist sectionNameIndex;   // distinct [SectionHelp] names, 1 .. n
-    DCptrlist<DCitemlist<SectionInfo>> sectionsByName;  // name number -> its SectionInfo
+    RecordList<SectionName> sectionsByName;  // name number -> its SectionInfo
+    RecordNames<SectionName> sectionNameIndex{sectionsByName};  // distinct [SectionHelp] names, 1 .. n
     DCnamelist enumSetIndex;       // "Enum..." name -> number of enumSetAt
 
     /// Whether loadCatalogue opened a catalogue file.
@@ -230,23 +414,16 @@ private:
     /// The [SettingValues] description of a type, without a copy; nullptr when absent.
     const std::string* settingValueText(std::string_view type) const;
 
+    // Declared before the pools and indexes, so that it outlives them; the
+    // public record lists declared earlier only point into it and are
+    // destroyed without touching it.
+    detail::Arena arena_;
+
     // Case-insensitive name -> first number, beside the numbered lists, so
     // that building the model does not scan long lists per look-up.
-    struct NameIndex {
-        struct Hash {
-            using is_transparent = void;
-            std::size_t operator()(std::string_view text) const noexcept;
-        };
-        struct Equal {
-            using is_transparent = void;
-            bool operator()(std::string_view a, std::string_view b) const noexcept;
-        };
-        std::unordered_map<std::string, int, Hash, Equal> map;
-        void note(std::string_view name, int number);
-        int find(std::string_view name) const;
-    };
-    NameIndex settingValueIdx_, helpAliasIdx_, enumHelpIdx_, sectionCatIdx_, suffixCatIdx_,
-        valueCatIdx_, scopeIdx_, sectionNameIdx_, enumSetIdx_, replacementIdx_;
+    using NameIndex = detail::NameTable;
+    NameIndex settingValueIdx_{arena_}, helpAliasIdx_{arena_}, enumHelpIdx_{arena_}, sectionCatIdx_{arena_},
+        suffixCatIdx_{arena_}, valueCatIdx_{arena_}, scopeIdx_{arena_}, enumSetIdx_{arena_}, replacementIdx_{arena_};
 
     std::unique_ptr<DCirfile> file_;     // the opened catalogue file (owns its chain)
     DCirfile* head_ = nullptr;           // chain head, borrowed from file_
@@ -254,10 +431,11 @@ private:
 
     std::vector<std::string> internalValues_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;
-    detail::RecordPool<SectionInfo> sections_;
-    detail::RecordPool<SettingInfo> settings_;
-    std::vector<std::unique_ptr<EnumSetInfo>> enums_;
-    std::vector<std::unique_ptr<DCitemlist<SectionInfo>>> nameChains_;
+    detail::RecordPool<SectionInfo> sections_{arena_};
+    detail::RecordPool<SettingInfo> settings_{arena_};
+    detail::RecordPool<EnumSetInfo, 64> enumRecords_{arena_};
+    std::vector<EnumSetInfo*> enums_;    // by number - 1, in enumRecords_
+    detail::RecordPool<SectionName> nameChains_{arena_};
 };
 
 /// Opens the catalogue file (path may hold %name% references), follows its

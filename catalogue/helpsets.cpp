@@ -34,50 +34,50 @@ struct StackGuard {
 
 // ---- variable keys
 
-void Catalogue::Loader::readVariableKeys(SectionInfo& s, std::string_view text) {
-    const std::string value(text);
+void Catalogue::Loader::readVariableKeys(SectionInfo& s, std::string_view value) {
+    const std::string name(s.name);
     const std::size_t blank = value.find(' ');
     if (blank == std::string::npos || blank == 0) {
-        warn("In [VKSections], cannot find type and value for section " + s.name);
+        warn("In [VKSections], cannot find type and value for section " + name);
         return;
     }
-    s.vkType = value.substr(0, blank);
-    s.vkValue = value.substr(blank + 1);
+    s.vkType = keep(value.substr(0, blank));
+    s.vkValue = keep(value.substr(blank + 1));
     s.keyKinds = 2;
 
     if (!s.vkType.empty() && s.vkType[0] == '*') {
-        if (!equalNoCase(std::string_view(s.vkType).substr(1), "HTMProp")) {
+        if (!equalNoCase(s.vkType.substr(1), "HTMProp")) {
             s.vkTypeHelp = "Special VK setting help needed here.";
-            warn("In [VKSections], cannot process special type " + s.vkType + " for section " + s.name);
+            warn("In [VKSections], cannot process special type " + std::string(s.vkType) + " for section " + name);
         }
-    } else if (std::optional<std::string> help = c.settingValueHelp(s.vkType)) {
-        s.vkTypeHelp = std::move(*help);
+    } else if (const std::string* help = c.settingValueText(s.vkType)) {
+        s.vkTypeHelp = describedText(*help, false);
     } else {
-        warn("In [VKSections], cannot find type " + s.vkType + " for section " + s.name);
+        warn("In [VKSections], cannot find type " + std::string(s.vkType) + " for section " + name);
     }
 
     if (!s.vkValue.empty() && s.vkValue.back() == '+') s.vkValueMultiple = true;
 
     if (!s.vkValue.empty() && s.vkValue[0] == '*') {
-        if (startsWithNoCase(std::string_view(s.vkValue).substr(1), "E:HTMProp")) {
+        if (startsWithNoCase(s.vkValue.substr(1), "E:HTMProp")) {
             pendingValues.push_back({&s, std::string("HTMPropPara")});
             pendingValues.push_back({&s, std::string("HTMPropChar")});
         } else {
             s.vkValueHelp = "Special VK value help needed here.";
-            warn("In [VKSections], cannot process special value " + s.vkValue + " for section " + s.name);
+            warn("In [VKSections], cannot process special value " + std::string(s.vkValue) + " for section " + name);
         }
         return;
     }
-    if (s.vkValueMultiple && !c.settingValueHelp(s.vkValue) && !startsWithNoCase(s.vkValue, "E:")) {
-        warn("Using plus fallback for " + s.vkValue);
-        s.vkValue.pop_back();
+    if (s.vkValueMultiple && !c.settingValueText(s.vkValue) && !startsWithNoCase(s.vkValue, "E:")) {
+        warn("Using plus fallback for " + std::string(s.vkValue));
+        s.vkValue.remove_suffix(1);
     }
-    if (std::optional<std::string> help = c.settingValueHelp(s.vkValue)) {
-        s.vkValueHelp = std::move(*help);
+    if (const std::string* help = c.settingValueText(s.vkValue)) {
+        s.vkValueHelp = describedText(*help, false);
     } else if (startsWithNoCase(s.vkValue, "E:")) {
         pendingValues.push_back({&s, std::nullopt});
     } else {
-        warn("In [VKSections], cannot find value " + s.vkValue + " for section " + s.name);
+        warn("In [VKSections], cannot find value " + std::string(s.vkValue) + " for section " + name);
     }
 }
 
@@ -128,8 +128,8 @@ void Catalogue::Loader::readFixedKeys(SectionInfo& s, std::string setName, bool 
         alias = "IDH_" + dropFirst(stem);
         if (!c.hasHelpAlias(alias)) warn("Section alias \"" + alias + "\" not in [HelpAlias]");
     }
-    s.helpAlias = alias;
-    s.fkSetName = setName;
+    s.helpAlias = keep(alias);
+    s.fkSetName = keep(setName);
     readSet(s, setName, stem, helpName, false, false);
 }
 
@@ -151,6 +151,7 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
         // Read the whole set before following directives: they move the
         // reader to other sections.
         std::vector<KeyValue> items = readCurrent();
+        s.settings.reserve(c.arena_, s.settings.count() + items.size());
         // A set's output section serves that set alone: not worth keeping.
         const std::string outputsName = dropLast(setName, 3) + "Outputs";
         KeyTable outputs;
@@ -180,10 +181,9 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
             SettingInfo* set = newSetting(&s, std::move(name));
             set->current = current;
             ++s.settingCount;
-            s.settings.append(set, s.settingCount);
-            s.settingNames.add(set->name, s.settingCount);
+            s.settings.append(c.arena_, set, s.settingCount);
 
-            if (const KeyValue* out = outputs.find(set->name)) set->outputs = out->value.value_or(std::string());
+            if (const KeyValue* out = outputs.find(set->name); out && out->value) set->outputs = keep(*out->value);
 
             std::string alias;
             alias.reserve(s.helpAlias.size() + aliasStem.size() + set->name.size() + 6);
@@ -195,41 +195,41 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
             std::replace(alias.begin(), alias.end(), ' ', '_');
             if (!ownAliases && checkAlias && !c.hasHelpAlias(alias))
                 warn("Setting alias \"" + alias + "\" not in [HelpAlias]");
-            set->helpAlias = std::move(alias);
+            set->helpAlias = keep(alias);
 
-            std::string type = item.value ? std::move(*item.value) : std::string();
-            if (const std::size_t blank = type.find(' '); blank != std::string::npos) {
-                std::string_view rest = std::string_view(type).substr(blank + 1);
+            std::string_view type = item.value ? std::string_view(*item.value) : std::string_view();
+            if (const std::size_t blank = type.find(' '); blank != std::string_view::npos) {
+                const std::string_view rest = type.substr(blank + 1);
                 const std::string* described =
                     rest.starts_with("V:") ? c.settingValueText(rest.substr(2)) : nullptr;
-                set->internalDefault = described ? *described : std::string(rest);
-                type.resize(blank);
+                set->internalDefault = described ? describedText(*described, false) : keep(rest);
+                type = type.substr(0, blank);
             }
             set->multiple = !type.empty() && type.back() == '+';
-            set->type = std::move(type);
+            set->type = keep(type);
 
             if (!set->type.empty() && set->type[0] == '*') {
-                if (!startsWithNoCase(std::string_view(set->type).substr(1), "E:HTMProp")) {
+                if (!startsWithNoCase(set->type.substr(1), "E:HTMProp")) {
                     set->typeHelp = "Special FK value help needed here.";
-                    warn("In [" + s.fkSetName + "], cannot process special value " + set->type);
-                    continuation(" for setting " + set->name + " in section " + s.name);
+                    warn("In [" + std::string(s.fkSetName) + "], cannot process special value " +
+                         std::string(set->type));
+                    continuation(" for setting " + std::string(set->name) + " in section " + std::string(s.name));
                 }
                 continue;
             }
             const std::string* described = c.settingValueText(set->type);
             if (set->multiple && !described && !startsWithNoCase(set->type, "E:")) {
-                warn("Using plus fallback for " + set->type);
-                set->type.pop_back();
+                warn("Using plus fallback for " + std::string(set->type));
+                set->type.remove_suffix(1);
                 described = c.settingValueText(set->type);
             }
             if (described) {
-                set->typeHelp = *described;
-                if (set->multiple) set->typeHelp += " (one or more)";
+                set->typeHelp = describedText(*described, set->multiple);
             } else if (startsWithNoCase(set->type, "E:")) {
                 pendingTypes.push_back(set);
             } else {
-                warn("In [" + s.fkSetName + "], cannot find value " + set->type);
-                continuation(" for setting " + set->name + " in section " + s.name);
+                warn("In [" + std::string(s.fkSetName) + "], cannot find value " + std::string(set->type));
+                continuation(" for setting " + std::string(set->name) + " in section " + std::string(s.name));
             }
         }
     } else if (s.keyKinds == 0 || s.keyKinds == 2) {
@@ -244,11 +244,13 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
         while (head.nextKey()) {
             const std::optional<std::string> key = head.keyText();
             if (!key || key->starts_with(";=")) continue;
-            if (SettingInfo* set = s.settings.find(s.settingNames.getNumber(*key)))
-                set->help = head.valueText().value_or(std::string());
+            if (SettingInfo* set = s.settings.find(s.settingNames.getNumber(*key))) {
+                const std::optional<std::string> text = head.valueText();
+                set->help = text ? keep(*text) : std::string_view();
+            }
         }
     } else if (s.keyKinds == 0 && !borrowHelp(s, helpSection)) {
-        warn("In [" + s.fkSetName + "], cannot find [" + stem + "Help" + "]");
+        warn("In [" + std::string(s.fkSetName) + "], cannot find [" + stem + "Help" + "]");
     }
 }
 
@@ -273,12 +275,16 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
     if (suffix->settingCount == 0) return true;
     if (s.keyKinds == 0) s.keyKinds = 1;
     else if (s.keyKinds == 2) s.keyKinds = 3;
-    s.fkSetName = setName;
+    s.fkSetName = keep(setName);
     int copied = 0;
-    for (const auto* e = suffix->settings.first(); e; e = e->next()) {
-        const SettingInfo* from = e->pointer;
+    s.settings.reserve(c.arena_, s.settings.count() + suffix->settings.count());
+    for (const RecordList<SettingInfo>::Entry& e : suffix->settings.entries()) {
+        const SettingInfo* from = e.pointer;
         if (!from) continue;
-        SettingInfo* to = newSetting(&s, from->name);
+        // The copy shares the suffix's texts: they live as long as both.
+        SettingInfo* to = &c.settings_.emplace();
+        to->name = from->name;
+        to->section = &s;
         to->help = from->help;
         to->helpAlias = from->helpAlias;
         to->current = from->current;
@@ -290,8 +296,7 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
         to->firstEnumSet = from->firstEnumSet;
         for (EnumSetInfo* e2 : from->moreEnumSets.items()) to->moreEnumSets.append(e2);
         to->enumSetCount = from->enumSetCount;
-        s.settings.append(to, e->number);
-        s.settingNames.add(to->name, e->number);
+        s.settings.append(c.arena_, to, e.number);
         ++copied;
     }
     s.settingCount = copied;
@@ -301,8 +306,8 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
 bool Catalogue::Loader::borrowHelp(SectionInfo& s, const std::string& helpName) {
     SectionInfo* suffix = suffixFor(c, s, helpName, "Help");
     if (!suffix) return false;
-    for (const auto* e = suffix->settings.first(); e; e = e->next()) {
-        const SettingInfo* from = e->pointer;
+    for (const RecordList<SettingInfo>::Entry& e : suffix->settings.entries()) {
+        const SettingInfo* from = e.pointer;
         if (!from) continue;
         if (SettingInfo* mine = s.settings.find(s.settingNames.getNumber(from->name)); mine && mine->help.empty())
             mine->help = from->help;
@@ -316,12 +321,12 @@ void Catalogue::Loader::resolvePendingValueEnums(bool emptyAfter) {
     for (const PendingValue& p : pendingValues) {
         SectionInfo& s = *p.section;
         const std::string name =
-            "Enum" + (p.name ? *p.name : (s.vkValue.size() > 2 ? s.vkValue.substr(2) : std::string()));
-        std::string help;
+            "Enum" + (p.name ? *p.name : std::string(s.vkValue.size() > 2 ? s.vkValue.substr(2) : std::string_view()));
+        std::string_view help;
         EnumSetInfo* set = loadEnum(name, s.vkValueMultiple, &help);
         if (!help.empty()) s.vkValueHelp = help;
         if (!set) {
-            warn("Enum section [" + name + "] not found for section " + s.name);
+            warn("Enum section [" + name + "] not found for section " + std::string(s.name));
             continue;
         }
         if (!s.firstEnumSet) s.firstEnumSet = set;
@@ -333,13 +338,14 @@ void Catalogue::Loader::resolvePendingValueEnums(bool emptyAfter) {
 
 void Catalogue::Loader::resolvePendingTypeEnums(bool emptyAfter) {
     for (SettingInfo* set : pendingTypes) {
-        const std::string name = "Enum" + (set->type.size() > 2 ? set->type.substr(2) : std::string());
-        std::string help;
+        const std::string name =
+            "Enum" + std::string(set->type.size() > 2 ? set->type.substr(2) : std::string_view());
+        std::string_view help;
         EnumSetInfo* e = loadEnum(name, set->multiple, &help);
         if (!help.empty()) set->typeHelp = help;
         if (!e) {
-            warn("Enum section [" + name + "] not found for setting " + set->name);
-            continuation(" in FK section " + (set->section ? set->section->name : std::string()));
+            warn("Enum section [" + name + "] not found for setting " + std::string(set->name));
+            continuation(" in FK section " + std::string(set->section ? set->section->name : std::string_view()));
             continue;
         }
         if (!set->firstEnumSet)
@@ -351,21 +357,19 @@ void Catalogue::Loader::resolvePendingTypeEnums(bool emptyAfter) {
     if (emptyAfter) pendingTypes.clear();
 }
 
-EnumSetInfo* Catalogue::Loader::loadEnum(std::string name, bool multiple, std::string* help) {
+EnumSetInfo* Catalogue::Loader::loadEnum(std::string name, bool multiple, std::string_view* help) {
     if (multiple && !name.empty() && name.back() == '+') name.pop_back();
     EnumSetInfo* set = c.enumSet(name);
     if (!set) {
         if (!findSection(name)) return nullptr;
-        auto record = std::make_unique<EnumSetInfo>();
-        record->name = name;
+        set = &c.enumRecords_.emplace();
+        set->name = keep(name);
         if (std::optional<std::string> text = c.enumHelp(name)) {
-            record->help = *text;
-            if (multiple) record->help += " (one or more)";
+            set->help = keep(multiple ? *text + " (one or more)" : *text);
         } else if (multiple) {
-            record->help = "One or more of: ";
+            set->help = "One or more of: ";
         }
-        c.enums_.push_back(std::move(record));
-        set = c.enums_.back().get();
+        c.enums_.push_back(set);
         const int number = static_cast<int>(c.enums_.size());
         c.enumSetIndex.add(name, number);
         c.enumSetIdx_.note(name, number);
@@ -385,7 +389,7 @@ void Catalogue::Loader::appendEnumValues(EnumSetInfo& set, const std::string& se
         if (equalNoCase(kv.key, "#include")) {
             appendEnumValues(set, kv.value.value_or(std::string()));
         } else if (!kv.key.empty() && kv.key[0] == '#') {
-            warn("Unknown directive " + kv.value.value_or(std::string()) + " in set " + set.name);
+            warn("Unknown directive " + kv.value.value_or(std::string()) + " in set " + std::string(set.name));
         } else {
             ++set.count;
             set.valueNames.add(kv.key, set.count);

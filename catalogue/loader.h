@@ -68,6 +68,8 @@ struct Catalogue::Loader {
     std::vector<std::string> setStack, enumStack;
 
     NoCaseMap<KeyTable> tables;  // by section name
+    // Arena copies of [SettingValues] texts by address: plain, and multiple.
+    std::unordered_map<const std::string*, std::string_view> described[2];
 
     Loader(Catalogue& cat, DCirfile& h, bool alias);
 
@@ -83,9 +85,14 @@ struct Catalogue::Loader {
     /// is missing; an empty string when it has no value.
     std::optional<std::string> lookupKey(std::string_view section, std::string_view key);
 
-    // Records.
-    SectionInfo* newSection(CategoryInfo* category, std::string name, int entryKind);
-    SettingInfo* newSetting(SectionInfo* section, std::string name);
+    // Records and their texts.
+    SectionInfo* newSection(CategoryInfo* category, std::string_view name, int entryKind);
+    SettingInfo* newSetting(SectionInfo* section, std::string_view name);
+    /// A copy of the text in the catalogue's arena.
+    std::string_view keep(std::string_view text) { return c.arena_.store(text); }
+    /// The arena copy of a described type's text (with " (one or more)" for
+    /// a multiple type), made once per text and shared by every user.
+    std::string_view describedText(const std::string& text, bool multiple);
     void addToCategory(CategoryInfo* category, SectionInfo* record);
 
     // Log.
@@ -109,7 +116,7 @@ struct Catalogue::Loader {
     void resolvePendingTypeEnums(bool empty);
     /// The enumeration of a name, loaded once; nullptr when its section is
     /// missing. *help receives its description when it has one.
-    EnumSetInfo* loadEnum(std::string name, bool multiple, std::string* help);
+    EnumSetInfo* loadEnum(std::string name, bool multiple, std::string_view* help);
     void appendEnumValues(EnumSetInfo& set, const std::string& sectionName);
 };
 

@@ -168,7 +168,7 @@ TEST_F(CatalogueTest, FixedKeySetWithDirectives) {
     EXPECT_EQ(s->fkSetName, "CHTMLOptionsset");
     EXPECT_EQ(s->helpAlias, "IDH_CHTMLOptions") << "without CheckAlias the prefix letter stays";
     std::vector<std::string> names;
-    for (int n = 1; n <= s->settingCount; ++n) names.push_back(s->setting(n)->name);
+    for (int n = 1; n <= s->settingCount; ++n) names.emplace_back(s->setting(n)->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Title", "Width", "Height", "Margin", "Old", "Align", "Special",
                                                 "Odd", "Bogus", "Shared", "Ancient Key", "Fresh"}));
 

@@ -36,7 +36,8 @@ const std::vector<std::string> kPlantedMessages = {
     "W1: Using plus fallback for FileName+",
 };
 
-std::string lower(std::string text) {
+std::string lower(std::string_view view) {
+    std::string text(view);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
