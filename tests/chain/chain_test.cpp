@@ -9,39 +9,13 @@
 
 #include "base/dclog.h"
 #include "base/test_files.h"
+#include "support/log_capture.h"
 
 namespace dudaz {
 namespace {
 
+using test::LogCapture;
 using test::TempDir;
-
-// A log opened in its own folder for one test; lines() gives its message
-// lines without the time stamps and the start line.
-class LogCapture {
-public:
-    LogCapture() {
-        resetLogState();
-        openLog(LogSettings{true, dir_.file("log.txt")});
-    }
-    ~LogCapture() {
-        closeLog();
-        resetLogState();
-    }
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        std::istringstream in(TempDir::read(dir_.file("log.txt")));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.size() < 4 || line.rfind("I1: Starting log", 0) == 0) continue;
-            if (line[2] == ':' || line.rfind("    ", 0) == 0) out.push_back(line);
-        }
-        return out;
-    }
-
-private:
-    TempDir dir_;
-};
 
 std::vector<std::string> chainNames(const DCchainLists& lists) {
     std::vector<std::string> names;

@@ -1,0 +1,50 @@
+#pragma once
+// A log opened in its own temporary folder for one test; lines() gives its
+// message and continuation lines without the time stamps and the start line.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/dclog.h"
+#include "base/test_files.h"
+
+namespace dudaz::test {
+
+class LogCapture {
+public:
+    LogCapture() {
+        resetLogState();
+        openLog(LogSettings{true, dir_.file("log.txt")});
+    }
+    ~LogCapture() {
+        closeLog();
+        resetLogState();
+    }
+    /// Message and continuation lines, without time stamps and the start line.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::istringstream in(TempDir::read(dir_.file("log.txt")));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() < 4 || line.rfind("I1: Starting log", 0) == 0) continue;
+            if (line[2] == ':' || line.rfind("    ", 0) == 0) out.push_back(line);
+        }
+        return out;
+    }
+    bool has(const std::string& line) const {
+        for (const std::string& l : lines())
+            if (l == line) return true;
+        return false;
+    }
+    std::size_t countOf(const std::string& line) const {
+        std::size_t n = 0;
+        for (const std::string& l : lines()) n += l == line;
+        return n;
+    }
+
+private:
+    TempDir dir_;
+};
+
+}  // namespace dudaz::test
