@@ -1090,33 +1090,19 @@ bool replaceSection(std::string_view section, std::optional<std::string_view> te
 
 bool moveSection(std::string_view section, std::size_t from, std::size_t to, std::string_view path)
 {
-    DCpfile* file = profileFor(path);
-    if (!file)
-        return false;
-    if (file->writePending() && file->changed())
-        return true;
+    // Equal positions change nothing, but the file must still be readable.
     if (from == to)
-        return true;
-    if (!file->model().moveSection(section, from, to, currentHistory()))
-        return false;
-    file->setChanged();
-    return true;
+        return profileFor(path) != nullptr;
+    return change(path, [&](ProfileModel& m) { return m.moveSection(section, from, to, currentHistory()); });
 }
 
 bool moveSetting(std::string_view section, std::string_view key, std::size_t from, std::size_t to,
                  std::string_view path)
 {
-    DCpfile* file = profileFor(path);
-    if (!file)
-        return false;
-    if (file->writePending() && file->changed())
-        return true;
     if (from == to)
-        return true;
-    if (!file->model().moveSetting(section, key, from, to, currentHistory()))
-        return false;
-    file->setChanged();
-    return true;
+        return profileFor(path) != nullptr;
+    return change(path,
+                  [&](ProfileModel& m) { return m.moveSetting(section, key, from, to, currentHistory()); });
 }
 
 bool renameSection(std::string_view section, std::string_view newName, std::string_view path)
