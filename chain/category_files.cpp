@@ -1,0 +1,458 @@
+#include "chain/category_files.h"
+
+#include <unordered_set>
+
+#include "base/dcirfile.h"
+#include "base/dclog.h"
+#include "base/platform.h"
+#include "chain/chain.h"
+
+namespace dudaz {
+
+namespace {
+
+// A file that could not be opened at all; an empty file is still a file.
+bool opened(const DCirfile& reader) { return reader.errorState() != 1; }
+
+std::string_view trimRight(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The files gathered for one kind: names (to find a file reached again) and
+// readers, in the order reached.
+struct Gathered {
+    std::vector<DCirfile*> files;
+    std::unordered_set<std::string> names;  // lower-case base names
+
+    bool has(const DCirfile& f) const { return names.count(lowerAscii(f.baseName())) != 0; }
+    void add(DCirfile& f) {
+        names.insert(lowerAscii(f.baseName()));
+        files.push_back(&f);
+    }
+};
+
+struct KindKeys {
+    const char* key;       // the Templates key that names the file
+    const char* missing;   // the warning when it cannot be opened
+};
+
+KindKeys keysOf(int kind) {
+    switch (kind) {
+    case filekind::Macros: return {"Macros", "Macro file not found: "};
+    case filekind::Languages: return {"Languages", "Language file not found: "};
+    case filekind::Formats: return {"Formats", "Formats file not found: "};
+    case filekind::Pages: return {"Pages", "Pages file not found: "};
+    case filekind::Tables: return {"Tables", "Tables file not found: "};
+    case filekind::SubFormats: return {"SubFormats", "SubFormats file not found: "};
+    default: return {"Configs", "Cannot open config file "};
+    }
+}
+
+}  // namespace
+
+bool isSystemPath(std::string_view path) {
+    std::string p = lowerAscii(path);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p.find("/system/") != std::string::npos;
+}
+
+const NameChain<IniSectionInfo>* CategoryLoad::sectionsNamed(std::string_view name) const {
+    auto it = sectionIndexOf_.find(lowerAscii(name));
+    return it == sectionIndexOf_.end() ? nullptr : &sectionIndex_[it->second];
+}
+
+// One load from start to end. Readers stay open (owned by openStarts_ and
+// the chains they built) until the sections have been read.
+class CategoryLoader {
+public:
+    CategoryLoader(const CategoryRequest& request, const CategoryCatalogue& catalogue)
+        : request_(request), catalogue_(catalogue), load_(std::make_unique<CategoryLoad>()) {}
+
+    std::unique_ptr<CategoryLoad> run() {
+        if (!request_.startFile.empty()) {
+            if (request_.getAllInis)
+                loadAll();
+            else
+                loadChain();
+        }
+        for (std::size_t i = 0; i < registered_.size(); ++i) readSections(*load_->files_[i], *registered_[i]);
+        return std::move(load_);
+    }
+
+private:
+    int kindOfLetter() const {
+        switch (request_.letter) {
+        case 'C': return filekind::Configs;
+        case 'L': return filekind::Languages;
+        case 'M': return filekind::Macros;
+        case 'F': return filekind::Formats;
+        case 'T': return filekind::Tables;
+        case 'S': return filekind::SubFormats;
+        case 'P': return filekind::Pages;
+        default: return 0;
+        }
+    }
+
+    void info(const char* text) {
+        if (request_.logIniChains) logMessage(4, 1, text);
+    }
+
+    DCirfile* openStart() {
+        auto start = std::make_unique<DCirfile>(request_.startFile);
+        if (!opened(*start)) {
+            logMessage(1, 1, "Cannot open config file ", request_.startFile);
+            return nullptr;
+        }
+        openStarts_.push_back(std::move(start));
+        return openStarts_.back().get();
+    }
+
+    // Opens the file a reference names and builds its own chain; nullptr
+    // (with the kind's warning) when it cannot be opened.
+    DCirfile* openReferenced(const std::string& path, int kind, bool link) {
+        const KindKeys keys = keysOf(kind);
+        std::unique_ptr<DCirfile> reader;
+        if (filekind::isFormat(kind))
+            reader = std::make_unique<DCfrfile>(path);
+        else
+            reader = std::make_unique<DCirfile>(path);
+        if (!opened(*reader)) {
+            logMessage(2, 1, keys.missing, path);
+            return nullptr;
+        }
+        if (filekind::isFormat(kind))
+            buildFormatChain(static_cast<DCfrfile&>(*reader), "Templates", keys.key, link);
+        else
+            buildChain(*reader, "Templates", keys.key, link);
+        openStarts_.push_back(std::move(reader));
+        return openStarts_.back().get();
+    }
+
+    // The files of the chain a reader started, in chain order.
+    static std::vector<DCirfile*> chainOf(DCirfile& start, int kind) {
+        std::vector<DCirfile*> files;
+        const DCchainLists* lists = filekind::isFormat(kind) ? static_cast<DCfrfile&>(start).formatLists.get()
+                                                             : start.chainLists.get();
+        if (!lists) return {&start};
+        for (int n = 1; n <= lists->count; ++n)
+            if (DCirfile* f = lists->file(n)) files.push_back(f);
+        return files;
+    }
+
+    // The path a reference in [Templates] of the reader names; nullopt when
+    // it has none of the keys.
+    static std::optional<std::string> reference(DCirfile& reader, std::initializer_list<const char*> keys) {
+        if (!reader.findSection("Templates")) return std::nullopt;
+        for (const char* key : keys) {
+            if (reader.findSection("Templates") && reader.findKey(key)) {
+                std::optional<std::string> path = reader.valuePath();
+                if (path && !path->empty()) return path;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Opens the referenced file and appends its chain to the gathered list,
+    // up to the first file already gathered. Returns the opened start.
+    DCirfile* gather(DCirfile& from, std::initializer_list<const char*> keys, int kind, Gathered& list) {
+        std::optional<std::string> path = reference(from, keys);
+        if (!path) return nullptr;
+        DCirfile* start = openReferenced(*path, kind, false);
+        if (!start) return nullptr;
+        for (DCirfile* f : chainOf(*start, kind)) {
+            if (list.has(*f)) break;
+            list.add(*f);
+        }
+        return start;
+    }
+
+    void registerFiles(const std::vector<DCirfile*>& files, int kind) {
+        for (DCirfile* f : files) {
+            IniFileInfo& info = load_->fileStore_.emplace_back();
+            info.name = f->baseName();
+            info.categoryNumber = kind;
+            info.category = catalogue_.categoryOfKind(kind);
+            info.path = f->path();
+            info.isSystem = isSystemPath(info.path);
+            info.scope = f->scope ? f->scope : catalogue_.scope(info.name);
+            info.position = static_cast<int>(load_->files_.size()) + 1;
+            if (!load_->files_.empty()) {
+                info.previous = load_->files_.back();
+                info.previous->next = &info;
+            }
+            load_->files_.push_back(&info);
+            registered_.push_back(f);
+        }
+    }
+
+    void loadAll() {
+        DCirfile* start = openStart();
+        if (!start) return;
+        buildChain(*start, "Templates", "Configs", false);
+        const std::vector<DCirfile*> configs = chainOf(*start, filekind::Configs);
+        const int kind = kindOfLetter();
+        if (kind == filekind::Configs) registerFiles(configs, filekind::Configs);
+        load_->configFileCount_ = static_cast<int>(configs.size());
+        if (request_.logIniChains) logChain("Configs");
+        info("Processed config files");
+
+        if (kind == filekind::Macros) {
+            Gathered combined;
+            for (DCirfile* f : configs) combined.add(*f);
+            for (DCirfile* f : configs) gather(*f, {"Macros", "MacroFile"}, filekind::Macros, combined);
+            registerFiles(combined.files, filekind::Macros);
+            if (request_.logIniChains) logChain("Macros");
+            info("Processed macro files");
+        } else if (kind == filekind::Languages) {
+            Gathered languages;
+            for (DCirfile* f : configs)
+                gather(*f, {"Languages", "LanguageText"}, filekind::Languages, languages);
+            registerFiles(languages.files, filekind::Languages);
+            if (request_.logIniChains) logChain("Languages");
+            info("Processed language files");
+        } else if (filekind::isFormat(kind)) {
+            Gathered formats, pages, tables, subformats;
+            auto others = [&](DCirfile& f) {
+                gather(f, {"Pages"}, filekind::Pages, pages);
+                gather(f, {"Tables"}, filekind::Tables, tables);
+                gather(f, {"SubFormats"}, filekind::SubFormats, subformats);
+            };
+            for (DCirfile* f : configs) {
+                DCirfile* formatStart = gather(*f, {"Formats"}, filekind::Formats, formats);
+                others(*f);
+                if (formatStart)
+                    for (DCirfile* ff : chainOf(*formatStart, filekind::Formats)) others(*ff);
+            }
+            if (kind == filekind::Formats)
+                registerFiles(formats.files, kind);
+            else if (kind == filekind::Tables)
+                registerFiles(tables.files, kind);
+            else if (kind == filekind::SubFormats)
+                registerFiles(subformats.files, kind);
+            else
+                registerFiles(pages.files, kind);
+            if (request_.logIniChains) logChain("Formats");
+            info("Processed format files");
+        }
+    }
+
+    void loadChain() {
+        DCirfile* start = openStart();
+        if (!start) return;
+        DCirfile* head = buildChain(*start, "Templates", "Configs", true);
+        const std::vector<DCirfile*> configs = chainOf(*start, filekind::Configs);
+        std::vector<DCirfile*> formatFiles;
+        const int kind = kindOfLetter();
+        if (kind == filekind::Configs) registerFiles(configs, filekind::Configs);
+        info("Processed config files");
+
+        auto follow = [&](DCirfile& from, std::initializer_list<const char*> keys, int fileKind,
+                          bool link) -> DCirfile* {
+            std::optional<std::string> path = reference(from, keys);
+            return path ? openReferenced(*path, fileKind, link) : nullptr;
+        };
+        if (kind == filekind::Macros) {
+            if (DCirfile* macros = follow(*head, {"Macros", "MacroFile"}, filekind::Macros, false))
+                registerFiles(chainOf(*macros, filekind::Macros), filekind::Macros);
+            info("Processed macro files");
+        } else if (kind == filekind::Languages) {
+            if (DCirfile* languages = follow(*head, {"Languages", "LanguageText"}, filekind::Languages, false))
+                registerFiles(chainOf(*languages, filekind::Languages), filekind::Languages);
+            info("Processed language file");
+        } else if (filekind::isFormat(kind)) {
+            DCirfile* formatHead = nullptr;
+            if (DCirfile* formats = follow(*head, {"Formats"}, filekind::Formats, true)) {
+                formatFiles = chainOf(*formats, filekind::Formats);
+                // The linked format chain answers through its last file.
+                formatHead = formatFiles.back();
+                if (kind == filekind::Formats) registerFiles(formatFiles, filekind::Formats);
+            }
+            const std::pair<const char*, int> others[] = {
+                {"Pages", filekind::Pages}, {"Tables", filekind::Tables}, {"SubFormats", filekind::SubFormats}};
+            for (const auto& [key, otherKind] : others) {
+                DCirfile* opened = nullptr;
+                if (reference(*head, {key}))
+                    opened = follow(*head, {key}, otherKind, false);
+                else if (formatHead)
+                    opened = follow(*formatHead, {key}, otherKind, false);
+                if (opened && otherKind == kind) registerFiles(chainOf(*opened, otherKind), otherKind);
+            }
+            info("Processed format files");
+        }
+        // Each file now answers for itself.
+        for (DCirfile* f : configs) f->setNextReader(nullptr);
+        for (DCirfile* f : formatFiles) f->setNextReader(nullptr);
+    }
+
+    IniSectionInfo& newSection(const std::string& name, IniFileInfo& file) {
+        IniSectionInfo& s = load_->sectionStore_.emplace_back();
+        s.name = name;
+        s.file = &file;
+        load_->sections_.push_back(&s);
+        const std::string key = lowerAscii(name);
+        auto [it, added] = load_->sectionIndexOf_.try_emplace(key, load_->sectionIndex_.size());
+        if (added) load_->sectionIndex_.push_back({name, {}});
+        load_->sectionIndex_[it->second].records.push_back(&s);
+        return s;
+    }
+
+    IniSettingInfo& newSetting(std::string_view key, const std::string& value, IniSectionInfo& section,
+                               const CategoryCatalogue::Match& match) {
+        IniSettingInfo& s = load_->settingStore_.emplace_back();
+        s.name = std::string(key);
+        s.section = &section;
+        s.value = !value.empty() && (value.front() == ' ' || value.front() == '\t') ? " " + value : value;
+        load_->settings_.push_back(&s);
+        auto [it, added] = load_->settingIndexOf_.try_emplace(lowerAscii(key), load_->settingIndex_.size());
+        if (added) load_->settingIndex_.push_back({s.name, {}});
+        load_->settingIndex_[it->second].records.push_back(&s);
+
+        if (match.info) {
+            s.keyKind = match.keyKinds;
+            if (match.hasFixedSettings) s.settingInfo = catalogue_.fixedSetting(match.info, key);
+            if (s.settingInfo) {
+                s.keyKind = 1;
+            } else if (s.keyKind == 3) {
+                s.keyKind = 2;
+            } else if (s.keyKind == 1 && !key.starts_with(";") && !equalNoCase(key, "category")) {
+                s.invalid = true;
+                section.hasInvalidSettings = true;
+                logMessage(1, 1, "Incorrect fixed setting name \"", key, "\" in [", section.name + "]");
+                logMessage(0, 1, "in file ", section.file->path);
+            }
+        }
+        return s;
+    }
+
+    void readSection(IniSectionInfo& s, DCirfile& reader, int kind) {
+        // Catalogue match.
+        CategoryCatalogue::Match match = catalogue_.matchSection(s.name, kind);
+        s.sectionInfo = match.info;
+        if (!match.info && kind != filekind::Macros) {
+            if (std::optional<std::string> help = catalogue_.macroHelp(s.name)) {
+                s.isMacro = true;
+                s.help = std::move(help);
+            } else {
+                s.invalid = true;
+            }
+        }
+
+        bool macroContent = false;
+        std::unordered_set<std::string> kept;  // lower-case keys kept
+        if (reader.findSection(s.name)) {
+            while (reader.nextKey()) {
+                const std::optional<std::string> keyText = reader.keyText();
+                const std::string_view key = trimRight(keyText ? std::string_view(*keyText) : std::string_view());
+                const std::string value = reader.valueText().value_or(std::string());
+                if (value.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
+                    macroContent = true;
+                    continue;
+                }
+                if (key == ";=" && value.front() == '=') continue;  // a ruler line
+                if (equalNoCase(key, ";=help") && s.settings.empty()) {
+                    s.help = value;
+                    s.isMacro = true;
+                    s.invalid = false;
+                    continue;
+                }
+                if (filekind::isFormat(kind)) formatKeys(s, key, value);
+                const std::string lower = lowerAscii(key);
+                if (!key.starts_with(";") && kept.count(lower)) {
+                    s.hasDuplicateSettings = true;
+                    for (IniSettingInfo* earlier : s.settings)
+                        if (equalNoCase(earlier->name, key)) {
+                            earlier->duplicated = true;
+                            break;
+                        }
+                    continue;
+                }
+                kept.insert(lower);
+                s.settingNames.emplace_back(key);
+                s.settings.push_back(&newSetting(key, value, s, match));
+            }
+        }
+        s.settingCount = static_cast<int>(s.settings.size());
+
+        if (s.settings.empty() && (!match.info || match.keyKinds == 0 || macroContent)) {
+            s.isMacro = true;
+            s.invalid = false;
+        }
+        if (s.invalid) s.file->hasInvalidSections = true;
+        const NameChain<IniSectionInfo>* same = load_->sectionsNamed(s.name);
+        if (s.hasInvalidSettings && same) same->records.front()->hasInvalidSettings = true;
+        if (filekind::isFormat(kind) && !s.categories && same) {
+            for (auto it = same->records.rbegin(); it != same->records.rend(); ++it)
+                if (*it != &s && (*it)->categories) {
+                    s.categories = (*it)->categories;
+                    break;
+                }
+        }
+    }
+
+    // A format file's "category" and "help" keys, handed also to the earlier
+    // sections of the same name that lack them.
+    void formatKeys(IniSectionInfo& s, std::string_view key, const std::string& value) {
+        const NameChain<IniSectionInfo>* same = load_->sectionsNamed(s.name);
+        if (equalNoCase(key, "category")) {
+            std::vector<std::string> words;
+            std::size_t at = 0;
+            while (at < value.size()) {
+                const std::size_t begin = value.find_first_not_of(" \t,", at);
+                if (begin == std::string::npos) break;
+                const std::size_t end = value.find_first_of(" \t,", begin);
+                words.push_back(value.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+                at = end == std::string::npos ? value.size() : end;
+            }
+            s.categories = words;
+            if (same)
+                for (IniSectionInfo* earlier : same->records)
+                    if (earlier != &s && !earlier->categories) earlier->categories = words;
+        } else if (equalNoCase(key, "help")) {
+            s.help = value;
+            if (same)
+                for (IniSectionInfo* earlier : same->records)
+                    if (earlier != &s && !earlier->help) earlier->help = value;
+        }
+    }
+
+    void readSections(IniFileInfo& file, DCirfile& reader) {
+        file.hasDuplicateSections = false;
+        file.hasInvalidSections = false;
+        std::unique_ptr<DCnamelist> heads = reader.sectionNames();
+        std::unordered_map<std::string, IniSectionInfo*> kept;
+        for (const DCnamelist::Entry* e = heads ? heads->first() : nullptr; e; e = e->next()) {
+            if (!e->name) continue;
+            const std::string& name = *e->name;
+            if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
+                !catalogue_.isMacroSection(name))
+                continue;
+            const std::string lower = lowerAscii(name);
+            if (auto it = kept.find(lower); it != kept.end()) {
+                file.hasDuplicateSections = true;
+                it->second->duplicated = true;
+                continue;
+            }
+            IniSectionInfo& s = newSection(name, file);
+            kept.emplace(lower, &s);
+            file.sectionNames.push_back(name);
+            file.sections.push_back(&s);
+            readSection(s, reader, file.categoryNumber);
+        }
+        file.sectionCount = static_cast<int>(file.sections.size());
+    }
+
+    const CategoryRequest& request_;
+    const CategoryCatalogue& catalogue_;
+    std::unique_ptr<CategoryLoad> load_;
+    std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
+    std::vector<DCirfile*> registered_;                 // reader of each registered file
+};
+
+std::unique_ptr<CategoryLoad> loadCategoryFiles(const CategoryRequest& request,
+                                                const CategoryCatalogue& catalogue) {
+    return CategoryLoader(request, catalogue).run();
+}
+
+}  // namespace dudaz

@@ -1,0 +1,173 @@
+#pragma once
+// The ini files of one category, gathered from a start file's chain and the
+// template references in it, and what they hold now: every section and key,
+// matched with the settings catalogue and marked when unknown, duplicated, a
+// macro or a wrong fixed key.
+//
+// This layer sits below the catalogue, so the catalogue is asked through
+// CategoryCatalogue; the catalogue's records are carried as opaque pointers
+// and never looked into here.
+//
+// Ownership: a CategoryLoad owns every record of one load. Records never move
+// while the load lives; whoever keeps pointers into them keeps the load.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dudaz {
+
+struct CategoryInfo;
+struct SectionInfo;
+struct SettingInfo;
+struct IniSectionInfo;
+struct IniSettingInfo;
+
+/// What a file is registered as, which also tells how it is read.
+namespace filekind {
+constexpr int Configs = 1;
+constexpr int Languages = 2;
+constexpr int Macros = 3;      // configuration files and macro files
+constexpr int Formats = 4;     // paragraph and character formats
+constexpr int Tables = 5;
+constexpr int SubFormats = 6;
+constexpr int Pages = 7;
+/// True for the kinds read as format files.
+constexpr bool isFormat(int kind) { return kind >= Formats && kind <= Pages; }
+}  // namespace filekind
+
+struct IniFileInfo {
+    std::string name;              // base name without extension
+    int categoryNumber = 0;        // filekind
+    const CategoryInfo* category = nullptr;
+    bool isSystem = false;         // the path has a folder named "system"
+    std::string path;              // as opened
+    std::optional<std::string> scope;
+    IniFileInfo* previous = nullptr;
+    IniFileInfo* next = nullptr;
+    int position = 0;              // load position 1 .. n
+    bool hasDuplicateSections = false;
+    bool hasInvalidSections = false;
+    std::vector<std::string> sectionNames;     // file order
+    std::vector<IniSectionInfo*> sections;     // same order
+    int sectionCount = 0;
+};
+
+struct IniSectionInfo {
+    std::string name;
+    IniFileInfo* file = nullptr;
+    bool invalid = false;          // unknown to the catalogue and not a macro
+    bool isMacro = false;
+    bool duplicated = false;       // the name occurs again later in the file
+    bool hasDuplicateSettings = false;
+    bool hasInvalidSettings = false;
+    const SectionInfo* sectionInfo = nullptr;
+    std::optional<std::string> help;
+    std::vector<std::string> settingNames;
+    std::vector<IniSettingInfo*> settings;
+    int settingCount = 0;
+    std::optional<std::vector<std::string>> categories;  // a format file's "category" words
+};
+
+struct IniSettingInfo {
+    std::string name;
+    IniSectionInfo* section = nullptr;
+    bool duplicated = false;
+    bool invalid = false;          // not a fixed key of a fixed-key-only section
+    const SettingInfo* settingInfo = nullptr;
+    std::string value;
+    int keyKind = 0;               // 1 fixed, 2 variable, otherwise the section's keyKinds
+};
+
+/// Every record of one name across the loaded files, in load order.
+template <class Record>
+struct NameChain {
+    std::string name;
+    std::vector<Record*> records;
+};
+
+/// What the loader needs to know of the settings catalogue for the selected
+/// category.
+class CategoryCatalogue {
+public:
+    struct Match {
+        const SectionInfo* info = nullptr;
+        int keyKinds = 0;              // 0 none, 1 fixed only, 2 variable, 3 both
+        bool hasFixedSettings = false;
+    };
+    virtual ~CategoryCatalogue() = default;
+    /// The catalogue entry of a section name of a file of this kind; no info
+    /// when there is none.
+    virtual Match matchSection(std::string_view name, int kind) const = 0;
+    /// The fixed key of the entry with the name; nullptr when none.
+    virtual const SettingInfo* fixedSetting(const SectionInfo* entry, std::string_view key) const = 0;
+    /// The [MacrosHelp] text of a name; nullopt when it is no key there.
+    virtual std::optional<std::string> macroHelp(std::string_view name) const = 0;
+    /// Whether a section of a configuration file belongs to the macros.
+    virtual bool isMacroSection(std::string_view name) const = 0;
+    /// The [Scopes] text of an ini base name; nullopt when absent.
+    virtual std::optional<std::string> scope(std::string_view baseName) const = 0;
+    /// The catalogue's category of sections of a file kind; nullptr when none.
+    virtual const CategoryInfo* categoryOfKind(int kind) const = 0;
+};
+
+struct CategoryRequest {
+    std::string startFile;      // empty: nothing is loaded
+    // Which files: 'C', 'L', 'M', 'F', 'T', 'S', 'P'; anything else (the
+    // content models, or a category of no known kind) loads none.
+    char letter = 0;
+    bool getAllInis = true;     // every file reached, not only the effective chain
+    bool logIniChains = false;
+};
+
+/// The files and records of one load.
+class CategoryLoad {
+public:
+    CategoryLoad() = default;
+    CategoryLoad(const CategoryLoad&) = delete;
+    CategoryLoad& operator=(const CategoryLoad&) = delete;
+
+    /// Files by load position (index 0 is position 1).
+    const std::vector<IniFileInfo*>& categoryFiles() const { return files_; }
+    /// Every section record in creation order.
+    const std::vector<IniSectionInfo*>& currentSections() const { return sections_; }
+    /// Distinct section names by first appearance, each with its records.
+    const std::vector<NameChain<IniSectionInfo>>& currentSectionIndex() const { return sectionIndex_; }
+    /// The records of a section name (any case); nullptr when none.
+    const NameChain<IniSectionInfo>* sectionsNamed(std::string_view name) const;
+    const std::vector<IniSettingInfo*>& currentSettings() const { return settings_; }
+    const std::vector<NameChain<IniSettingInfo>>& currentSettingIndex() const { return settingIndex_; }
+    /// Files of the start chain (all-files loader); 0 for the chain loader.
+    int configFileCount() const { return configFileCount_; }
+    bool empty() const { return files_.empty(); }
+
+private:
+    friend class CategoryLoader;
+
+    std::deque<IniFileInfo> fileStore_;
+    std::deque<IniSectionInfo> sectionStore_;
+    std::deque<IniSettingInfo> settingStore_;
+    std::vector<IniFileInfo*> files_;
+    std::vector<IniSectionInfo*> sections_;
+    std::vector<NameChain<IniSectionInfo>> sectionIndex_;
+    std::unordered_map<std::string, std::size_t> sectionIndexOf_;  // lower-case name -> index
+    std::vector<IniSettingInfo*> settings_;
+    std::vector<NameChain<IniSettingInfo>> settingIndex_;
+    std::unordered_map<std::string, std::size_t> settingIndexOf_;
+    int configFileCount_ = 0;
+};
+
+/// Gathers and reads the files of the requested category. Never fails: a
+/// start file that cannot be opened gives an empty load (and a log line),
+/// a missing referenced file leaves out that file and its chain.
+std::unique_ptr<CategoryLoad> loadCategoryFiles(const CategoryRequest& request,
+                                                const CategoryCatalogue& catalogue);
+
+/// Whether a path lies in a folder named "system" (any case), with either
+/// separator.
+bool isSystemPath(std::string_view path);
+
+}  // namespace dudaz
