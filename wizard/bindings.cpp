@@ -148,7 +148,8 @@ bool Wizard::onCategoryEvent(const UiEvent& e) {
             if (preselecting_) return false;
             state_.categoryName.reset();
             state_.categoryByType = true;
-            selectCategoryByType(*this);
+            CategoryPage page = categoryPage();
+            selectCategoryByType(page);
         }
         break;
     case id::CategoryTree:
@@ -156,7 +157,8 @@ bool Wizard::onCategoryEvent(const UiEvent& e) {
             if (preselecting_) return false;
             state_.categoryName.reset();
             state_.categoryByType = false;
-            selectCategoryFromTree(*this);
+            CategoryPage page = categoryPage();
+            selectCategoryFromTree(page);
         }
         break;
     case id::SectionMatchInput:
@@ -166,7 +168,13 @@ bool Wizard::onCategoryEvent(const UiEvent& e) {
         if (isText(e)) topics_.category = "IDH_ZSettingMatch";
         break;
     case id::ApplySelectionsButton:
-        if (isClick(e)) applySelections(*this);
+        if (isClick(e)) {
+            CategoryPage page = categoryPage();
+            if (applySelections(page)) {
+                ActionPage actions = actionPage();
+                setAction(actions, true);
+            }
+        }
         break;
     case id::CategoryHelpButton:
         if (isClick(e)) help(topics_.category);
@@ -181,8 +189,9 @@ bool Wizard::onActionEvent(const UiEvent& e) {
     ControlSurface& s = *surface_;
     if (int code = actionOfRadio(e.id); code != 0) {
         if (!radioChecked(e)) return true;
-        state_.action = code;
-        // Which of the Section page's two name boxes the action needs.
+        state_.action = static_cast<ActionCode>(code);
+        // Which of the Section page's two name boxes the action needs;
+        // setAction then settles both from the action table.
         std::optional<bool> newName, rename;
         switch (code) {
         case 1:   // AddSect
@@ -207,10 +216,14 @@ bool Wizard::onActionEvent(const UiEvent& e) {
         if (newName) s.enable(id::NewSectionInput, *newName);
         if (rename) s.enable(id::RenameSectionInput, *rename);
         s.setText(id::ActionStatus, "");
-        setAction(*this, false);
+        ActionPage page = actionPage();
+        setAction(page, false);
         return true;
     }
-    if (e.id == id::ApplyActionButton && isClick(e)) applyAction(*this);
+    if (e.id == id::ApplyActionButton && isClick(e)) {
+        ActionPage page = actionPage();
+        applyAction(page);
+    }
     if (e.id == id::ActionHelpButton && isClick(e)) help(topics_.action);
     return true;
 }
@@ -220,9 +233,11 @@ bool Wizard::onSectionEvent(const UiEvent& e) {
     switch (e.id) {
     case id::SectionList:
         if (e.kind == K::ListItemSelected) {
-            describeSection(*this, e.row);
+            ActionPage page = actionPage();
+            describeSection(page, e.row);
         } else if (e.kind == K::ListItemActivated) {
-            describeSection(*this, e.row);
+            ActionPage page = actionPage();
+            describeSection(page, e.row);
             if (childMode_) {
                 answerParent(state_.currentSection);
                 return false;

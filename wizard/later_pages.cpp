@@ -2,22 +2,6 @@
 
 namespace dudaz {
 
-// Filled in when the Category page is built.
-void fillCategoryControls(Wizard&) {}
-// Filled in when the Category page is built.
-void selectCategoryByType(Wizard&) {}
-// Filled in when the Category page is built.
-void selectCategoryFromTree(Wizard&) {}
-// Filled in when the Category page is built.
-void applySelections(Wizard&) {}
-
-// Filled in when the Action page is built.
-void setAction(Wizard&, bool) {}
-// Filled in when the Action page is built.
-void applyAction(Wizard&) {}
-
-// Filled in when the Section list is built (with the Action page).
-void describeSection(Wizard&, int) {}
 // Filled in when the Section page is built.
 void applySection(Wizard&) {}
 

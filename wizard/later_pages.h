@@ -1,24 +1,13 @@
 #pragma once
 // Page operations the event bindings already call but whose pages are built
-// later: the Category page, the Action to Finish pages, the command-line
-// preselection and the child manager. Each is a no-op until its page is
+// later: the Section to Finish pages, the command-line preselection and the
+// child manager. Each is a no-op until its page is
 // filled in; the bindings stay as they are.
 namespace dudaz {
 
 class Wizard;
 
-// Category page.
-void fillCategoryControls(Wizard& w);
-void selectCategoryByType(Wizard& w);
-void selectCategoryFromTree(Wizard& w);
-void applySelections(Wizard& w);
-
-// Action page.
-void setAction(Wizard& w, bool reset);
-void applyAction(Wizard& w);
-
 // Section page.
-void describeSection(Wizard& w, int row);
 void applySection(Wizard& w);
 
 // Setting page.

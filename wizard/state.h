@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/actions.h"
+#include "edit/sections.h"
+
 namespace dudaz {
 
 struct CategoryInfo;
@@ -19,11 +22,7 @@ struct IniSettingInfo;
 
 // One row of the Section list. The first currentEntryCount entries come from
 // the current files (fileRecord set), the rest from the catalogue.
-struct SectionEntry {
-    std::string name;
-    const IniSectionInfo* fileRecord = nullptr;
-    const SectionInfo* catalogueRecord = nullptr;
-};
+using SectionEntry = SectionCandidate;
 
 // One row of the Setting list; record is null for rows from the catalogue.
 struct SettingEntry {
@@ -52,18 +51,6 @@ struct IniChoice {
 struct FinishEntry {
     std::string value;
     std::string purpose;
-};
-
-// What describeSection learnt about the selected section.
-struct SectionFlags {
-    bool inCurrentFiles = false;
-    bool variableName = false;
-    bool fixedName = false;
-    bool variableKeys = false;
-    bool fixedKeys = false;
-    bool deleted = false;
-    bool hasDuplicate = false;
-    bool noKeysKnown = false;
 };
 
 struct WizardState {
@@ -102,8 +89,8 @@ struct WizardState {
     std::optional<std::string> settingPattern;
     bool showAll = false;
 
-    // Action: 0 none, 1..21 as in the action table, and its flags.
-    int action = 0;
+    // Action and its flags.
+    ActionCode action = ActionCode::None;
     bool addSetting = false;
     bool varNameOnly = false;
     bool fixedNameOnly = false;

@@ -53,7 +53,8 @@ void Wizard::onInitDialog() {
     ControlSurface& s = *surface_;
 
     initPreferencesPage(s, settings_);
-    fillCategoryControls(*this);
+    CategoryPage categories = categoryPage();
+    fillCategoryControls(categories);
     fillProjectChoice(s, projects_);
     fillTemplateChoice(s, catalogue_);
 
@@ -125,6 +126,15 @@ void Wizard::onPageEnter(int panelId) {
     default:
         break;
     }
+}
+
+CategoryPage Wizard::categoryPage() {
+    return CategoryPage{*surface_, state_, topics_.category, catalogue_, categoryTree_, preselecting_};
+}
+
+ActionPage Wizard::actionPage() {
+    return ActionPage{*surface_, state_,    topics_,    catalogue_, settings_, start_.startFile,
+                      categoryLoad_, childMode_, [this] { applySection(*this); }};
 }
 
 void Wizard::onDestroy(const Placement& finalPlacement) {

@@ -3,12 +3,16 @@
 // creates it, lets it run the construction sequence, creates the dialog and
 // its controls, attaches the control surface and then forwards every event
 // here. Tests do the same with a fake surface.
+#include <memory>
 #include <string>
 
+#include "chain/category_files.h"
 #include "chain/projects.h"
 #include "services/manager_settings.h"
 #include "wizard/control_surface.h"
 #include "wizard/options.h"
+#include "wizard/pages/action_page.h"
+#include "wizard/pages/category_page.h"
 #include "wizard/state.h"
 
 namespace dudaz {
@@ -75,6 +79,12 @@ public:
     HelpViewer* helpViewer() const { return helpViewer_; }
     const Options& options() const { return options_; }
     bool childMode() const { return childMode_; }
+
+    // The contexts of the page units, over this wizard's state.
+    CategoryPage categoryPage();
+    ActionPage actionPage();
+    /// The records of the last category load; null before the first.
+    const CategoryLoad* categoryLoad() const { return categoryLoad_.get(); }
     const std::string& resultFile() const { return resultFile_; }
 
     // True while the command-line preselection runs; some handlers then do
@@ -123,6 +133,8 @@ private:
     HelpTopics topics_;
     FinishEditing finishEditing_;
     bool preselecting_ = false;
+    CategoryTreeIndex categoryTree_;
+    std::shared_ptr<const CategoryLoad> categoryLoad_;
 };
 
 }  // namespace dudaz

@@ -159,6 +159,8 @@ TEST_F(Bindings, TypeAndTreeChangesForgetTheCategory) {
     EXPECT_TRUE(h.surface.selectChoice(id::TypeChoice, 1));
     EXPECT_TRUE(h.state().categoryByType);
 
+    // The tree is only in use with its radio button checked.
+    h.surface.selectRadio(id::CategoryRadio);
     h.state().categoryName = "Macros";
     EXPECT_TRUE(h.surface.selectTreeItem(id::CategoryTree, NoTreeItem));
     EXPECT_FALSE(h.state().categoryByType);
@@ -200,8 +202,8 @@ TEST_F(Bindings, PreselectionScopeRestoresTheFlag) {
 
 // ---- Action page ---------------------------------------------------------
 
-// Which of the Section page's name boxes each action radio enables:
-// 1 enabled, 0 disabled, -1 left as it was.
+// Which of the Section page's name boxes each action radio leaves enabled
+// (1) or disabled (0), once the action is set.
 struct ActionRadioCase {
     int radio;
     int action;
@@ -219,33 +221,34 @@ TEST_P(ActionRadios, SetTheActionAndTheNameBoxes) {
         h.surface.enable(id::RenameSectionInput, before);
         h.surface.setText(id::ActionStatus, "Duplicate sections found; Apply to fix.");
         EXPECT_TRUE(h.surface.selectRadio(c.radio));
-        EXPECT_EQ(h.state().action, c.action);
-        EXPECT_EQ(h.surface.isEnabled(id::NewSectionInput), c.newName < 0 ? before : c.newName == 1);
-        EXPECT_EQ(h.surface.isEnabled(id::RenameSectionInput), c.rename < 0 ? before : c.rename == 1);
-        EXPECT_EQ(h.surface.text(id::ActionStatus), "");
+        EXPECT_EQ(actionNumber(h.state().action), c.action);
+        EXPECT_EQ(h.surface.isEnabled(id::NewSectionInput), c.newName == 1);
+        EXPECT_EQ(h.surface.isEnabled(id::RenameSectionInput), c.rename == 1);
+        // The old message gives way to the action's description.
+        EXPECT_EQ(h.surface.text(id::ActionStatus), actionDescription(c.action));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllNineteen, ActionRadios,
     ::testing::Values(ActionRadioCase{id::AddSectRadio, 1, 0, 0}, ActionRadioCase{id::AddVNSectRadio, 2, 1, 0},
-                      ActionRadioCase{id::AddSetRadio, 3, -1, -1}, ActionRadioCase{id::EditSectRadio, 6, 0, 0},
-                      ActionRadioCase{id::EditSetRadio, 7, -1, -1}, ActionRadioCase{id::DelSectRadio, 8, 0, 0},
-                      ActionRadioCase{id::DelSetRadio, 9, -1, -1}, ActionRadioCase{id::RestSectRadio, 10, -1, -1},
-                      ActionRadioCase{id::RestSetRadio, 11, -1, -1}, ActionRadioCase{id::RenSectRadio, 12, 0, 1},
-                      ActionRadioCase{id::RenSetRadio, 13, -1, -1}, ActionRadioCase{id::MovSectRadio, 14, 0, 0},
-                      ActionRadioCase{id::MovSetRadio, 15, -1, -1}, ActionRadioCase{id::MovFSectRadio, 16, 0, 0},
-                      ActionRadioCase{id::MovFSetRadio, 17, -1, -1}, ActionRadioCase{id::CopySectRadio, 18, -1, -1},
-                      ActionRadioCase{id::CopySetRadio, 19, -1, -1}, ActionRadioCase{id::MergeSectRadio, 20, -1, -1},
-                      ActionRadioCase{id::MergeSetRadio, 21, -1, -1}));
+                      ActionRadioCase{id::AddSetRadio, 3, 0, 0}, ActionRadioCase{id::EditSectRadio, 6, 0, 0},
+                      ActionRadioCase{id::EditSetRadio, 7, 0, 0}, ActionRadioCase{id::DelSectRadio, 8, 0, 0},
+                      ActionRadioCase{id::DelSetRadio, 9, 0, 0}, ActionRadioCase{id::RestSectRadio, 10, 0, 0},
+                      ActionRadioCase{id::RestSetRadio, 11, 0, 0}, ActionRadioCase{id::RenSectRadio, 12, 0, 1},
+                      ActionRadioCase{id::RenSetRadio, 13, 0, 0}, ActionRadioCase{id::MovSectRadio, 14, 0, 0},
+                      ActionRadioCase{id::MovSetRadio, 15, 0, 0}, ActionRadioCase{id::MovFSectRadio, 16, 0, 0},
+                      ActionRadioCase{id::MovFSetRadio, 17, 0, 0}, ActionRadioCase{id::CopySectRadio, 18, 0, 0},
+                      ActionRadioCase{id::CopySetRadio, 19, 0, 0}, ActionRadioCase{id::MergeSectRadio, 20, 0, 0},
+                      ActionRadioCase{id::MergeSetRadio, 21, 0, 0}));
 
 TEST_F(Bindings, ActionRadioUncheckedKeepsTheAction) {
     WizardHarness h;
-    h.state().action = 7;
+    h.state().action = ActionCode::EditSet;
     UiEvent e = uiEvent(UiEventKind::RadioSelected, id::DelSectRadio, page::Action);
     e.checked = false;
     h.surface.fire(e);
-    EXPECT_EQ(h.state().action, 7);
+    EXPECT_EQ(h.state().action, ActionCode::EditSet);
 }
 
 // ---- Section and Setting pages -----------------------------------------
