@@ -110,8 +110,9 @@ private:
     }
 
     // Opens the file a reference names and builds its own chain; nullptr
-    // (with the kind's warning) when it cannot be opened.
-    DCirfile* openReferenced(const std::string& path, int kind, bool link) {
+    // (with the kind's warning) when it cannot be opened. `head` receives
+    // the chain's head.
+    DCirfile* openReferenced(const std::string& path, int kind, bool link, DCirfile** head = nullptr) {
         const KindKeys keys = keysOf(kind);
         std::unique_ptr<DCirfile> reader;
         if (filekind::isFormat(kind))
@@ -122,10 +123,10 @@ private:
             logMessage(2, 1, keys.missing, path);
             return nullptr;
         }
-        if (filekind::isFormat(kind))
-            buildFormatChain(static_cast<DCfrfile&>(*reader), "Templates", keys.key, link);
-        else
-            buildChain(*reader, "Templates", keys.key, link);
+        DCirfile* built = filekind::isFormat(kind)
+                              ? buildFormatChain(static_cast<DCfrfile&>(*reader), "Templates", keys.key, link)
+                              : buildChain(*reader, "Templates", keys.key, link);
+        if (head) *head = built;
         openStarts_.push_back(std::move(reader));
         return openStarts_.back().get();
     }
@@ -248,10 +249,10 @@ private:
         if (kind == filekind::Configs) registerFiles(configs, filekind::Configs);
         info("Processed config files");
 
-        auto follow = [&](DCirfile& from, std::initializer_list<const char*> keys, int fileKind,
-                          bool link) -> DCirfile* {
+        auto follow = [&](DCirfile& from, std::initializer_list<const char*> keys, int fileKind, bool link,
+                          DCirfile** chainHead = nullptr) -> DCirfile* {
             std::optional<std::string> path = reference(from, keys);
-            return path ? openReferenced(*path, fileKind, link) : nullptr;
+            return path ? openReferenced(*path, fileKind, link, chainHead) : nullptr;
         };
         if (kind == filekind::Macros) {
             if (DCirfile* macros = follow(*head, {"Macros", "MacroFile"}, filekind::Macros, false))
@@ -263,10 +264,8 @@ private:
             info("Processed language file");
         } else if (filekind::isFormat(kind)) {
             DCirfile* formatHead = nullptr;
-            if (DCirfile* formats = follow(*head, {"Formats"}, filekind::Formats, true)) {
+            if (DCirfile* formats = follow(*head, {"Formats"}, filekind::Formats, true, &formatHead)) {
                 formatFiles = chainOf(*formats, filekind::Formats);
-                // The linked format chain answers through its last file.
-                formatHead = formatFiles.back();
                 if (kind == filekind::Formats) registerFiles(formatFiles, filekind::Formats);
             }
             const std::pair<const char*, int> others[] = {

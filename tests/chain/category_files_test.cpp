@@ -1,0 +1,368 @@
+#include "chain/category_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "support/log_capture.h"
+#include "wizard/wizard_harness.h"
+
+namespace dudaz {
+namespace {
+
+using test::LogCapture;
+using testing::InstallTree;
+
+// A catalogue that knows no section: every name is unknown, a macro only by
+// the lists the test gives.
+class NoSections : public CategoryCatalogue {
+public:
+    std::set<std::string> macroSections;           // lower-case names
+    std::map<std::string, std::string> macroHelps;
+    std::map<std::string, std::string> scopes;
+
+    Match matchSection(std::string_view, int) const override { return {}; }
+    const SettingInfo* fixedSetting(const SectionInfo*, std::string_view) const override { return nullptr; }
+    std::optional<std::string> macroHelp(std::string_view name) const override {
+        auto it = macroHelps.find(std::string(name));
+        return it == macroHelps.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    bool isMacroSection(std::string_view name) const override { return macroSections.count(lowerAscii(name)) != 0; }
+    std::optional<std::string> scope(std::string_view baseName) const override {
+        auto it = scopes.find(std::string(baseName));
+        return it == scopes.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    const CategoryInfo* categoryOfKind(int) const override { return nullptr; }
+};
+
+// A start file in a local folder, two system configuration files, and the
+// macro, language and format files they name. Both configuration files name
+// the same macro file.
+class CategoryTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.write("projects/one/start.ini", R"(; start
+[Templates]
+Configs=..\..\qlt\system\configs\base.ini
+Macros=..\..\qlt\system\macros\macros.ini
+[Macros]
+A=1
+[Options]
+B=2
+)");
+        tree.write("qlt/system/configs/base.ini", R"(; base
+[Templates]
+Scope=Base
+Configs=root.ini
+Macros=..\macros\macros.ini
+Languages=..\languages\english.ini
+Formats=..\formats\formats.ini
+[Macros]
+C=3
+)");
+        tree.write("qlt/system/configs/root.ini", R"(; root
+[Templates]
+Macros=..\macros\extra.ini
+[Setup]
+D=4
+)");
+        tree.write("qlt/system/macros/macros.ini", R"(; macros
+[Templates]
+Macros=more.ini
+[Head]
+M=<b>
+[Options]
+E=5
+)");
+        tree.write("qlt/system/macros/more.ini", R"(; more
+[Tail]
+T=1
+)");
+        tree.write("qlt/system/macros/extra.ini", R"(; extra
+[Templates]
+Macros=more.ini
+[Extra]
+X=1
+)");
+        tree.write("qlt/system/languages/english.ini", R"(; english
+[Templates]
+Languages=base.ini
+[Words]
+Yes=Yes
+)");
+        tree.write("qlt/system/languages/base.ini", R"(; a language file of the same base name as no config
+[Words]
+No=No
+)");
+        tree.write("qlt/system/formats/formats.ini", R"(; formats
+[Templates]
+Tables=tables.ini
+Pages=pages.ini
+[Body]
+Font=Serif
+)");
+        tree.write("qlt/system/formats/tables.ini", "; tables\n[Grid]\nRule=thin\n");
+        tree.write("qlt/system/formats/pages.ini", "; pages\n[Right]\nMargin=1\n");
+    }
+
+    CategoryRequest request(char letter, bool all = true) const {
+        CategoryRequest r;
+        r.startFile = tree.path("projects/one/start.ini").string();
+        r.letter = letter;
+        r.getAllInis = all;
+        return r;
+    }
+
+    static std::vector<std::string> fileNames(const CategoryLoad& load) {
+        std::vector<std::string> names;
+        for (const IniFileInfo* f : load.categoryFiles()) names.push_back(f->name);
+        return names;
+    }
+
+    static std::vector<std::string> sectionNames(const CategoryLoad& load) {
+        std::vector<std::string> names;
+        for (const auto& chain : load.currentSectionIndex()) names.push_back(chain.name);
+        return names;
+    }
+
+    InstallTree tree;
+    NoSections catalogue;
+};
+
+struct LoaderCase {
+    const char* title;
+    char letter;
+    bool all;
+    std::vector<std::string> files;
+    int kind;
+};
+
+void PrintTo(const LoaderCase& c, std::ostream* out) { *out << c.title; }
+
+class Loaders : public CategoryTree, public ::testing::WithParamInterface<LoaderCase> {};
+
+TEST_P(Loaders, RegisterTheFilesOfTheKind) {
+    const LoaderCase& c = GetParam();
+    std::unique_ptr<CategoryLoad> load = loadCategoryFiles(request(c.letter, c.all), catalogue);
+    EXPECT_EQ(fileNames(*load), c.files);
+    int position = 0;
+    const IniFileInfo* previous = nullptr;
+    for (const IniFileInfo* f : load->categoryFiles()) {
+        EXPECT_EQ(f->categoryNumber, c.kind) << f->name;
+        EXPECT_EQ(f->position, ++position);
+        EXPECT_EQ(f->previous, previous);
+        if (previous) {
+            EXPECT_EQ(previous->next, f);
+        }
+        previous = f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLoaders, Loaders,
+    ::testing::Values(
+        LoaderCase{"configs, all files", 'C', true, {"start", "base", "root"}, filekind::Configs},
+        LoaderCase{"configs, chain", 'C', false, {"start", "base", "root"}, filekind::Configs},
+        // The macro file both configuration files name is there once, and
+        // the second macro chain stops at the file gathered already.
+        LoaderCase{"macros, all files", 'M', true, {"start", "base", "root", "macros", "more", "extra"},
+                   filekind::Macros},
+        // Only the effective reference: the start file's own.
+        LoaderCase{"macros, chain", 'M', false, {"macros", "more"}, filekind::Macros},
+        LoaderCase{"languages, all files", 'L', true, {"english", "base"}, filekind::Languages},
+        LoaderCase{"languages, chain", 'L', false, {"english", "base"}, filekind::Languages},
+        LoaderCase{"formats, all files", 'F', true, {"formats"}, filekind::Formats},
+        LoaderCase{"formats, chain", 'F', false, {"formats"}, filekind::Formats},
+        // Named by the format file, not by a configuration file.
+        LoaderCase{"tables, all files", 'T', true, {"tables"}, filekind::Tables},
+        LoaderCase{"tables, chain", 'T', false, {"tables"}, filekind::Tables},
+        LoaderCase{"pages, all files", 'P', true, {"pages"}, filekind::Pages},
+        LoaderCase{"pages, chain", 'P', false, {"pages"}, filekind::Pages},
+        LoaderCase{"subformats: none named", 'S', true, {}, filekind::SubFormats},
+        LoaderCase{"content models", 'D', true, {}, 0},
+        LoaderCase{"no kind", 0, false, {}, 0}));
+
+TEST_F(CategoryTree, ConfigurationSectionsOfTheMacroCategoryAreKeptOnlyWhenTheyAreMacros) {
+    catalogue.macroSections = {"macros"};
+    std::unique_ptr<CategoryLoad> load = loadCategoryFiles(request('M'), catalogue);
+    EXPECT_EQ(load->configFileCount(), 3);
+    // [Options] of the start file is left out, every section of a macro file kept.
+    EXPECT_EQ(sectionNames(*load),
+              (std::vector<std::string>{"Macros", "Templates", "Head", "Options", "Tail", "Extra"}));
+    const NameChain<IniSectionInfo>* macros = load->sectionsNamed("MACROS");
+    ASSERT_NE(macros, nullptr);
+    ASSERT_EQ(macros->records.size(), 2u);
+    EXPECT_EQ(macros->records[0]->file->name, "start");
+    EXPECT_EQ(macros->records[1]->file->name, "base");
+
+    // The chain loader reads macro files only, and all of their sections.
+    load = loadCategoryFiles(request('M', false), catalogue);
+    EXPECT_EQ(load->configFileCount(), 0);
+    EXPECT_EQ(sectionNames(*load), (std::vector<std::string>{"Templates", "Head", "Options", "Tail"}));
+}
+
+TEST_F(CategoryTree, FilesKeepTheirScopeAndSystemMark) {
+    catalogue.scopes = {{"start", "Project"}, {"base", "Catalogue scope"}};
+    std::unique_ptr<CategoryLoad> load = loadCategoryFiles(request('C'), catalogue);
+    ASSERT_EQ(load->categoryFiles().size(), 3u);
+    const IniFileInfo& start = *load->categoryFiles()[0];
+    const IniFileInfo& base = *load->categoryFiles()[1];
+    const IniFileInfo& root = *load->categoryFiles()[2];
+    EXPECT_FALSE(start.isSystem);
+    EXPECT_TRUE(base.isSystem);
+    EXPECT_EQ(start.scope, "Project");    // from the catalogue
+    EXPECT_EQ(base.scope, "Base");        // its own comes first
+    EXPECT_EQ(root.scope, std::nullopt);  // neither
+    EXPECT_EQ(base.path, tree.path("qlt/system/configs/base.ini").string());
+}
+
+TEST_F(CategoryTree, NothingIsLoadedWithoutAStartFile) {
+    LogCapture log;
+    CategoryRequest r = request('C');
+    r.startFile.clear();
+    EXPECT_TRUE(loadCategoryFiles(r, catalogue)->empty());
+
+    r.startFile = tree.path("projects/none.ini").string();
+    EXPECT_TRUE(loadCategoryFiles(r, catalogue)->empty());
+    r.getAllInis = false;
+    EXPECT_TRUE(loadCategoryFiles(r, catalogue)->empty());
+    EXPECT_EQ(log.countOf("E1: Cannot open config file " + r.startFile), 2u);
+}
+
+TEST_F(CategoryTree, AMissingReferencedFileIsLeftOutWithItsWarning) {
+    tree.write("qlt/system/configs/root.ini", "; root\n[Templates]\nMacros=gone.ini\n");
+    LogCapture log;
+    std::unique_ptr<CategoryLoad> load = loadCategoryFiles(request('M'), catalogue);
+    EXPECT_EQ(fileNames(*load), (std::vector<std::string>{"start", "base", "root", "macros", "more"}));
+    EXPECT_TRUE(log.has("W1: Macro file not found: " + tree.path("qlt/system/configs/gone.ini").string()));
+}
+
+TEST(SystemFiles, EitherSeparatorMarksASystemFolder) {
+    struct Case {
+        const char* path;
+        bool system;
+    } cases[] = {
+        {R"(C:\quillet\qlt\system\configs\base.ini)", true},
+        {"/opt/quillet/qlt/system/configs/base.ini", true},
+        {"/opt/quillet/qlt/SYSTEM/base.ini", true},
+        {R"(/opt/quillet/qlt\System\base.ini)", true},
+        {"/opt/quillet/qlt/local/base.ini", false},
+        {"/opt/quillet/qlt/systems/base.ini", false},
+        {"/opt/quillet/system.ini", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isSystemPath(c.path), c.system) << c.path;
+}
+
+// One configuration file read section by section.
+class SectionScan : public ::testing::Test {
+protected:
+    const CategoryLoad& scan(const std::string& text) {
+        tree.write("start.ini", text);
+        CategoryRequest r;
+        r.startFile = tree.path("start.ini").string();
+        r.letter = 'C';
+        load = loadCategoryFiles(r, catalogue);
+        return *load;
+    }
+    const IniSectionInfo& section(const std::string& name) {
+        const NameChain<IniSectionInfo>* chain = load->sectionsNamed(name);
+        if (!chain) throw std::runtime_error("no section " + name);
+        return *chain->records.front();
+    }
+    static std::vector<std::string> keys(const IniSectionInfo& s) { return s.settingNames; }
+
+    InstallTree tree;
+    NoSections catalogue;
+    std::unique_ptr<CategoryLoad> load;
+};
+
+TEST_F(SectionScan, ASecondSectionOfTheSameNameIsNotRead) {
+    const CategoryLoad& l = scan("; s\n[Options]\nA=1\n[Other]\nB=2\n[options]\nZ=9\n");
+    const IniFileInfo& file = *l.categoryFiles().front();
+    EXPECT_TRUE(file.hasDuplicateSections);
+    EXPECT_EQ(file.sectionNames, (std::vector<std::string>{"Options", "Other"}));
+    EXPECT_EQ(file.sectionCount, 2);
+    EXPECT_TRUE(section("Options").duplicated);
+    EXPECT_FALSE(section("Other").duplicated);
+    EXPECT_EQ(keys(section("Options")), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(SectionScan, AKeyWrittenTwiceKeepsItsFirstLineMarked) {
+    const CategoryLoad& l = scan("; s\n[Options]\nA=1\nB=2\na=3\n;=x=1\n;=x=2\n");
+    const IniSectionInfo& s = section("Options");
+    EXPECT_TRUE(s.hasDuplicateSettings);
+    EXPECT_EQ(keys(s), (std::vector<std::string>{"A", "B", ";=x", ";=x"}));
+    EXPECT_EQ(s.settingCount, 4);
+    EXPECT_TRUE(s.settings[0]->duplicated);
+    EXPECT_EQ(s.settings[0]->value, "1");
+    EXPECT_FALSE(s.settings[1]->duplicated);
+    EXPECT_FALSE(s.settings[2]->duplicated);
+    // Indexes of the load: every record, and each distinct key with its records.
+    EXPECT_EQ(l.currentSettings().size(), 4u);
+    ASSERT_EQ(l.currentSettingIndex().size(), 3u);
+    EXPECT_EQ(l.currentSettingIndex()[2].records.size(), 2u);
+}
+
+TEST_F(SectionScan, ValuesKeepASecondLeadingBlank) {
+    scan("; s\n[Options]\nNone=x\nOne= x\nTwo=  x\n");
+    const IniSectionInfo& s = section("Options");
+    ASSERT_EQ(s.settingCount, 3);
+    EXPECT_EQ(s.settings[0]->value, "x");
+    EXPECT_EQ(s.settings[1]->value, "x");
+    EXPECT_EQ(s.settings[2]->value, "  x");
+    EXPECT_EQ(s.settings[2]->section, &s);
+}
+
+TEST_F(SectionScan, HelpLinesRulersAndMacroContent) {
+    catalogue.macroHelps = {{"Known", "Known from the catalogue"}};
+    scan(R"(; s
+[First]
+;=help=Does things
+Key=val
+[Late]
+Key=val
+;=help=late
+[Ruler]
+;==========
+K=v
+[Content]
+<p>text</p>
+[Braces]
+{x}=1
+[Empty]
+[Known]
+Q=1
+[Unknown]
+Q=1
+)");
+    const IniSectionInfo& first = section("First");
+    EXPECT_TRUE(first.isMacro);
+    EXPECT_FALSE(first.invalid);
+    EXPECT_EQ(first.help, "Does things");
+    EXPECT_EQ(keys(first), (std::vector<std::string>{"Key"}));
+
+    // After a key it is an ordinary key.
+    const IniSectionInfo& late = section("Late");
+    EXPECT_FALSE(late.isMacro);
+    EXPECT_TRUE(late.invalid);
+    EXPECT_EQ(keys(late), (std::vector<std::string>{"Key", ";=help"}));
+
+    EXPECT_EQ(keys(section("Ruler")), (std::vector<std::string>{"K"}));
+
+    for (const char* name : {"Content", "Braces", "Empty"}) {
+        EXPECT_TRUE(section(name).isMacro) << name;
+        EXPECT_FALSE(section(name).invalid) << name;
+        EXPECT_EQ(section(name).settingCount, 0) << name;
+    }
+    EXPECT_TRUE(section("Known").isMacro);
+    EXPECT_EQ(section("Known").help, "Known from the catalogue");
+    EXPECT_TRUE(section("Unknown").invalid);
+    EXPECT_TRUE(load->categoryFiles().front()->hasInvalidSections);
+}
+
+}  // namespace
+}  // namespace dudaz
