@@ -131,21 +131,22 @@ SectionCandidates collectSectionCandidates(const SectionQuery& q, const Category
 
     bool bySetting = false;
     if (q.settingPattern && !q.settingPattern->empty()) {
-        for (std::size_t i : names)
+        for (std::size_t i : names) {
+            const IniSectionInfo* match = nullptr;
+            // Every record is tested, so that a duplicate in any file is noted.
             for (const IniSectionInfo* r : index[i].records)
-                if (sectionQualifies(q, r, nullptr, out.found) && hasSettingMatching(*r, *q.settingPattern)) {
-                    out.entries.push_back({index[i].name, r, nullptr});
-                    break;
-                }
+                if (sectionQualifies(q, r, nullptr, out.found) && !match && hasSettingMatching(*r, *q.settingPattern))
+                    match = r;
+            if (match) out.entries.push_back({index[i].name, match, nullptr});
+        }
         bySetting = !out.entries.empty();
     }
     if (!bySetting) {
-        for (std::size_t i : names)
-            for (const IniSectionInfo* r : index[i].records)
-                if (sectionQualifies(q, r, nullptr, out.found)) {
-                    out.entries.push_back({index[i].name, index[i].records.front(), nullptr});
-                    break;
-                }
+        for (std::size_t i : names) {
+            bool qualifies = false;
+            for (const IniSectionInfo* r : index[i].records) qualifies = sectionQualifies(q, r, nullptr, out.found) || qualifies;
+            if (qualifies) out.entries.push_back({index[i].name, index[i].records.front(), nullptr});
+        }
     }
     out.currentCount = static_cast<int>(out.entries.size());
 
