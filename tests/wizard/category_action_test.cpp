@@ -350,6 +350,32 @@ TEST_F(CategoryAndAction, DuplicatesStopTheFirstApplyOnceWithTheMergeAction) {
     expectEntriesInTheLoad();
 }
 
+TEST_F(CategoryAndAction, ANewLoadLeavesNoPointerIntoTheRecordsItReplaces) {
+    open();
+    applyWith(id::EditSectRadio);
+    const CategoryLoad* first = h->wizard.categoryLoad();
+    ASSERT_NE(first, nullptr);
+    // What the later pages keep of the first load.
+    WizardState& st = h->state();
+    const IniSectionInfo* section = first->currentSections().front();
+    st.fileSection = section;
+    st.fileSetting = first->currentSettings().front();
+    st.settingEntries.push_back({"Split", "Yes", first->currentSettings().front()});
+    st.iniRows.push_back({"Yes", "Project", "start", section->file});
+    st.selectedIni.file = st.sourceIni.file = st.destinationIni.file = section->file;
+
+    h->surface.clickButton(id::ApplyActionButton);
+    EXPECT_NE(h->wizard.categoryLoad(), first);
+    EXPECT_EQ(st.fileSection, nullptr);
+    EXPECT_EQ(st.fileSetting, nullptr);
+    EXPECT_TRUE(st.settingEntries.empty());
+    EXPECT_TRUE(st.iniRows.empty());
+    EXPECT_EQ(st.selectedIni.file, nullptr);
+    EXPECT_EQ(st.sourceIni.file, nullptr);
+    EXPECT_EQ(st.destinationIni.file, nullptr);
+    expectEntriesInTheLoad();
+}
+
 TEST_F(CategoryAndAction, DuplicateSettingsSwitchToMergeSet) {
     tree.write("qlt/system/configs/base.ini", std::string(kBase) + "Level=2\n");
     open();
