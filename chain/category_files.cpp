@@ -58,8 +58,21 @@ bool isSystemPath(std::string_view path) {
     return p.find("/system/") != std::string::npos;
 }
 
+std::size_t CategoryLoad::NoCaseHash::operator()(std::string_view name) const noexcept {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        h = (h ^ (u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
+    }
+    return h;
+}
+
+bool CategoryLoad::NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return equalNoCase(a, b);
+}
+
 const NameChain<IniSectionInfo>* CategoryLoad::sectionsNamed(std::string_view name) const {
-    auto it = sectionIndexOf_.find(lowerAscii(name));
+    auto it = sectionIndexOf_.find(name);
     return it == sectionIndexOf_.end() ? nullptr : &sectionIndex_[it->second];
 }
 
@@ -290,21 +303,21 @@ private:
         s.name = name;
         s.file = &file;
         load_->sections_.push_back(&s);
-        const std::string key = lowerAscii(name);
-        auto [it, added] = load_->sectionIndexOf_.try_emplace(key, load_->sectionIndex_.size());
+        auto [it, added] = load_->sectionIndexOf_.try_emplace(s.name, load_->sectionIndex_.size());
         if (added) load_->sectionIndex_.push_back({name, {}});
         load_->sectionIndex_[it->second].records.push_back(&s);
         return s;
     }
 
-    IniSettingInfo& newSetting(std::string_view key, const std::string& value, IniSectionInfo& section,
+    IniSettingInfo& newSetting(std::string_view key, std::string value, IniSectionInfo& section,
                                const CategoryCatalogue::Match& match) {
         IniSettingInfo& s = load_->settingStore_.emplace_back();
         s.name = std::string(key);
         s.section = &section;
-        s.value = !value.empty() && (value.front() == ' ' || value.front() == '\t') ? " " + value : value;
+        if (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.insert(value.begin(), ' ');
+        s.value = std::move(value);
         load_->settings_.push_back(&s);
-        auto [it, added] = load_->settingIndexOf_.try_emplace(lowerAscii(key), load_->settingIndex_.size());
+        auto [it, added] = load_->settingIndexOf_.try_emplace(s.name, load_->settingIndex_.size());
         if (added) load_->settingIndex_.push_back({s.name, {}});
         load_->settingIndex_[it->second].records.push_back(&s);
 
@@ -339,12 +352,25 @@ private:
         }
 
         bool macroContent = false;
-        std::unordered_set<std::string> kept;  // lower-case keys kept
+        // The keys kept, looked up in a table once a section has many.
+        CategoryLoad::NameIndex kept;
+        auto keptAlready = [&](std::string_view key) -> IniSettingInfo* {
+            if (s.settings.size() < 32) {
+                for (IniSettingInfo* earlier : s.settings)
+                    if (!earlier->name.starts_with(";") && equalNoCase(earlier->name, key)) return earlier;
+                return nullptr;
+            }
+            if (kept.empty())
+                for (std::size_t i = 0; i < s.settings.size(); ++i)
+                    if (!s.settings[i]->name.starts_with(";")) kept.try_emplace(s.settings[i]->name, i);
+            auto it = kept.find(key);
+            return it == kept.end() ? nullptr : s.settings[it->second];
+        };
         if (reader.findSection(s.name)) {
             while (reader.nextKey()) {
                 const std::optional<std::string> keyText = reader.keyText();
                 const std::string_view key = trimRight(keyText ? std::string_view(*keyText) : std::string_view());
-                const std::string value = reader.valueText().value_or(std::string());
+                std::string value = reader.valueText().value_or(std::string());
                 if (value.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
                     macroContent = true;
                     continue;
@@ -357,19 +383,17 @@ private:
                     continue;
                 }
                 if (filekind::isFormat(kind)) formatKeys(s, key, value);
-                const std::string lower = lowerAscii(key);
-                if (!key.starts_with(";") && kept.count(lower)) {
-                    s.hasDuplicateSettings = true;
-                    for (IniSettingInfo* earlier : s.settings)
-                        if (equalNoCase(earlier->name, key)) {
-                            earlier->duplicated = true;
-                            break;
-                        }
-                    continue;
+                if (!key.starts_with(";")) {
+                    if (IniSettingInfo* earlier = keptAlready(key)) {
+                        s.hasDuplicateSettings = true;
+                        earlier->duplicated = true;
+                        continue;
+                    }
                 }
-                kept.insert(lower);
                 s.settingNames.emplace_back(key);
-                s.settings.push_back(&newSetting(key, value, s, match));
+                IniSettingInfo& added = newSetting(key, std::move(value), s, match);
+                s.settings.push_back(&added);
+                if (!kept.empty() && !key.starts_with(";")) kept.try_emplace(added.name, s.settings.size() - 1);
             }
         }
         s.settingCount = static_cast<int>(s.settings.size());

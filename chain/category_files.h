@@ -147,16 +147,26 @@ public:
 private:
     friend class CategoryLoader;
 
+    // Names compared without regard to ASCII case.
+    struct NoCaseHash {
+        std::size_t operator()(std::string_view name) const noexcept;
+    };
+    struct NoCaseEqual {
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    // Keys are views of the names held by the records, which never move.
+    using NameIndex = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
+
     std::deque<IniFileInfo> fileStore_;
     std::deque<IniSectionInfo> sectionStore_;
     std::deque<IniSettingInfo> settingStore_;
     std::vector<IniFileInfo*> files_;
     std::vector<IniSectionInfo*> sections_;
     std::vector<NameChain<IniSectionInfo>> sectionIndex_;
-    std::unordered_map<std::string, std::size_t> sectionIndexOf_;  // lower-case name -> index
+    NameIndex sectionIndexOf_;
     std::vector<IniSettingInfo*> settings_;
     std::vector<NameChain<IniSettingInfo>> settingIndex_;
-    std::unordered_map<std::string, std::size_t> settingIndexOf_;
+    NameIndex settingIndexOf_;
     int configFileCount_ = 0;
 };
 
