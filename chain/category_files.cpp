@@ -14,6 +14,16 @@ namespace {
 // A file that could not be opened at all; an empty file is still a file.
 bool opened(const DCirfile& reader) { return reader.errorState() != 1; }
 
+inline char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Equality ignoring ASCII case; inline, as it runs for every key read.
+inline bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i])) return false;
+    return true;
+}
+
 std::string_view trimRight(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
@@ -68,7 +78,20 @@ std::size_t CategoryLoad::NoCaseHash::operator()(std::string_view name) const no
 }
 
 bool CategoryLoad::NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    return equalNoCase(a, b);
+    return sameName(a, b);
+}
+
+const std::vector<NameChain<IniSettingInfo>>& CategoryLoad::currentSettingIndex() const {
+    if (!settingIndexBuilt_) {
+        settingIndexBuilt_ = true;
+        NameIndex numbers;
+        for (IniSettingInfo* s : settings_) {
+            auto [it, added] = numbers.try_emplace(s->name, settingIndex_.size());
+            if (added) settingIndex_.push_back({s->name, {}});
+            settingIndex_[it->second].records.push_back(s);
+        }
+    }
+    return settingIndex_;
 }
 
 const NameChain<IniSectionInfo>* CategoryLoad::sectionsNamed(std::string_view name) const {
@@ -317,9 +340,6 @@ private:
         if (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.insert(value.begin(), ' ');
         s.value = std::move(value);
         load_->settings_.push_back(&s);
-        auto [it, added] = load_->settingIndexOf_.try_emplace(s.name, load_->settingIndex_.size());
-        if (added) load_->settingIndex_.push_back({s.name, {}});
-        load_->settingIndex_[it->second].records.push_back(&s);
 
         if (match.info) {
             s.keyKind = match.keyKinds;
@@ -357,16 +377,19 @@ private:
         auto keptAlready = [&](std::string_view key) -> IniSettingInfo* {
             if (s.settings.size() < 32) {
                 for (IniSettingInfo* earlier : s.settings)
-                    if (!earlier->name.starts_with(";") && equalNoCase(earlier->name, key)) return earlier;
+                    if (sameName(earlier->name, key)) return earlier;
                 return nullptr;
             }
             if (kept.empty())
                 for (std::size_t i = 0; i < s.settings.size(); ++i)
-                    if (!s.settings[i]->name.starts_with(";")) kept.try_emplace(s.settings[i]->name, i);
+                    kept.try_emplace(s.settings[i]->name, i);
             auto it = kept.find(key);
             return it == kept.end() ? nullptr : s.settings[it->second];
         };
         if (reader.findSection(s.name)) {
+            // Most sections hold a few keys: one block each instead of regrowing.
+            s.settings.reserve(16);
+            s.settingNames.reserve(16);
             while (reader.nextKey()) {
                 const std::optional<std::string> keyText = reader.keyText();
                 const std::string_view key = trimRight(keyText ? std::string_view(*keyText) : std::string_view());
@@ -393,7 +416,7 @@ private:
                 s.settingNames.emplace_back(key);
                 IniSettingInfo& added = newSetting(key, std::move(value), s, match);
                 s.settings.push_back(&added);
-                if (!kept.empty() && !key.starts_with(";")) kept.try_emplace(added.name, s.settings.size() - 1);
+                if (!kept.empty()) kept.try_emplace(added.name, s.settings.size() - 1);
             }
         }
         s.settingCount = static_cast<int>(s.settings.size());

@@ -139,7 +139,9 @@ public:
     /// The records of a section name (any case); nullptr when none.
     const NameChain<IniSectionInfo>* sectionsNamed(std::string_view name) const;
     const std::vector<IniSettingInfo*>& currentSettings() const { return settings_; }
-    const std::vector<NameChain<IniSettingInfo>>& currentSettingIndex() const { return settingIndex_; }
+    /// Distinct key names by first appearance, each with its records. Built
+    /// on first use: the section list never needs it.
+    const std::vector<NameChain<IniSettingInfo>>& currentSettingIndex() const;
     /// Files of the start chain (all-files loader); 0 for the chain loader.
     int configFileCount() const { return configFileCount_; }
     bool empty() const { return files_.empty(); }
@@ -165,8 +167,8 @@ private:
     std::vector<NameChain<IniSectionInfo>> sectionIndex_;
     NameIndex sectionIndexOf_;
     std::vector<IniSettingInfo*> settings_;
-    std::vector<NameChain<IniSettingInfo>> settingIndex_;
-    NameIndex settingIndexOf_;
+    mutable std::vector<NameChain<IniSettingInfo>> settingIndex_;
+    mutable bool settingIndexBuilt_ = false;
     int configFileCount_ = 0;
 };
 

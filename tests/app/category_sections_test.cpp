@@ -1,0 +1,128 @@
+// The sample installation in the real dialog: every category of the tree,
+// applied with "Edit one setting in section", lists its sections; pictures
+// of the coloured Section list for a person to look at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include "app/config_mgr.h"
+#include "catalogue/catalogue.h"
+#include "gui_support.h"
+#include "wizard/ids.h"
+#include "wizard/wizard.h"
+
+namespace dudaz::testing {
+namespace {
+
+using app::ConfigMgr;
+
+class SampleCategories : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        if (!tree_.copySample()) GTEST_SKIP() << "no sample installation";
+        const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
+        if (fs::exists(samples)) fs::copy(samples, tree_.path() / "samples", fs::copy_options::recursive);
+        tree_.useAsInstallation();
+    }
+    void TearDown() override {
+        if (dialog_) dialog_->Destroy();
+        pump(1);
+    }
+
+    bool send(UiEvent e, bool checked = false) {
+        e.checked = checked;
+        return dialog_->wizard().onEvent(e);
+    }
+
+    TempTree tree_;
+    ConfigMgr* dialog_ = nullptr;
+};
+
+struct Listed {
+    std::string category;
+    int rows = 0;
+    std::string status;
+};
+
+TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
+    dialog_ = new ConfigMgr(Options{}, theCatalogue());
+    dialog_->InitDialog();
+    dialog_->Move(0, 0);
+    dialog_->Show();
+    pump(10);
+    ControlSurface& s = dialog_->surface();
+    WizardState& st = dialog_->wizard().state();
+
+    // The first registered project.
+    s.setChecked(id::ProjectRadio, true);
+    s.choiceSelect(id::ProjectChoice, 1);
+    send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
+    ASSERT_TRUE(st.categoryOpen) << s.text({id::Status, page::Start});
+
+    s.setChecked(id::CategoryRadio, true);
+    send(uiEvent(UiEventKind::RadioSelected, id::CategoryRadio, page::Category), true);
+    auto* tree = dialog_->controls().get<wxTreeCtrl>(page::Category, id::CategoryTree);
+    ASSERT_NE(tree, nullptr);
+    std::vector<wxTreeItemId> items;
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+        wxTreeItemId item = pending.back();
+        pending.pop_back();
+        if (item != tree->GetRootItem()) items.push_back(item);
+        std::vector<wxTreeItemId> children;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+            children.push_back(c);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    ASSERT_FALSE(items.empty());
+
+    const std::string shots = std::string(DUDAZ_BINARY_DIR) + "/shots";
+    wxFileName::Mkdir(shots, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::vector<Listed> listed;
+    for (const wxTreeItemId& item : items) {
+        tree->SelectItem(item);
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
+        s.setChecked(id::EditSetRadio, true);
+        send(uiEvent(UiEventKind::RadioSelected, id::EditSetRadio, page::Action), true);
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
+        // A first press may stop at duplicates; the second goes on.
+        if (s.text(id::ActionStatus).find("Duplicate") != std::string::npos)
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
+        const std::string name = tree->GetItemText(item).utf8_string();
+        listed.push_back({name, st.sectionOpen ? s.listRowCount(id::SectionList) : 0, s.text(id::ActionStatus)});
+
+        if (st.sectionOpen && wxFileName::FileExists("/usr/bin/import")) {
+            dialog_->Refresh();
+            dialog_->Update();
+            pump(10);
+            std::string file = shots + "/sections-" + name + ".png";
+            for (char& c : file)
+                if (c == ' ') c = '_';
+            const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager", file.c_str(),
+                                        nullptr};
+            EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
+        }
+        // Back to the Category page for the next one.
+        dialog_->wizard().onPageEnter(id::CategoryPanel);
+        s.notebookSelect(page::Category);
+    }
+
+    for (const Listed& l : listed) {
+        std::cout << l.category << ": " << l.rows << " rows; " << l.status << "\n";
+        // Content models have no files of their own.
+        if (l.category == "Content Models")
+            EXPECT_EQ(l.status, "No ini files found for the selected category.");
+        else
+            EXPECT_GT(l.rows, 0) << l.category << ": " << l.status;
+    }
+}
+
+}  // namespace
+}  // namespace dudaz::testing
