@@ -3,6 +3,8 @@
 // of the coloured Section list for a person to look at.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ protected:
         if (!tree_.copySample()) GTEST_SKIP() << "no sample installation";
         const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
         if (fs::exists(samples)) fs::copy(samples, tree_.path() / "samples", fs::copy_options::recursive);
+        // An installed tree has the folder for local copies of start templates.
+        fs::create_directories(tree_.path() / "qlt" / "local" / "starts");
         tree_.useAsInstallation();
     }
     void TearDown() override {
@@ -45,7 +49,7 @@ protected:
 };
 
 struct Listed {
-    std::string category;
+    std::string category;  // the start file that listed them
     int rows = 0;
     std::string status;
 };
@@ -59,14 +63,6 @@ TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
     ControlSurface& s = dialog_->surface();
     WizardState& st = dialog_->wizard().state();
 
-    // The first registered project.
-    s.setChecked(id::ProjectRadio, true);
-    s.choiceSelect(id::ProjectChoice, 1);
-    send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
-    ASSERT_TRUE(st.categoryOpen) << s.text({id::Status, page::Start});
-
-    s.setChecked(id::CategoryRadio, true);
-    send(uiEvent(UiEventKind::RadioSelected, id::CategoryRadio, page::Category), true);
     auto* tree = dialog_->controls().get<wxTreeCtrl>(page::Category, id::CategoryTree);
     ASSERT_NE(tree, nullptr);
     std::vector<wxTreeItemId> items;
@@ -85,42 +81,65 @@ TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
 
     const std::string shots = std::string(DUDAZ_BINARY_DIR) + "/shots";
     wxFileName::Mkdir(shots, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    std::vector<Listed> listed;
-    for (const wxTreeItemId& item : items) {
-        tree->SelectItem(item);
-        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
-        s.setChecked(id::EditSetRadio, true);
-        send(uiEvent(UiEventKind::RadioSelected, id::EditSetRadio, page::Action), true);
-        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
-        // A first press may stop at duplicates; the second goes on.
-        if (s.text(id::ActionStatus).find("Duplicate") != std::string::npos)
-            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
-        const std::string name = tree->GetItemText(item).utf8_string();
-        listed.push_back({name, st.sectionOpen ? s.listRowCount(id::SectionList) : 0, s.text(id::ActionStatus)});
+    std::map<std::string, Listed> listed;  // by category, the first start file that lists sections
 
-        if (st.sectionOpen && wxFileName::FileExists("/usr/bin/import")) {
-            dialog_->Refresh();
-            dialog_->Update();
-            pump(10);
-            std::string file = shots + "/sections-" + name + ".png";
-            for (char& c : file)
-                if (c == ' ') c = '_';
-            const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager", file.c_str(),
-                                        nullptr};
-            EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
+    // The registered projects, then the start templates: each category's
+    // sections are in some of them.
+    const int projects = s.choiceCount(id::ProjectChoice) - 1;
+    const int templates = s.choiceCount(id::TemplateChoice) - 1;
+    for (int start = 1; start <= projects + templates; ++start) {
+        const bool project = start <= projects;
+        s.setChecked(project ? id::ProjectRadio : id::TemplateRadio, true);
+        s.choiceSelect(project ? id::ProjectChoice : id::TemplateChoice, project ? start : start - projects);
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
+        if (!st.categoryOpen) continue;
+        const std::string startFile = s.text(id::StartFileText);
+        s.setChecked(id::CategoryRadio, true);
+        send(uiEvent(UiEventKind::RadioSelected, id::CategoryRadio, page::Category), true);
+
+        for (const wxTreeItemId& item : items) {
+            const std::string name = tree->GetItemText(item).utf8_string();
+            if (listed[name].rows > 0) continue;
+            tree->SelectItem(item);
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
+            s.setChecked(id::EditSetRadio, true);
+            send(uiEvent(UiEventKind::RadioSelected, id::EditSetRadio, page::Action), true);
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
+            // A first press may stop at duplicates; the second goes on.
+            if (s.text(id::ActionStatus).find("Duplicate") != std::string::npos)
+                send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
+            const int rows = st.sectionOpen ? s.listRowCount(id::SectionList) : 0;
+            listed[name] = {startFile, rows, s.text(id::ActionStatus)};
+
+            if (rows > 0 && wxFileName::FileExists("/usr/bin/import")) {
+                dialog_->Refresh();
+                dialog_->Update();
+                pump(10);
+                std::string file = shots + "/sections-" + name + ".png";
+                for (char& c : file)
+                    if (c == ' ') c = '_';
+                const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager",
+                                            file.c_str(), nullptr};
+                EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
+            }
+            s.notebookSelect(page::Category);
+            st.currentPage = page::Category;
         }
-        // Back to the Category page for the next one.
-        dialog_->wizard().onPageEnter(id::CategoryPanel);
-        s.notebookSelect(page::Category);
     }
 
-    for (const Listed& l : listed) {
-        std::cout << l.category << ": " << l.rows << " rows; " << l.status << "\n";
-        // Content models have no files of their own.
-        if (l.category == "Content Models")
+    for (const wxTreeItemId& item : items) {
+        const std::string name = tree->GetItemText(item).utf8_string();
+        const Listed& l = listed[name];
+        std::cout << name << ": " << l.rows << " rows from " << l.category << "; " << l.status << "\n";
+        if (name == "Content Models") {
+            // No files of their own.
             EXPECT_EQ(l.status, "No ini files found for the selected category.");
-        else
-            EXPECT_GT(l.rows, 0) << l.category << ": " << l.status;
+        } else if (name == "Macro Names") {
+            // Macro sections hold no settings to edit.
+            EXPECT_EQ(l.status, "No sections found where settings can be added or edited.");
+        } else {
+            EXPECT_GT(l.rows, 0) << name << ": " << l.status;
+        }
     }
 }
 
