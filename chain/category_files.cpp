@@ -389,7 +389,6 @@ private:
         if (reader.findSection(s.name)) {
             // Most sections hold a few keys: one block each instead of regrowing.
             s.settings.reserve(16);
-            s.settingNames.reserve(16);
             while (reader.nextKey()) {
                 const std::optional<std::string> keyText = reader.keyText();
                 const std::string_view key = trimRight(keyText ? std::string_view(*keyText) : std::string_view());
@@ -413,7 +412,6 @@ private:
                         continue;
                     }
                 }
-                s.settingNames.emplace_back(key);
                 IniSettingInfo& added = newSetting(key, std::move(value), s, match);
                 s.settings.push_back(&added);
                 if (!kept.empty()) kept.try_emplace(added.name, s.settings.size() - 1);
@@ -467,21 +465,20 @@ private:
         file.hasDuplicateSections = false;
         file.hasInvalidSections = false;
         std::unique_ptr<DCnamelist> heads = reader.sectionNames();
-        std::unordered_map<std::string, IniSectionInfo*> kept;
+        CategoryLoad::NameIndex kept;  // position in file.sections by name
         for (const DCnamelist::Entry* e = heads ? heads->first() : nullptr; e; e = e->next()) {
             if (!e->name) continue;
             const std::string& name = *e->name;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;
-            const std::string lower = lowerAscii(name);
-            if (auto it = kept.find(lower); it != kept.end()) {
+            if (auto it = kept.find(name); it != kept.end()) {
                 file.hasDuplicateSections = true;
-                it->second->duplicated = true;
+                file.sections[it->second]->duplicated = true;
                 continue;
             }
             IniSectionInfo& s = newSection(name, file);
-            kept.emplace(lower, &s);
+            kept.emplace(s.name, file.sections.size());
             file.sectionNames.push_back(name);
             file.sections.push_back(&s);
             readSection(s, reader, file.categoryNumber);

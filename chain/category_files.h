@@ -66,8 +66,7 @@ struct IniSectionInfo {
     bool hasInvalidSettings = false;
     const SectionInfo* sectionInfo = nullptr;
     std::optional<std::string> help;
-    std::vector<std::string> settingNames;
-    std::vector<IniSettingInfo*> settings;
+    std::vector<IniSettingInfo*> settings;     // key order; each holds its key name
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // a format file's "category" words
 };

@@ -50,8 +50,8 @@ std::vector<std::size_t> candidateNames(const std::optional<std::string>& patter
 }
 
 bool hasSettingMatching(const IniSectionInfo& r, const std::string& pattern) {
-    return std::any_of(r.settingNames.begin(), r.settingNames.end(),
-                       [&](const std::string& name) { return wildMatch(pattern, name); });
+    return std::any_of(r.settings.begin(), r.settings.end(),
+                       [&](const IniSettingInfo* s) { return wildMatch(pattern, s->name); });
 }
 
 bool hasFixedSettingMatching(const SectionInfo& s, const std::string& pattern) {

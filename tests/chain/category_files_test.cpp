@@ -273,7 +273,11 @@ protected:
         if (!chain) throw std::runtime_error("no section " + name);
         return *chain->records.front();
     }
-    static std::vector<std::string> keys(const IniSectionInfo& s) { return s.settingNames; }
+    static std::vector<std::string> keys(const IniSectionInfo& s) {
+        std::vector<std::string> names;
+        for (const IniSettingInfo* setting : s.settings) names.push_back(setting->name);
+        return names;
+    }
 
     InstallTree tree;
     NoSections catalogue;
