@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain/category_files.h"
+#include "support/log_capture.h"
 #include "wizard/pages/action_page.h"
 #include "wizard/wizard_harness.h"
 
@@ -70,6 +71,10 @@ Level=Heading level
 Spare=Text
 [CSpareHelp]
 Spare=Spare
+[FParaSet]
+Font=Text
+[FParaHelp]
+Font=Font of the format
 [COldSet]
 Old=Text
 [COldHelp]
@@ -457,6 +462,42 @@ TEST_F(CategoryAndAction, AddVNSectOpensAnEmptyListForATypedName) {
     EXPECT_EQ(h->state().sectionRow, -1);
     EXPECT_TRUE(h->surface.isEnabled(id::NewSectionInput));
     EXPECT_EQ(h->surface.text(id::NewSectionInput), "");
+}
+
+TEST_F(CategoryAndAction, AnUnknownKeyInAFixedKeySectionMarksItRed) {
+    tree.write("project/start.ini", "; start\n[Options]\nSplit=Yes\nBogus=1\n;Note=kept\n");
+    open();
+    test::LogCapture log;
+    applyWith(id::EditSectRadio);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Options"}));
+    EXPECT_EQ(colourOf("Options"), kRed);
+    EXPECT_EQ(h->surface.text(id::SectionHelpText),
+              "Section is in current inis and is fixed-name with fixed keys and has invalid settings ");
+    EXPECT_TRUE(log.has("E1: Incorrect fixed setting name \"Bogus\" in [Options]"));
+    EXPECT_TRUE(log.has("    in file " + tree.path("project/start.ini").string()));
+    EXPECT_EQ(log.countOf("E1: Incorrect fixed setting name \";Note\" in [Options]"), 0u);
+}
+
+TEST_F(CategoryAndAction, FormatFilesTakeTheParaSuffixAndTheirOwnHelpAndCategories) {
+    tree.write("project/start.ini", "; start\n[Templates]\nFormats=formats.ini\n");
+    tree.write("project/formats.ini", R"(; formats
+[Body]
+Font=Serif
+[Heading]
+help=Headings of every level
+Font=Sans
+[Hidden]
+category=TableFormats
+Font=Mono
+)");
+    open();
+    pickInTree("Para Char Formats");
+    applyWith(id::EditSetRadio);
+    // [Hidden] says it belongs to another category.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Body", "Heading"}));
+    EXPECT_EQ(purposeOf("Body"), "Paragraph formats");
+    EXPECT_EQ(purposeOf("Heading"), "Headings of every level");
+    EXPECT_EQ(colourOf("Body"), kVariable);
 }
 
 TEST_F(CategoryAndAction, EachLoaderListsTheSameSections) {
