@@ -306,6 +306,26 @@ TEST_F(CategoryAndAction, AddSectOffersCurrentCatalogueSectionsOnceUnderTheSameS
     EXPECT_EQ(h->surface.text(id::SectionHelpText), "Section is not in any current inis and is fixed-name with fixed keys ");
 }
 
+TEST_F(CategoryAndAction, AChangedPatternBoxTakesEffectAtTheNextApply) {
+    open();
+    h->surface.typeText(id::SectionMatchInput, "F*");
+    h->surface.clickButton(id::ApplySelectionsButton);
+    EXPECT_EQ(h->state().sectionPattern, "F*");
+    h->surface.typeText(id::SectionMatchInput, "");
+    h->surface.clickButton(id::ApplySelectionsButton);
+    EXPECT_EQ(h->state().sectionPattern, std::nullopt);
+    EXPECT_EQ(h->state().settingPattern, std::nullopt);
+
+    // A pattern the command line gave is shown in its box and kept.
+    h->state().sectionPattern = "Opt*";
+    {
+        Wizard::PreselectionScope preselecting(h->wizard);
+        h->surface.clickButton(id::ApplySelectionsButton);
+    }
+    EXPECT_EQ(h->surface.text(id::SectionMatchInput), "Opt*");
+    EXPECT_EQ(h->state().sectionPattern, "Opt*");
+}
+
 struct PatternCase {
     const char* section;
     const char* setting;
