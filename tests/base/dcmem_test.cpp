@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace dudaz {
 namespace {
@@ -83,6 +84,23 @@ TEST(FatalMemoryError, ExhaustionPrintsBothLinesAndExitsWithCodeThree) {
     EXPECT_EXIT(memRealloc(block, impossible), ::testing::ExitedWithCode(3),
                 "Fatal memory error: reallocation of [0-9]+\\.\nTotal requested");
     memFree(block);
+}
+
+TEST(FatalMemoryError, AnExhaustedNewEndsTheProgramOnceTheHandlerIsInstalled) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends an impossible new itself";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A new that cannot be met would otherwise leave as an uncaught
+    // std::bad_alloc from wherever it happened.
+    EXPECT_EXIT(
+        {
+            installFatalMemoryHandler();
+            std::vector<char> huge;
+            huge.reserve(static_cast<std::size_t>(PTRDIFF_MAX) / 2);
+        },
+        ::testing::ExitedWithCode(3), "\nFatal memory error: allocation of [0-9]+\\.\nTotal requested");
+#endif
 }
 
 }  // namespace
