@@ -75,6 +75,9 @@ public:
     HelpViewer* helpViewer() const { return helpViewer_; }
     const Options& options() const { return options_; }
     bool childMode() const { return childMode_; }
+    /// What construct() found wrong with the installation that tesselhome
+    /// names (shown on the Start page's status line); empty when nothing.
+    const std::string& installationProblem() const { return installationProblem_; }
     const std::string& resultFile() const { return resultFile_; }
 
     // True while the command-line preselection runs; some handlers then do
@@ -118,6 +121,7 @@ private:
     Options options_;
     bool childMode_ = false;
     std::string resultFile_;
+    std::string installationProblem_;
     Placement initialPlacement_;
     WizardState state_;
     HelpTopics topics_;
