@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +140,8 @@ struct NotRegularCase {
     const char* what;
     std::function<bool(const std::string& path)> refuses;
 };
+
+void PrintTo(const NotRegularCase& c, std::ostream* out) { *out << c.what; }
 
 class OpenersRefuse : public ::testing::TestWithParam<NotRegularCase> {};
 
