@@ -31,7 +31,7 @@ std::string checkInstallation() {
     if (!root || root->empty()) return "Installation not found: tesselhome is not set.";
     std::error_code error;
     if (!std::filesystem::is_directory(toOpenPath(*root), error))
-        return "Installation not found: " + *root + " (named by tesselhome) is no folder.";
+        return "Installation not found: tesselhome names " + *root + ", which is no folder.";
     return {};
 }
 

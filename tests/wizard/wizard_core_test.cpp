@@ -169,8 +169,9 @@ TEST_P(Installation, AMissingFolderIsNamedOnTheStartPageAndStandardError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Installation,
     ::testing::Values(
-        InstallationCase{"Missing", "/nonexistent/dudaz-home", "Installation not found: /nonexistent/dudaz-home"},
-        InstallationCase{"AFile", "<tree>/not-a-folder", "not-a-folder (named by tesselhome) is no folder"},
+        InstallationCase{"Missing", "/nonexistent/dudaz-home",
+                         "Installation not found: tesselhome names /nonexistent/dudaz-home, which is no folder."},
+        InstallationCase{"AFile", "<tree>/not-a-folder", "/not-a-folder, which is no folder."},
         InstallationCase{"Unset", std::nullopt, "tesselhome is not set"},
         InstallationCase{"Present", "<tree>", ""}),
     [](const auto& info) { return std::string(info.param.what); });
