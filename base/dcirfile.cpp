@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -55,8 +54,13 @@ void DCirfile::load() {
     }
     const std::size_t wanted = static_cast<std::size_t>(fileSize);
     // A file too large for the memory at hand is refused rather than ending
-    // the program: malloc reports the shortage where new would throw.
-    buffer_.reset(static_cast<char*>(std::malloc(wanted + 2)));
+    // the program, so the program's fatal new-handler is set aside for this
+    // one request.
+    {
+        const std::new_handler fatal = std::set_new_handler(nullptr);
+        buffer_.reset(new (std::nothrow) char[wanted + 2]);
+        std::set_new_handler(fatal);
+    }
     if (!buffer_) {
         setErrorState(kEmptyOrShort);
         return;
@@ -64,8 +68,8 @@ void DCirfile::load() {
     std::size_t got = readBytes(buffer_.get(), wanted);
     if (got < wanted) setErrorState(kEmptyOrShort);
     length_ = got;
-    buffer_.get()[length_] = '\n';
-    buffer_.get()[length_ + 1] = '\0';
+    buffer_[length_] = '\n';
+    buffer_[length_ + 1] = '\0';
     loaded_ = true;
 
     // One pass over the line feeds; a line that starts with '[' (after a CR
@@ -143,10 +147,10 @@ DCirfile::Pos DCirfile::lineEnd(Pos lineStart) const {
 }
 
 bool DCirfile::isKeyLine(Pos s, bool allowSemicolonEquals) const {
-    unsigned char c = static_cast<unsigned char>(buffer_.get()[s]);
+    unsigned char c = static_cast<unsigned char>(buffer_[s]);
     if (c >= 128) return true;
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    if (c == ';') return allowSemicolonEquals && buffer_.get()[s + 1] == '=';
+    if (c == ';') return allowSemicolonEquals && buffer_[s + 1] == '=';
     if (c == '[') return false;
     return c > ' ' && c < 127;  // other punctuation
 }
@@ -282,7 +286,7 @@ bool DCirfile::nextKeyHere() {
     else
         return false;
     while (std::optional<Pos> s = lineAfter(pos)) {
-        if (buffer_.get()[*s] == '[') break;
+        if (buffer_[*s] == '[') break;
         if (isKeyLine(*s, true)) {
             takeKey(*s);
             return true;

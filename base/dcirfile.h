@@ -11,7 +11,6 @@
 // line of the file, which no line break precedes, is never a head or a key.
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,10 +127,7 @@ private:
     bool nextKeyHere();
     bool findKeyHere(std::string_view wanted);
 
-    struct FreeBuffer {
-        void operator()(char* p) const { std::free(p); }
-    };
-    std::unique_ptr<char, FreeBuffer> buffer_;  // content, an added LF, a zero byte
+    std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte
     std::size_t length_ = 0;          // content length without the two added bytes
     bool loaded_ = false;
     std::vector<Pos> sectionStarts_;  // just after the '[' of every head, in file order

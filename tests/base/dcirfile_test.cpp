@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/dcmem.h"
 #include "base/platform.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
@@ -314,7 +315,7 @@ TEST_F(Reader, AFileTooLargeForTheMemoryAtHandIsRefused) {
 #else
     GTEST_FLAG_SET(death_test_style, "fast");
     // 1.5 GB that take no room on disk, read under a limit of 256 MB more
-    // address space than the test already has.
+    // address space than the test already has: refused, not fatal.
     const std::string path = dir.path("huge.ini");
     {
         std::ofstream out(path, std::ios::binary);
@@ -326,6 +327,8 @@ TEST_F(Reader, AFileTooLargeForTheMemoryAtHandIsRefused) {
         rlimit cap{};
         cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256ull << 20);
         ::setrlimit(RLIMIT_AS, &cap);
+        // As in the program, where any other exhausted new is fatal.
+        installFatalMemoryHandler();
         DCirfile r(path);
         return r.errorState() == 3 && !r.loaded() && !r.findSection("S");
     };
