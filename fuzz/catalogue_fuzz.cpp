@@ -25,12 +25,26 @@ using dudaz::SectionInfo;
 }
 
 // The file lies in a folder of its own, so that references it makes to other
-// catalogue files by relative name find nothing.
-std::string scratchFile() {
-    char folder[] = "/tmp/dudaz-catalogue-fuzz-XXXXXX";
-    if (!::mkdtemp(folder)) return "/tmp/dudaz-catalogue-fuzz.ini";
-    return std::string(folder) + "/local_qlt_settings.ini";
-}
+// catalogue files by relative name find nothing. Both go when the run ends.
+class ScratchFile {
+public:
+    ScratchFile() {
+        char folder[] = "/tmp/dudaz-catalogue-fuzz-XXXXXX";
+        if (::mkdtemp(folder)) folder_ = folder;
+        path_ = (folder_.empty() ? std::string("/tmp") : folder_) + "/local_qlt_settings.ini";
+    }
+    ~ScratchFile() {
+        ::unlink(path_.c_str());
+        if (!folder_.empty()) ::rmdir(folder_.c_str());
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
 
 // What the model holds, flattened in load order; two loads must agree.
 std::vector<std::string> describe(const Catalogue& c) {
@@ -68,7 +82,8 @@ std::vector<std::string> describe(const Catalogue& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = scratchFile();
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return 0;
     if (size) std::fwrite(data, 1, size, out);

@@ -65,7 +65,9 @@ TEST(DCfile, ErrorStatesOfOpening) {
 }
 
 TEST(DCrfile, ReportReadErrorEndsTheProcessWithTheStatesCode) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked rather than run again: a child that ran the test from its start
+    // would leave its own temporary folder behind when it exits.
+    GTEST_FLAG_SET(death_test_style, "fast");
     TempTree dir;
     DCrfile usable(dir.write("ok", "x"));
     usable.reportReadError();  // returns: nothing to report
