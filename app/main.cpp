@@ -10,10 +10,12 @@
 #include "app/config_mgr_app.h"
 #include "app/install_root.h"
 #include "app/startup_trace.h"
+#include "base/dcmem.h"
 
 int main(int argc, char** argv) {
     using namespace dudaz::app;
     startupMark("main");
+    dudaz::installFatalMemoryHandler();
     ensureInstallationRoot();
 
     dudaz::Options options;

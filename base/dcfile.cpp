@@ -3,11 +3,41 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/platform.h"
 
 namespace dudaz {
+
+int openRegularFile(const std::string& openPath, int flags) {
+    // O_NONBLOCK makes open(2) return at once on a named pipe (with ENXIO
+    // for writing when nobody reads); the type check then turns it away.
+    int fd;
+    do {
+        fd = ::open(openPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    // Writing to a device such as /dev/null never waits; reading one might.
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode) && !(writing && S_ISCHR(info.st_mode)))
+        error = EINVAL;
+    else if (int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
 
 DCfile::DCfile(std::optional<std::string_view> path, int mode) : mode_(mode == kSameMode ? kRead : mode) {
     open(path, mode_);
@@ -34,6 +64,9 @@ void DCfile::open(std::optional<std::string_view> path, int mode) {
         return;
     }
     const char* modeText = mode_ == kWrite ? "wb" : mode_ == kAppend ? "a+b" : "rb";
+    const int flags = mode_ == kWrite    ? O_WRONLY | O_CREAT | O_TRUNC
+                      : mode_ == kAppend ? O_RDWR | O_CREAT | O_APPEND
+                                         : O_RDONLY;
     if (path->empty()) {
         error_ = kOpenFailed;
         return;
@@ -42,7 +75,11 @@ void DCfile::open(std::optional<std::string_view> path, int mode) {
     SplitPath split = splitPath(path_);
     directory_ = std::move(split.directory);
     baseName_ = std::move(split.baseName);
-    stream_ = std::fopen(toOpenPath(path_).c_str(), modeText);
+    const int fd = openRegularFile(toOpenPath(path_), flags);
+    if (fd >= 0) {
+        stream_ = ::fdopen(fd, modeText);
+        if (!stream_) ::close(fd);
+    }
     if (!stream_) error_ = kOpenFailed;
 }
 

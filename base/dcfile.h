@@ -11,6 +11,18 @@
 
 namespace dudaz {
 
+/// Opens `openPath` (a path as handed to open(2)) with `flags` (O_RDONLY,
+/// O_WRONLY | O_CREAT | O_TRUNC, ...) without ever waiting on it, and accepts
+/// a regular file only (for writing also a character device such as
+/// /dev/null): a named pipe without a writer, a device or a socket named
+/// where an ini file belongs would otherwise hold the program in open(2) or
+/// read(2) for good. Every file the program reads or writes by name is
+/// opened here.
+/// Returns the descriptor (close-on-exec, in blocking mode again), or -1 with
+/// errno set: EISDIR for a folder, EINVAL for any other file that is not a
+/// regular file, else the error of open(2).
+int openRegularFile(const std::string& openPath, int flags);
+
 class DCfile {
 public:
     // Modes: 0 read ("rb"), 1 write ("wb"), 3 append ("a+b"); 4 passed to an
@@ -29,7 +41,8 @@ public:
     /// Opens the path (after %name% references are expanded; '\' and '/' both
     /// separate folders) with the mode. A null path is the standard output for
     /// mode 1, else the standard input. Failure shows in errorState(): 1 when
-    /// the path is empty or cannot be opened.
+    /// the path is empty, cannot be opened or is not a regular file (see
+    /// openRegularFile).
     DCfile(std::optional<std::string_view> path, int mode);
     virtual ~DCfile();
     DCfile(const DCfile&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -33,19 +34,6 @@ std::uint64_t hashNoCase(const char* text, std::size_t length) {
     return h;
 }
 
-// Marks a reader as being asked, so that a chain that loops back on itself
-// answers from the readers already visited instead of recursing forever.
-class Visit {
-public:
-    explicit Visit(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Visit() { flag_ = false; }
-    Visit(const Visit&) = delete;
-    Visit& operator=(const Visit&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 DCirfile::DCirfile(std::string_view path) : DCrfile(path, kRead) { load(); }
@@ -65,7 +53,18 @@ void DCirfile::load() {
         return;
     }
     const std::size_t wanted = static_cast<std::size_t>(fileSize);
-    buffer_ = std::make_unique_for_overwrite<char[]>(wanted + 2);
+    // A file too large for the memory at hand is refused rather than ending
+    // the program, so the program's fatal new-handler is set aside for this
+    // one request.
+    {
+        const std::new_handler fatal = std::set_new_handler(nullptr);
+        buffer_.reset(new (std::nothrow) char[wanted + 2]);
+        std::set_new_handler(fatal);
+    }
+    if (!buffer_) {
+        setErrorState(kEmptyOrShort);
+        return;
+    }
     std::size_t got = readBytes(buffer_.get(), wanted);
     if (got < wanted) setErrorState(kEmptyOrShort);
     length_ = got;
@@ -79,28 +78,55 @@ void DCirfile::load() {
     const char* base = buffer_.get();
     const char* end = base + length_;
     const char* p = base;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-        const char* start = p + 1;
-        if (*start == '\r') ++start;
-        if (*start == '[') sectionStarts_.push_back(static_cast<Pos>(start + 1 - base));
-        p += 1;
+    try {
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+            const char* start = p + 1;
+            if (*start == '\r') ++start;
+            if (*start == '[') sectionStarts_.push_back(static_cast<Pos>(start + 1 - base));
+            p += 1;
+        }
+    } catch (const std::bad_alloc&) {
+        // No room for the index: the file is refused whole, as above.
+        std::vector<Pos>().swap(sectionStarts_);
+        buffer_.reset();
+        length_ = 0;
+        loaded_ = false;
+        setErrorState(kEmptyOrShort);
     }
 }
 
-int DCirfile::errorState() const {
-    if (next_ && !visiting_) {
-        Visit visit(visiting_);
-        if (next_->errorState() == kUsable) return kUsable;
+const std::vector<DCirfile*>& DCirfile::walk() const {
+    // The readers a look-up visits, this one first. A chain may be thousands
+    // of files long, so it is walked in a loop rather than by recursion; a
+    // reader met a second time ends the walk, so a chain that loops back
+    // answers from the readers already visited.
+    walk_.clear();
+    for (const DCirfile* r = this; r && !r->visiting_; r = r->next_) {
+        r->visiting_ = true;
+        walk_.push_back(const_cast<DCirfile*>(r));
     }
+    for (DCirfile* r : walk_) r->visiting_ = false;
+    return walk_;
+}
+
+std::size_t DCirfile::deepestAsked(const std::vector<DCirfile*>& readers) {
+    // A reader passes a key look-up on to the one after it only while that
+    // one (or one after it) has the current section.
+    std::size_t deep = 0;
+    while (deep + 1 < readers.size() && readers[deep]->sectionFoundAfter_) ++deep;
+    return deep;
+}
+
+int DCirfile::errorState() const {
+    // A chain is usable when any of its files is.
+    for (const DCirfile* r : walk())
+        if (r->DCfile::errorState() == kUsable) return kUsable;
     return DCfile::errorState();
 }
 
 void DCirfile::close() {
-    if (next_ && !visiting_) {
-        Visit visit(visiting_);
-        next_->close();
-    }
-    DCrfile::close();
+    const std::vector<DCirfile*> readers = walk();
+    for (std::size_t i = readers.size(); i-- > 0;) readers[i]->DCrfile::close();
 }
 
 std::optional<DCirfile::Pos> DCirfile::lineAfter(Pos pos) const {
@@ -219,32 +245,37 @@ std::optional<DCirfile::Pos> DCirfile::findHead(std::string_view name) const {
 
 bool DCirfile::findSection(std::optional<std::string_view> name) {
     if (!name) return false;
-    std::string wanted(*name);  // the name may point into a reader's own text
-    headHere_.reset();
-    clearKey();
-    keyFromAfter_ = false;
-    section_ = wanted;
-    sectionFoundAfter_ = false;
-    if (next_ && !visiting_) {
-        Visit visit(visiting_);
-        sectionFoundAfter_ = next_->findSection(wanted);
+    const std::string wanted(*name);  // the name may point into a reader's own text
+    const std::vector<DCirfile*>& readers = walk();
+    bool foundAfter = false;
+    for (std::size_t i = readers.size(); i-- > 0;) {
+        DCirfile& r = *readers[i];
+        r.headHere_.reset();
+        r.clearKey();
+        r.keyFromAfter_ = false;
+        r.section_ = wanted;
+        r.sectionFoundAfter_ = i + 1 < readers.size() && foundAfter;
+        if (r.loaded_) r.headHere_ = r.findHead(wanted);
+        foundAfter = r.headHere_.has_value() || r.sectionFoundAfter_;
     }
-    if (!loaded_) return sectionFoundAfter_;
-    headHere_ = findHead(wanted);
-    clearKey();
-    return headHere_.has_value() || sectionFoundAfter_;
+    return foundAfter;
 }
 
 bool DCirfile::nextKey() {
-    if (next_ && sectionFoundAfter_ && !visiting_) {
-        Visit visit(visiting_);
-        if (next_->nextKey()) {
-            keyFromAfter_ = true;
+    const std::vector<DCirfile*>& readers = walk();
+    const std::size_t deep = deepestAsked(readers);
+    for (std::size_t i = deep + 1; i-- > 0;) {
+        DCirfile& r = *readers[i];
+        if (i < deep) r.sectionFoundAfter_ = false;  // the readers after it are done
+        if (r.nextKeyHere()) {
+            for (std::size_t j = 0; j < i; ++j) readers[j]->keyFromAfter_ = true;
             return true;
         }
-        keyFromAfter_ = false;
-        sectionFoundAfter_ = false;
     }
+    return false;
+}
+
+bool DCirfile::nextKeyHere() {
     keyFromAfter_ = false;
     if (!loaded_) return false;
     Pos pos;
@@ -268,12 +299,18 @@ bool DCirfile::nextKey() {
 
 bool DCirfile::findKey(std::optional<std::string_view> name) {
     if (!name || name->empty()) return false;
-    std::string wanted(*name);
-    if (next_ && sectionFoundAfter_ && !visiting_) {
-        Visit visit(visiting_);
-        keyFromAfter_ = next_->findKey(wanted);
-        if (keyFromAfter_) return true;
+    const std::string wanted(*name);
+    const std::vector<DCirfile*>& readers = walk();
+    for (std::size_t i = deepestAsked(readers) + 1; i-- > 0;) {
+        if (readers[i]->findKeyHere(wanted)) {
+            for (std::size_t j = 0; j < i; ++j) readers[j]->keyFromAfter_ = true;
+            return true;
+        }
     }
+    return false;
+}
+
+bool DCirfile::findKeyHere(std::string_view wanted) {
     keyFromAfter_ = false;
     if (!loaded_ || !headHere_) return false;
     const char* base = buffer_.get();
@@ -373,10 +410,12 @@ bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
 }
 
 const DCirfile* DCirfile::keyOwner() const {
-    const DCirfile* reader = this;
-    // Bounded: a chain that loops back must not trap the walk.
-    for (int steps = 0; steps < 4096 && reader->keyFromAfter_ && reader->next_; ++steps) reader = reader->next_;
-    return reader;
+    if (!keyFromAfter_) return this;
+    // Along the walk, so that a chain that loops back cannot trap it.
+    const std::vector<DCirfile*>& readers = walk();
+    std::size_t i = 0;
+    while (i + 1 < readers.size() && readers[i]->keyFromAfter_) ++i;
+    return readers[i];
 }
 
 std::string_view DCirfile::valueView() const {

@@ -27,8 +27,9 @@ struct DCchainLists;  // defined by the chain layer; readers only point at it
 class DCirfile : public DCrfile {
 public:
     /// Opens and loads the file. Failure shows in the error state: 1 when it
-    /// cannot be opened, 3 when it is empty or could not be read whole (what
-    /// was read is still used) or is 4 GiB or larger (nothing is loaded).
+    /// cannot be opened or is not a regular file, 3 when it is empty or could
+    /// not be read whole (what was read is still used), or is 4 GiB or larger
+    /// or too large for the memory at hand (nothing is loaded then).
     explicit DCirfile(std::string_view path);
     ~DCirfile() override;
 
@@ -118,6 +119,13 @@ private:
     std::optional<Pos> findHead(std::string_view name) const;
     void buildHeadIndex() const;
     std::string_view valueView() const;
+    /// This reader and the readers after it, in the order they are linked.
+    const std::vector<DCirfile*>& walk() const;
+    /// Index in `readers` of the last one a key look-up reaches.
+    static std::size_t deepestAsked(const std::vector<DCirfile*>& readers);
+    /// The key look-ups in this file alone.
+    bool nextKeyHere();
+    bool findKeyHere(std::string_view wanted);
 
     std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte
     std::size_t length_ = 0;          // content length without the two added bytes
@@ -126,7 +134,8 @@ private:
     mutable std::vector<std::uint32_t> headIndex_;  // open addressing over sectionStarts_ (+1)
     mutable std::vector<std::uint32_t> headKeyLength_;  // per head: length up to ']' on its line
     mutable bool headIndexBuilt_ = false;
-    mutable bool visiting_ = false;  // set while the next reader chain is being asked
+    mutable bool visiting_ = false;  // marks a reader already on the walk
+    mutable std::vector<DCirfile*> walk_;  // kept to spare an allocation per look-up
 
     DCirfile* next_ = nullptr;
     std::optional<std::string> section_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace dudaz {
 
@@ -25,6 +26,11 @@ void fatalMemoryError(const char* what, std::size_t size) {
                  totals.freed);
     std::fflush(stderr);
     std::_Exit(3);
+}
+
+void installFatalMemoryHandler() {
+    // The handler is not told the size that was asked for.
+    std::set_new_handler([] { fatalMemoryError("allocation", 0); });
 }
 
 void* memAlloc(std::size_t size) {

@@ -34,6 +34,11 @@ void memFree(void* block);
 /// process with exit code 3, running no clean-up.
 [[noreturn]] void fatalMemoryError(const char* what, std::size_t size);
 
+/// Makes an exhausted `new` anywhere in the process end it with the fatal
+/// memory error (exit code 3) instead of an uncaught std::bad_alloc. A program
+/// calls it once at its start.
+void installFatalMemoryHandler();
+
 struct MemFreeDeleter {
     void operator()(void* block) const { memFree(block); }
 };

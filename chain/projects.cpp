@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/dcfile.h"
 #include "base/dcirfile.h"
 #include "base/dclist.h"
 #include "base/dclog.h"
@@ -273,12 +274,9 @@ bool fileExists(const std::string& path) {
     if (path.empty())
         return false;
     const std::string openPath = toOpenPath(expandEnvironment(path));
-    FileDescriptor fd(::open(openPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    struct stat info {};
-    // A folder opens for reading too on Linux, but is no file.
-    return ::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode);
+    // Only a regular file will do: a folder or a named pipe is no start file.
+    FileDescriptor fd(openRegularFile(openPath, O_RDONLY));
+    return fd.get() >= 0;
 }
 
 int copyStartTemplate(const std::string& from, const std::string& to) {
@@ -288,13 +286,11 @@ int copyStartTemplate(const std::string& from, const std::string& to) {
     if (::lstat(target.c_str(), &info) == 0)
         return EEXIST;
 
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(openRegularFile(source, O_RDONLY));
     if (in.get() < 0)
         return errno;
     if (::fstat(in.get(), &info) != 0)
         return errno;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
 
     const std::size_t slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);

@@ -72,16 +72,17 @@ enum class RegisterResult {
 RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
                                const DCnamelist& formatNames, const DCnamelist& formatFiles);
 
-/// True when the path, after expansion of %name% references, names a file
-/// that opens for reading (a folder does not count).
+/// True when the path, after expansion of %name% references, names a regular
+/// file that opens for reading (a folder or a named pipe does not count).
 bool fileExists(const std::string& path);
 
 /// Copies a start template to its local place: only when `to` does not exist
 /// yet (an existing copy is never overwritten), through a temporary file in
 /// the target folder that is renamed into place, so no half-written copy is
 /// ever seen. Both paths may hold %name% references and either separator.
-/// Returns 0 on success, EEXIST when `to` already existed, or the errno of
-/// the failure (nothing is left behind then).
+/// Returns 0 on success, EEXIST when `to` already existed, EISDIR or EINVAL
+/// when `from` is a folder or another file that is not a regular file, or the
+/// errno of the failure (nothing is left behind then).
 int copyStartTemplate(const std::string& from, const std::string& to);
 
 }  // namespace dudaz

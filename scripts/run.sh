@@ -4,7 +4,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDAZ_BUILD_TESTS=OFF -DDUDAZ_BUILD_BENCH=OFF
+# Every option the program needs is set, whatever scripts/test.sh left in
+# the shared build folder.
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDAZ_BUILD_TESTS=OFF -DDUDAZ_BUILD_BENCH=OFF \
+  -DDUDAZ_BUILD_GUI=ON -DDUDAZ_BASE_ONLY=OFF -DDUDAZ_FUZZ=OFF
 cmake --build "$here/build" -j"$(nproc)" --target dudaz
 cmake --install "$here/build" --prefix "$here/install"
 exec "$here/install/common/bin/dudaz" "$@"

@@ -1,11 +1,11 @@
 #include "services/process.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -36,6 +36,31 @@ std::vector<std::string> splitCommandWords(const std::string& command) {
     return words;
 }
 
+namespace {
+
+// What the go-between process reports to the program: posix_spawnp's result
+// and the started program's process id.
+struct SpawnReport {
+    int error = 0;
+    pid_t pid = 0;
+};
+
+bool readReport(int fd, SpawnReport& report) {
+    char* into = reinterpret_cast<char*>(&report);
+    std::size_t done = 0;
+    while (done < sizeof report) {
+        const ssize_t n = ::read(fd, into + done, sizeof report - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<int> startProgram(const std::vector<std::string>& argv) {
     if (argv.empty() || argv.front().empty()) {
         errno = EINVAL;
@@ -47,27 +72,55 @@ std::optional<int> startProgram(const std::vector<std::string>& argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    pid_t pid = 0;
-    // posix_spawnp reports a failed exec as its result, so a missing program
-    // is known here rather than in a child that silently exits.
-    const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    if (rc != 0) {
-        errno = rc;
+    // Nobody waits for the program, so it must not become our child: a
+    // go-between process starts it and ends at once, and the program is
+    // handed to init, which collects its status when it ends. The go-between
+    // is waited for here, so no zombie is left behind at any time.
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t between = ::fork();
+    if (between < 0) {
+        const int error = errno;
+        ::close(channel[0]);
+        ::close(channel[1]);
+        errno = error;
         return std::nullopt;
     }
-    // Nobody waits for the program; reap it when it ends so that it does not
-    // linger as a zombie for the rest of the run.
-    try {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the program still runs; its exit status is
-        // then collected when the manager ends.
+    if (between == 0) {
+        ::close(channel[0]);
+        SpawnReport report;
+        // posix_spawnp reports a failed exec as its result, so a missing
+        // program is known here rather than in a child that silently exits.
+        report.error = posix_spawnp(&report.pid, args[0], nullptr, nullptr, args.data(), environ);
+        const char* from = reinterpret_cast<const char*>(&report);
+        std::size_t done = 0;
+        while (done < sizeof report) {
+            const ssize_t n = ::write(channel[1], from + done, sizeof report - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
     }
-    return static_cast<int>(pid);
+    ::close(channel[1]);
+    SpawnReport report;
+    const bool reported = readReport(channel[0], report);
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(between, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!reported) {
+        errno = ECHILD;
+        return std::nullopt;
+    }
+    if (report.error != 0) {
+        errno = report.error;
+        return std::nullopt;
+    }
+    return static_cast<int>(report.pid);
 }
 
 }  // namespace dudaz

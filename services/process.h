@@ -15,9 +15,10 @@ namespace dudaz {
 std::vector<std::string> splitCommandWords(const std::string& command);
 
 /// Starts argv[0] (looked up on PATH when it holds no '/') with the arguments
-/// argv[1..], without a shell and without waiting for it. The child is reaped
-/// in the background, so no zombie is left behind.
-/// Returns the child's process id; std::nullopt when argv is empty or the
+/// argv[1..], without a shell and without waiting for it. The program is not
+/// left a child of this process (a go-between starts it and is waited for),
+/// so it never lingers as a zombie.
+/// Returns the program's process id; std::nullopt when argv is empty or the
 /// program cannot be started (errno then holds the reason).
 std::optional<int> startProgram(const std::vector<std::string>& argv);
 

@@ -1,7 +1,10 @@
 #include "wizard/wizard.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "base/atomic_replace.h"
 #include "base/dclog.h"
@@ -19,8 +22,28 @@ Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue) {}
 
 Wizard::~Wizard() = default;
 
+namespace {
+
+// Every file the program starts from lies below the folder tesselhome names:
+// when that is missing the program would start empty without saying why.
+std::string checkInstallation() {
+    const std::optional<std::string> root = environmentValue("tesselhome");
+    if (!root || root->empty()) return "Installation not found: tesselhome is not set.";
+    std::error_code error;
+    if (!std::filesystem::is_directory(toOpenPath(*root), error))
+        return "Installation not found: tesselhome names " + *root + ", which is no folder.";
+    return {};
+}
+
+}  // namespace
+
 void Wizard::construct(const Options& options) {
     options_ = options;
+    installationProblem_ = checkInstallation();
+    if (!installationProblem_.empty()) {
+        std::fprintf(stderr, "dudaz: %s\n", installationProblem_.c_str());
+        logMessage(1, 1, installationProblem_);
+    }
     initialPlacement_ = Placement{};
     if (!options.result.empty()) {
         resultFile_ = options.result;
@@ -82,6 +105,8 @@ void Wizard::onInitDialog() {
     state_.settingOpen = false;
     state_.iniFileOpen = false;
     state_.finishOpen = false;
+
+    if (!installationProblem_.empty()) s.setText({id::Status, page::Start}, installationProblem_);
 
     applyPreselection(*this);
 }

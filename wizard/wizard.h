@@ -85,6 +85,9 @@ public:
     ActionPage actionPage();
     /// The records of the last category load; null before the first.
     const CategoryLoad* categoryLoad() const { return categoryLoad_.get(); }
+    /// What construct() found wrong with the installation that tesselhome
+    /// names (shown on the Start page's status line); empty when nothing.
+    const std::string& installationProblem() const { return installationProblem_; }
     const std::string& resultFile() const { return resultFile_; }
 
     // True while the command-line preselection runs; some handlers then do
@@ -128,6 +131,7 @@ private:
     Options options_;
     bool childMode_ = false;
     std::string resultFile_;
+    std::string installationProblem_;
     Placement initialPlacement_;
     WizardState state_;
     HelpTopics topics_;

@@ -27,12 +27,12 @@ class SampleCategories : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
-        if (!tree_.copySample()) GTEST_SKIP() << "no sample installation";
+        if (!copySample(tree_)) GTEST_SKIP() << "no sample installation";
         const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
-        if (fs::exists(samples)) fs::copy(samples, tree_.path() / "samples", fs::copy_options::recursive);
+        if (fs::exists(samples)) fs::copy(samples, tree_.root() / "samples", fs::copy_options::recursive);
         // An installed tree has the folder for local copies of start templates.
-        fs::create_directories(tree_.path() / "qlt" / "local" / "starts");
-        tree_.useAsInstallation();
+        fs::create_directories(tree_.root() / "qlt" / "local" / "starts");
+        useAsInstallation(tree_);
     }
     void TearDown() override {
         if (dialog_) dialog_->Destroy();

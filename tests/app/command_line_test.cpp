@@ -14,6 +14,8 @@
 
 #include "app/command_line.h"
 #include "app/install_root.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 extern char** environ;
 
@@ -137,10 +139,9 @@ struct ProcessRun {
 
 // Runs the program with DISPLAY removed from its environment.
 ProcessRun runWithoutDisplay(const std::vector<std::string>& args) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path();
-    const std::string outPath = (dir / ("dudaz-out-" + std::to_string(getpid()))).string();
-    const std::string errPath = (dir / ("dudaz-err-" + std::to_string(getpid()))).string();
+    const TempTree dir;
+    const std::string outPath = dir.path("out.txt");
+    const std::string errPath = dir.path("err.txt");
 
     std::vector<std::string> argStore{DUDAZ_PROGRAM};
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -165,14 +166,8 @@ ProcessRun runWithoutDisplay(const std::vector<std::string>& args) {
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    auto slurp = [](const std::string& path) {
-        std::ifstream in(path);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        std::filesystem::remove(path);
-        return text;
-    };
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
     return run;
 }
 

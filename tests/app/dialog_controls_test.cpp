@@ -279,7 +279,7 @@ protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         // A tree with no files at all: the dialog must still open.
-        tree_.useAsInstallation();
+        useAsInstallation(tree_);
         dialog_ = new ConfigMgr(Options{}, theCatalogue());
     }
     void TearDown() override {

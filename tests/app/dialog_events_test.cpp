@@ -31,12 +31,12 @@ class DialogAtWork : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
-        if (!tree_.copySample()) {
+        if (!copySample(tree_)) {
             // The sample installation is not there yet: a tree with only the
             // manager settings file still gives a working dialog.
             tree_.write("qlt/local/manager/local_dudaz.ini", "[Logging]\nUseLog=No\n");
         }
-        tree_.useAsInstallation();
+        useAsInstallation(tree_);
     }
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
@@ -210,7 +210,7 @@ TEST_F(DialogAtWork, OtherProgrammaticChangesSendNothing) {
     s.treeSelect(id::CategoryTree, item);
     s.setColour(id::SystemIniPicker, {1, 2, 3});
     s.notebookSelect(page::Preferences);
-    s.dirSetPath(tree_.path().string());
+    s.dirSetPath(tree_.root().string());
     pump(2);
     EXPECT_TRUE(seen.empty()) << seen.size() << " events, first id " << seen.front().id;
 
@@ -221,7 +221,7 @@ TEST_F(DialogAtWork, OtherProgrammaticChangesSendNothing) {
     EXPECT_EQ(s.treeSelectedData(id::CategoryTree), 42);
     EXPECT_EQ(s.colour(id::SystemIniPicker), (Rgb{1, 2, 3}));
     EXPECT_EQ(s.notebookPage(), page::Preferences);
-    EXPECT_EQ(s.dirPath(), tree_.path().string());
+    EXPECT_EQ(s.dirPath(), tree_.root().string());
 }
 
 TEST_F(DialogAtWork, SharedIdentifiersAreTellApartByTheirPage) {
@@ -268,7 +268,7 @@ protected:
 };
 
 TEST_F(DialogPlacement, NothingStoredCentresTheDialog) {
-    tree_.useAsInstallation();
+    useAsInstallation(tree_);
     auto* d = new ConfigMgr(Options{}, theCatalogue());
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxRect r = d->GetRect();
@@ -281,7 +281,7 @@ TEST_F(DialogPlacement, StoredPlacementIsUsedAndTheFinalOneSaved) {
     tree_.write("qlt/local/manager/local_dudaz.ini",
                 "[Logging]\r\nUseLog=No\r\n[Placement]\r\nPosX=100\r\nPosY=50\r\n"
                 "SizeX=600\r\nSizeY=800\r\n");
-    tree_.useAsInstallation();
+    useAsInstallation(tree_);
     auto* d = new ConfigMgr(Options{}, theCatalogue());
     EXPECT_EQ(d->GetPosition(), wxPoint(100, 50));
     EXPECT_EQ(d->GetSize(), wxSize(600, 800));

@@ -1,14 +1,12 @@
 #pragma once
 // Shared set-up of the GUI tests: the toolkit started once per test program,
-// and an installation tree (a copy of the sample installation, or a tiny one
-// made by the test) named by tesselhome.
+// and a TempTree made the installation (a copy of the sample installation, or
+// a tiny one made by the test) named by tesselhome.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <wx/app.h>
@@ -17,6 +15,7 @@
 #include <wx/utils.h>
 
 #include "app/config_mgr_app.h"
+#include "support/temp_tree.h"
 
 namespace dudaz::testing {
 
@@ -70,44 +69,17 @@ inline void pump(int rounds = 5) {
     }
 }
 
-// A temporary folder removed with its contents at the end of the test.
-class TempTree {
-public:
-    TempTree() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("dudaz-app-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempTree() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
+// Copies the sample installation into the tree, so that nothing the dialog
+// writes lands in the repository. False when the sample is not there.
+inline bool copySample(const TempTree& tree) {
+    const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
+    if (!fs::exists(sample / "qlt")) return false;
+    fs::copy(sample / "qlt", tree.root() / "qlt", fs::copy_options::recursive);
+    return true;
+}
 
-    const fs::path& path() const { return path_; }
-
-    void write(const std::string& relative, const std::string& text) const {
-        fs::path file = path_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    std::string read(const std::string& relative) const {
-        std::ifstream in(path_ / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // A copy of the sample installation, so that nothing the dialog writes
-    // lands in the repository.
-    bool copySample() const {
-        const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
-        if (!fs::exists(sample / "qlt")) return false;
-        fs::copy(sample / "qlt", path_ / "qlt", fs::copy_options::recursive);
-        return true;
-    }
-    void useAsInstallation() const { ::setenv("tesselhome", path_.c_str(), 1); }
-
-private:
-    fs::path path_;
-};
+// Names the tree in the process environment itself: the dialog's start-up
+// reads tesselhome from there, as the installed program does.
+inline void useAsInstallation(const TempTree& tree) { ::setenv("tesselhome", tree.root().c_str(), 1); }
 
 }  // namespace dudaz::testing

@@ -40,13 +40,13 @@ TEST(HtmlHelpViewer, AMissingBookShowsNothing) {
     REQUIRE_DISPLAY();
     TempTree tree;
     app::HtmlHelpViewer viewer;
-    EXPECT_FALSE(viewer.showTopic((tree.path() / "missing.htb").string(), "start.htm"));
+    EXPECT_FALSE(viewer.showTopic((tree.root() / "missing.htb").string(), "start.htm"));
 }
 
 TEST(HtmlHelpViewer, ATopicOfABookOpensTheHelpWindow) {
     REQUIRE_DISPLAY();
     TempTree tree;
-    const std::string book = (tree.path() / "guide.htb").string();
+    const std::string book = (tree.root() / "guide.htb").string();
     writeBook(book);
     app::HtmlHelpViewer viewer;
     EXPECT_TRUE(viewer.showTopic(book, "colors.htm"));

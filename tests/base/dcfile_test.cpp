@@ -2,24 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "base/dcirfile.h"
+#include "base/dcpfile.h"
 #include "base/platform.h"
-#include "test_files.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz {
 namespace {
 
-using test::TempDir;
+using testing::TempTree;
+using testing::readFile;
 
 TEST(DCfile, OpensWithEnvironmentReferencesAndSplitsThePath) {
-    TempDir dir;
+    TempTree dir;
     dir.write("sub/data.v1.ini", "content");
-    ScopedEnvironment env({{"ROOT", dir.path().string()}});
+    ScopedEnvironment env({{"ROOT", dir.root().string()}});
     DCrfile file("%ROOT%/sub\\data.v1.ini");
     EXPECT_EQ(file.errorState(), 0);
-    EXPECT_EQ(file.path(), dir.path().string() + "/sub\\data.v1.ini");
-    EXPECT_EQ(file.directory(), dir.path().string() + "/sub\\");
+    EXPECT_EQ(file.path(), dir.root().string() + "/sub\\data.v1.ini");
+    EXPECT_EQ(file.directory(), dir.root().string() + "/sub\\");
     EXPECT_EQ(file.baseName(), "data.v1");
     EXPECT_EQ(file.size(), 7);
     EXPECT_EQ(file.tell(), 0);
@@ -38,23 +50,25 @@ TEST(DCfile, OpensWithEnvironmentReferencesAndSplitsThePath) {
 }
 
 TEST(DCfile, ErrorStatesOfOpening) {
-    TempDir dir;
-    EXPECT_EQ(DCrfile(dir.file("missing")).errorState(), 1);
+    TempTree dir;
+    EXPECT_EQ(DCrfile(dir.path("missing")).errorState(), 1);
     EXPECT_EQ(DCrfile("").errorState(), 1);
     DCrfile standard(std::nullopt);
     EXPECT_EQ(standard.errorState(), 0);
     EXPECT_TRUE(standard.isStandardStream());
-    DCrfile file(dir.file("missing"));
+    DCrfile file(dir.path("missing"));
     dir.write("there", "x");
-    EXPECT_TRUE(file.reopen(dir.file("there"), true));
+    EXPECT_TRUE(file.reopen(dir.path("there"), true));
     EXPECT_EQ(file.errorState(), 0);
-    EXPECT_FALSE(file.reopen(dir.file("gone"), false));
+    EXPECT_FALSE(file.reopen(dir.path("gone"), false));
     EXPECT_EQ(file.errorState(), 1);
 }
 
 TEST(DCrfile, ReportReadErrorEndsTheProcessWithTheStatesCode) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempDir dir;
+    // Forked rather than run again: a child that ran the test from its start
+    // would leave its own temporary folder behind when it exits.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempTree dir;
     DCrfile usable(dir.write("ok", "x"));
     usable.reportReadError();  // returns: nothing to report
     EXPECT_EXIT(
@@ -66,8 +80,8 @@ TEST(DCrfile, ReportReadErrorEndsTheProcessWithTheStatesCode) {
 }
 
 TEST(DCwfile, WritesTextNumbersAndEscapes) {
-    TempDir dir;
-    std::string path = dir.file("out.txt");
+    TempTree dir;
+    std::string path = dir.path("out.txt");
     {
         DCwfile out(path, DCfile::kWrite);
         ASSERT_EQ(out.errorState(), 0);
@@ -82,24 +96,24 @@ TEST(DCwfile, WritesTextNumbersAndEscapes) {
         EXPECT_EQ(out.putBytes("\0z", 2), 2);
         EXPECT_TRUE(out.sync());
     }
-    EXPECT_EQ(TempDir::read(path), std::string("AB-42text\r\na\\=b\\=c\\=\0z", 22));
+    EXPECT_EQ(readFile(path), std::string("AB-42text\r\na\\=b\\=c\\=\0z", 22));
     {
         DCwfile append(path, DCfile::kAppend);
         append.putText("+");
     }
-    EXPECT_EQ(TempDir::read(path).back(), '+');
+    EXPECT_EQ(readFile(path).back(), '+');
     {
         DCwfile again(path, DCfile::kWrite);
         again.putText("new");
         EXPECT_TRUE(again.reopenWrite());
         again.putText("emptied");
     }
-    EXPECT_EQ(TempDir::read(path), "emptied");
+    EXPECT_EQ(readFile(path), "emptied");
 }
 
 TEST(DCwfile, AFileInErrorWritesNothing) {
-    TempDir dir;
-    DCwfile out(dir.file("no/folder/out.txt"), DCfile::kWrite);
+    TempTree dir;
+    DCwfile out(dir.path("no/folder/out.txt"), DCfile::kWrite);
     EXPECT_EQ(out.errorState(), 1);
     EXPECT_EQ(out.putChar('x'), -1);
     EXPECT_EQ(out.putText("x"), -1);
@@ -119,6 +133,87 @@ TEST(DCwfile, AFullDeviceReportsTheFailure) {
     std::string big(1 << 16, 'x');
     EXPECT_EQ(out.putText(big), -1);
     EXPECT_NE(out.lastErrno(), 0);
+}
+
+// Opening a named pipe with nobody at its other end blocks for good unless
+// the opener takes care. Each case runs in a child process that an alarm
+// ends, so a blocking open fails the test instead of stalling the run.
+struct NotRegularCase {
+    const char* what;
+    std::function<bool(const std::string& path)> refuses;
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* out) { *out << c.what; }
+
+class OpenersRefuse : public ::testing::TestWithParam<NotRegularCase> {};
+
+TEST_P(OpenersRefuse, ANamedPipeAFolderAndADeviceWithoutBlocking) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child uses the parent's folder
+    TempTree dir;
+    ASSERT_EQ(::mkfifo(dir.path("pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.path("folder.ini"));
+    for (const std::string& path : {dir.path("pipe.ini"), dir.path("folder.ini"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EXIT(
+            {
+                ::alarm(20);
+                std::_Exit(GetParam().refuses(path) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenersRefuse,
+    ::testing::Values(
+        NotRegularCase{"openRegularFile",
+                       [](const std::string& p) {
+                           errno = 0;
+                           return openRegularFile(p, O_RDONLY) < 0 && (errno == EINVAL || errno == EISDIR);
+                       }},
+        NotRegularCase{"DCrfile", [](const std::string& p) { return DCrfile(p).errorState() == 1; }},
+        NotRegularCase{"DCirfile",
+                       [](const std::string& p) {
+                           DCirfile r(p);
+                           return r.errorState() == 1 && !r.loaded();
+                       }},
+        NotRegularCase{"DCpfile", [](const std::string& p) { return DCpfile(p).errorState() == 1; }},
+        NotRegularCase{"readSetting", [](const std::string& p) { return !readSetting("S", "K", "", p).has_value(); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(OpenRegularFile, WritingRefusesAPipeButTakesADevice) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempTree dir;
+    ASSERT_EQ(::mkfifo(dir.path("pipe.log").c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            const bool refused = DCwfile(dir.path("pipe.log"), DCfile::kWrite).errorState() == 1 &&
+                                 DCwfile(dir.path("pipe.log"), DCfile::kAppend).errorState() == 1;
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(DCwfile("/dev/null", DCfile::kWrite).errorState(), 0);
+}
+
+TEST(OpenRegularFile, ARegularFileAndALinkToOneOpenInBlockingMode) {
+    TempTree dir;
+    const std::string file = dir.write("a.ini", "x\n[S]\nK=1\n");
+    std::filesystem::create_symlink(file, dir.path("link.ini"));
+    for (const std::string& path : {file, dir.path("link.ini")}) {
+        const int fd = openRegularFile(path, O_RDONLY);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+        ::close(fd);
+        DCirfile r(path);
+        ASSERT_TRUE(r.findSection("S"));
+        ASSERT_TRUE(r.findKey("K"));
+        EXPECT_EQ(r.valueText(), "1");
+    }
+    errno = 0;
+    EXPECT_LT(openRegularFile(dir.path("missing.ini"), O_RDONLY), 0);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

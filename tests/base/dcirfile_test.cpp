@@ -5,17 +5,23 @@
 #include <ostream>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
+#include "base/dcmem.h"
 #include "base/platform.h"
-#include "test_files.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 using namespace std::string_literals;
 namespace dudaz {
 namespace {
 
-using test::TempDir;
+using testing::TempTree;
+using testing::readFile;
 
 // Every fixture begins with a line of its own: the first line of a file is
 // never a head or a key.
@@ -46,7 +52,7 @@ protected:
     std::unique_ptr<DCirfile> open(const std::string& text, const std::string& name = "r.ini") {
         return std::make_unique<DCirfile>(dir.write(name, text));
     }
-    TempDir dir;
+    TempTree dir;
 };
 
 std::vector<std::pair<std::string, std::string>> allKeys(DCirfile& r) {
@@ -190,7 +196,7 @@ TEST_F(Reader, ValuePathResolvesAgainstTheFileHoldingTheKey) {
     std::string cwd = currentDirectory();
     auto r = open("x\n[S]\nRel=..\\tpl\\b.ini\nUrl=http://x.org/a\nAbs=/etc/b.ini\nDrive=C:\\b.ini\n",
                   "cfg/a.ini");
-    std::string root = dir.path().string();
+    std::string root = dir.root().string();
     ASSERT_TRUE(r->findSection("S"));
     ASSERT_TRUE(r->findKey("Rel"));
     EXPECT_EQ(r->valuePath(), root + "/tpl/b.ini");
@@ -207,7 +213,7 @@ TEST_F(Reader, ValuePathOfAWindowsStyleFolder) {
     // A file opened as C:\cfg\a.ini (a folder named "C:" on Linux) resolves
     // ..\tpl\b.ini to C:\tpl\b.ini, and the current directory stays.
     std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    std::filesystem::current_path(dir.root());
     dir.write("C:/cfg/a.ini", "x\n[S]\nRel=..\\tpl\\b.ini\n");
     {
         DCirfile r("C:\\cfg\\a.ini");
@@ -217,7 +223,7 @@ TEST_F(Reader, ValuePathOfAWindowsStyleFolder) {
         ASSERT_TRUE(r.findSection("S"));
         ASSERT_TRUE(r.findKey("Rel"));
         EXPECT_EQ(r.valuePath(), "C:\\tpl\\b.ini");
-        EXPECT_EQ(std::filesystem::current_path(), dir.path());
+        EXPECT_EQ(std::filesystem::current_path(), dir.root());
     }
     std::filesystem::current_path(saved);
 }
@@ -251,12 +257,12 @@ TEST_F(Reader, WordsAndPathsFollowTheReaderThatHoldsTheKey) {
     EXPECT_EQ(a.nextWord(), "p");
     EXPECT_EQ(a.nextWord(), "q");
     ASSERT_TRUE(a.findKey("P"));
-    EXPECT_EQ(a.valuePath(), dir.file("sub/f.ini"));
+    EXPECT_EQ(a.valuePath(), dir.path("sub/f.ini"));
 }
 
 TEST_F(Reader, AnUnopenableReaderAnswersFromItsNextReader) {
     DCirfile b(dir.write("b.ini", "x\n[S]\nK=1\n"));
-    DCirfile a(dir.file("missing.ini"));
+    DCirfile a(dir.path("missing.ini"));
     EXPECT_EQ(a.errorState(), 1);
     EXPECT_FALSE(a.loaded());
     a.setNextReader(&b);
@@ -280,17 +286,67 @@ TEST_F(Reader, ALoopingChainDoesNotRecurseForever) {
     a.close();
 }
 
+TEST_F(Reader, AChainOfAHundredThousandReadersIsWalkedWithoutRecursion) {
+    // Deep enough that one stack frame per reader would overflow the stack.
+    constexpr int kCount = 100000;
+    std::vector<std::unique_ptr<DCirfile>> readers;
+    readers.reserve(kCount + 1);
+    readers.push_back(std::make_unique<DCirfile>(dir.write("last.ini", "x\n[S]\nK=deep\nL=2\n")));
+    for (int i = 0; i < kCount; ++i) {
+        readers.push_back(std::make_unique<DCirfile>(dir.path("missing.ini")));
+        readers.back()->setNextReader(readers[readers.size() - 2].get());
+    }
+    DCirfile& head = *readers.back();
+    EXPECT_EQ(head.errorState(), 0);
+    ASSERT_TRUE(head.findSection("S"));
+    ASSERT_TRUE(head.findKey("K"));
+    EXPECT_EQ(head.valueText(), "deep");
+    EXPECT_EQ(head.keyOwner(), readers.front().get());
+    ASSERT_TRUE(head.findSection("S"));
+    EXPECT_EQ(allKeys(head), (Keys{{"K", "deep"}, {"L", "2"}}));
+    EXPECT_FALSE(head.findSection("Missing"));
+    head.close();
+    EXPECT_FALSE(readers.front()->isOpen());
+}
+
+TEST_F(Reader, AFileTooLargeForTheMemoryAtHandIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // 1.5 GB that take no room on disk, read under a limit of 256 MB more
+    // address space than the test already has: refused, not fatal.
+    const std::string path = dir.path("huge.ini");
+    {
+        std::ofstream out(path, std::ios::binary);
+    }
+    std::filesystem::resize_file(path, 1536ull << 20);
+    auto readUnderLimit = [&path] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit cap{};
+        cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256ull << 20);
+        ::setrlimit(RLIMIT_AS, &cap);
+        // As in the program, where any other exhausted new is fatal.
+        installFatalMemoryHandler();
+        DCirfile r(path);
+        return r.errorState() == 3 && !r.loaded() && !r.findSection("S");
+    };
+    EXPECT_EXIT(std::_Exit(readUnderLimit() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
 TEST_F(Reader, ErrorStatesAndFileOpen) {
     EXPECT_EQ(DCirfile(dir.write("empty.ini", "")).errorState(), 3);
-    EXPECT_EQ(DCirfile(dir.file("none.ini")).errorState(), 1);
+    EXPECT_EQ(DCirfile(dir.path("none.ini")).errorState(), 1);
     EXPECT_EQ(DCirfile("").errorState(), 1);
     {
-        ScopedEnvironment env({{"ROOT", dir.path().string()}});
+        ScopedEnvironment env({{"ROOT", dir.root().string()}});
         dir.write("x.ini", "x\n[S]\nK=1\n");
         DCirfile r("%ROOT%\\x.ini");
         EXPECT_EQ(r.errorState(), 0);
-        EXPECT_EQ(r.path(), dir.path().string() + "\\x.ini");
-        EXPECT_EQ(r.directory(), dir.path().string() + "\\");
+        EXPECT_EQ(r.path(), dir.root().string() + "\\x.ini");
+        EXPECT_EQ(r.directory(), dir.root().string() + "\\");
         EXPECT_EQ(r.baseName(), "x");
     }
     {

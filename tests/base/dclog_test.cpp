@@ -8,12 +8,14 @@
 #include <sstream>
 #include <vector>
 
-#include "test_files.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz {
 namespace {
 
-using test::TempDir;
+using testing::TempTree;
+using testing::readFile;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -39,9 +41,9 @@ protected:
     }
     void TearDown() override { resetLogState(); }
 
-    std::vector<std::string> logLines() const { return linesOf(TempDir::read(dir.file("log.txt"))); }
+    std::vector<std::string> logLines() const { return linesOf(readFile(dir.path("log.txt"))); }
 
-    TempDir dir;
+    TempTree dir;
     std::time_t now = 1796115600;  // Tue Dec 01 09:00:00 2026 UTC
     ScopedLogClock clock{[this] { return now; }};
 };
@@ -56,14 +58,14 @@ TEST(StampText, HasTheFixedTwentyFourCharacterForm) {
 
 TEST_F(Log, AFreshLogStartsWithAStampAndTheStartLine) {
     {
-        DClog log(dir.file("log.txt"));
+        DClog log(dir.path("log.txt"));
         ASSERT_EQ(log.errorState(), 0);
     }
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b"}));
 }
 
 TEST_F(Log, StampLinesOnlyWhenANewSecondBegins) {
-    DClog log(dir.file("log.txt"));
+    DClog log(dir.path("log.txt"));
     log.writeEntry(1, 1, "same second");
     log.writeEntry(2, 1, "still");
     now += 1;
@@ -74,7 +76,7 @@ TEST_F(Log, StampLinesOnlyWhenANewSecondBegins) {
 }
 
 TEST_F(Log, ThresholdsDropMessagesAndTheirContinuations) {
-    DClog log(dir.file("log.txt"), "prog", "v1", {1, 2, 1, 1, 0});
+    DClog log(dir.path("log.txt"), "prog", "v1", {1, 2, 1, 1, 0});
     log.writeEntry(1, 2, "dropped: verbosity 2 over threshold 1");
     log.writeEntry(0, 1, "dropped continuation");
     log.writeEntry(2, 2, "kept: threshold 2");
@@ -91,7 +93,7 @@ TEST_F(Log, ThresholdsDropMessagesAndTheirContinuations) {
 
 TEST_F(Log, BlankLinesAndAppendingToAnExistingLog) {
     dir.write("log.txt", "old line\r\n");
-    { DClog log(dir.file("log.txt"), "p", "v", {1, 1, 1, 1, 1}, true); }
+    { DClog log(dir.path("log.txt"), "p", "v", {1, 1, 1, 1, 1}, true); }
     EXPECT_EQ(logLines(), (std::vector<std::string>{"old line", "", "", "Tue Dec  1 09:00:00 2026",
                                                     "I1: Starting log for p, v"}));
 }
@@ -104,7 +106,7 @@ TEST_F(Log, EarlyLibraryMessagesWaitForTheLogInOrder) {
     }  // the queue keeps its own copies
     EXPECT_EQ(queuedMessages(), 2u);
     logMessage(1, 1, "not open: nothing");
-    ASSERT_TRUE(openLog({true, dir.file("log.txt")}));
+    ASSERT_TRUE(openLog({true, dir.path("log.txt")}));
     EXPECT_TRUE(loggingOn());
     EXPECT_EQ(queuedMessages(), 2u);  // still waiting for the next library message
     logMessage(4, 1, "direct");
@@ -121,7 +123,7 @@ TEST_F(Log, FlushQueueWritesWaitingMessages) {
     libraryLog(2, 1, "waiting");
     flushQueue();  // no log yet: stays
     EXPECT_EQ(queuedMessages(), 1u);
-    ASSERT_TRUE(openLog({true, dir.file("log.txt")}));
+    ASSERT_TRUE(openLog({true, dir.path("log.txt")}));
     flushQueue();
     EXPECT_EQ(queuedMessages(), 0u);
     EXPECT_EQ(logLines().back(), "W1: waiting");
@@ -129,16 +131,16 @@ TEST_F(Log, FlushQueueWritesWaitingMessages) {
 
 TEST_F(Log, UseLogOffCreatesNothingAndKeepsTheQueue) {
     libraryLog(2, 1, "queued");
-    EXPECT_FALSE(openLog({false, dir.file("log.txt")}));
+    EXPECT_FALSE(openLog({false, dir.path("log.txt")}));
     EXPECT_FALSE(loggingOn());
     logMessage(1, 1, "x");
     libraryLog(2, 1, "also queued");
     EXPECT_EQ(queuedMessages(), 2u);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("log.txt")));
 }
 
 TEST_F(Log, AnUnopenableLogTurnsLoggingOff) {
-    EXPECT_FALSE(openLog({true, dir.file("no/such/folder/log.txt")}));
+    EXPECT_FALSE(openLog({true, dir.path("no/such/folder/log.txt")}));
     EXPECT_FALSE(loggingOn());
     libraryLog(2, 1, "queued");
     EXPECT_EQ(queuedMessages(), 1u);

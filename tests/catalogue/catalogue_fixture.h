@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/dclog.h"
-#include "base/test_files.h"
+#include "support/temp_tree.h"
 #include "support/log_capture.h"
 #include "catalogue/catalogue.h"
 
@@ -31,7 +31,7 @@ protected:
         return s ? s->settings.find(s->settingNames.getNumber(name)) : nullptr;
     }
 
-    TempDir dir;
+    ::dudaz::testing::TempTree dir;
     LogCapture log;
     Catalogue cat;
 };

@@ -8,6 +8,8 @@
 namespace dudaz::test {
 namespace {
 
+using ::dudaz::testing::TempTree;
+
 const char* const kMinimal = R"([SectionHelp]
 CHTMLOptions=General HTML options
 [SuffixHelp]
@@ -253,9 +255,9 @@ FPara=Paragraph formats
 
 TEST(CatalogueOpen, UnopenableCatalogueGivesAnEmptyModel) {
     LogCapture log;
-    TempDir dir;
+    TempTree dir;
     Catalogue cat;
-    EXPECT_FALSE(loadCatalogue(cat, dir.file("missing.ini")));
+    EXPECT_FALSE(loadCatalogue(cat, dir.path("missing.ini")));
     loadCatalogueModel(cat, true);
     EXPECT_FALSE(cat.opened());
     EXPECT_FALSE(cat.complete());
@@ -265,14 +267,14 @@ TEST(CatalogueOpen, UnopenableCatalogueGivesAnEmptyModel) {
     EXPECT_EQ(cat.sectionCategory(3)->count, 0);
     EXPECT_EQ(cat.internalVariable("MacrosCat"), "Macros");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"E1: Cannot read the settings catalogue " +
-                                                     dir.file("missing.ini") + "; starting with an empty catalogue."}));
+                                                     dir.path("missing.ini") + "; starting with an empty catalogue."}));
 }
 
 TEST(CatalogueOpen, EnvironmentReferenceInThePath) {
     LogCapture log;
-    TempDir dir;
+    TempTree dir;
     dir.write("qlt/local/manager/local_qlt_settings.ini", std::string("; c\n") + kMinimal);
-    ScopedEnvironment env({{"tesselhome", dir.path().string()}});
+    ScopedEnvironment env({{"tesselhome", dir.root().string()}});
     Catalogue cat;
     ASSERT_TRUE(loadCatalogue(cat, defaultCataloguePath()));
     loadCatalogueModel(cat, false);

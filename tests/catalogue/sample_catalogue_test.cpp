@@ -20,6 +20,7 @@
 #include "catalogue/catalogue.h"
 #include "chain/chain.h"
 #include "chain/projects.h"
+#include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -43,12 +44,12 @@ std::string lower(std::string_view view) {
     return text;
 }
 
-class SampleCatalogue : public testing::Test {
+class SampleCatalogue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::setenv("tesselhome", kSampleRoot.c_str(), 1);
-        logPath_ = fs::temp_directory_path() / ("dudaz_sample_catalogue_" + std::to_string(::getpid()) + ".txt");
-        fs::remove(logPath_);
+        const ::dudaz::testing::TempTree dir;
+        logPath_ = dir.path("log.txt");
         resetLogState();
         opened_ = openLog(LogSettings{true, logPath_.string()});
         catalogue_ = std::make_unique<Catalogue>();
@@ -63,7 +64,6 @@ protected:
             if (!line.empty() && line.back() == '\r') line.pop_back();
             logLines_.push_back(line);
         }
-        fs::remove(logPath_);
     }
     static void TearDownTestSuite() { catalogue_.reset(); }
 

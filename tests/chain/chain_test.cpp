@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/dclog.h"
-#include "base/test_files.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 #include "support/log_capture.h"
 
 namespace dudaz {
 namespace {
 
 using test::LogCapture;
-using test::TempDir;
+using testing::TempTree;
+using testing::readFile;
 
 std::vector<std::string> chainNames(const DCchainLists& lists) {
     std::vector<std::string> names;
@@ -94,9 +99,9 @@ class ChainTable : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(ChainTable, FollowsReferencesAndWarns) {
     const ChainCase& c = GetParam();
-    TempDir dir;
+    TempTree dir;
     LogCapture log;
-    std::string startPath = dir.file("start.ini");
+    std::string startPath = dir.path("start.ini");
     for (const auto& [name, text] : c.files) {
         if (name == "p/start.ini") continue;
         dir.write(name, text);
@@ -118,7 +123,7 @@ TEST_P(ChainTable, FollowsReferencesAndWarns) {
     }
     std::vector<std::string> expected;
     for (std::string w : c.warnings) {
-        for (std::size_t at; (at = w.find("{dir}")) != std::string::npos;) w.replace(at, 5, dir.path().string());
+        for (std::size_t at; (at = w.find("{dir}")) != std::string::npos;) w.replace(at, 5, dir.root().string());
         expected.push_back(w);
     }
     EXPECT_EQ(log.lines(), expected);
@@ -130,12 +135,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChainTable, ::testing::ValuesIn(kCases), [](cons
     return name;
 });
 
+TEST(ChainReferences, ANamedPipeIsNotFollowedAndNeverBlocks) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child uses this folder
+    TempTree dir;
+    ASSERT_EQ(::mkfifo(dir.path("pipe.ini").c_str(), 0600), 0);
+    const std::string start = dir.write("start.ini", "; s\n[Templates]\nConfigs=pipe.ini\n[S]\nK=start\n");
+    // In a child that an alarm ends: an open waiting for a writer would
+    // otherwise stall the run instead of failing the test.
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            DCirfile reader(start);
+            DCirfile* head = buildChain(reader, "Templates", "Configs", true);
+            std::_Exit(head == &reader && valueOf(*head, "S", "K") == "start" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ChainLinking, StartFileWinsThenEachTemplateInOrder) {
-    TempDir dir;
+    TempTree dir;
     dir.write("start.ini", "; s\n[Templates]\nConfigs=a.ini\n[S]\nAll=start\n");
     dir.write("a.ini", "; a\n[Templates]\nConfigs=b.ini\n[S]\nAll=a\nTwo=a\n");
     dir.write("b.ini", "; b\n[S]\nAll=b\nTwo=b\nOne=b\n");
-    DCirfile start(dir.file("start.ini"));
+    DCirfile start(dir.path("start.ini"));
     DCirfile* head = buildChain(start, "Templates", "Configs", true);
     EXPECT_EQ(valueOf(*head, "S", "All"), "start");
     EXPECT_EQ(valueOf(*head, "S", "Two"), "a");
@@ -147,10 +169,10 @@ TEST(ChainLinking, StartFileWinsThenEachTemplateInOrder) {
 }
 
 TEST(ChainLinking, WithoutLinkEveryReaderStandsAlone) {
-    TempDir dir;
+    TempTree dir;
     dir.write("start.ini", "; s\n[Templates]\nConfigs=a.ini\n[S]\nK=start\n");
     dir.write("a.ini", "; a\n[S]\nK=a\n");
-    DCirfile start(dir.file("start.ini"));
+    DCirfile start(dir.path("start.ini"));
     DCirfile* head = buildChain(start, "Templates", "Configs", false);
     EXPECT_EQ(head->nextReader(), nullptr);
     EXPECT_EQ(valueOf(*head, "S", "K"), "a");
@@ -158,12 +180,12 @@ TEST(ChainLinking, WithoutLinkEveryReaderStandsAlone) {
 }
 
 TEST(ChainLinking, ReaderAttachedBeforeIsFileOneAndAskedFirst) {
-    TempDir dir;
+    TempTree dir;
     dir.write("before.ini", "; b\n[S]\nK=before\n");
     dir.write("start.ini", "; s\n[Templates]\nConfigs=a.ini\n[S]\nK=start\n");
     dir.write("a.ini", "; a\n[S]\nK=a\n");
-    DCirfile before(dir.file("before.ini"));
-    DCirfile start(dir.file("start.ini"));
+    DCirfile before(dir.path("before.ini"));
+    DCirfile start(dir.path("start.ini"));
     start.setNextReader(&before);
     DCirfile* head = buildChain(start, "Templates", "Configs", true);
     EXPECT_EQ(chainNames(*start.chainLists), (std::vector<std::string>{"before", "start", "a"}));
@@ -171,39 +193,39 @@ TEST(ChainLinking, ReaderAttachedBeforeIsFileOneAndAskedFirst) {
 }
 
 TEST(ChainScope, TemplatesScopeIsKeptPerFile) {
-    TempDir dir;
+    TempTree dir;
     dir.write("start.ini", "; s\n[Templates]\nScope=Project\nConfigs=a.ini\n");
     dir.write("a.ini", "; a\n[Templates]\nScope=Shared\n");
-    DCirfile start(dir.file("start.ini"));
+    DCirfile start(dir.path("start.ini"));
     DCirfile* head = buildChain(start, "Templates", "Configs", true);
     EXPECT_EQ(start.scope, "Project");
     EXPECT_EQ(head->scope, "Shared");
 }
 
 TEST(ChainAlternatives, LanguageTextAndMacroFile) {
-    TempDir dir;
+    TempTree dir;
     dir.write("lang.ini", "; l\n[Setup]\nLanguageText=l2.ini\n");
     dir.write("l2.ini", "; l2\n[Setup]\nLanguageText=l3.ini\n");
     dir.write("l3.ini", "; l3\n[X]\nY=1\n");
     dir.write("mac.ini", "; m\n[Macros]\nMacroFile=m2.ini\n");
     dir.write("m2.ini", "; m2\n[X]\nY=1\n");
-    DCirfile lang(dir.file("lang.ini"));
+    DCirfile lang(dir.path("lang.ini"));
     EXPECT_EQ(buildChain(lang, "Templates", "Languages", false)->baseName(), "l3");
     EXPECT_EQ(lang.chainLists->count, 3);
-    DCirfile mac(dir.file("mac.ini"));
+    DCirfile mac(dir.path("mac.ini"));
     EXPECT_EQ(buildChain(mac, "Templates", "Macros", false)->baseName(), "m2");
 }
 
 TEST(ChainPathList, HoldsEveryChainNumberedWithinItsChain) {
-    TempDir dir;
+    TempTree dir;
     dir.write("s1.ini", "; s\n[Templates]\nConfigs=a1.ini\n");
     dir.write("a1.ini", "; a\n[X]\nY=1\n");
     dir.write("s2.ini", "; s\n[Templates]\nConfigs=a2.ini\n");
     dir.write("a2.ini", "; a\n[X]\nY=1\n");
     const std::size_t before = chainPathList().count();
-    DCirfile s1(dir.file("s1.ini"));
+    DCirfile s1(dir.path("s1.ini"));
     buildChain(s1, "Templates", "Configs", true);
-    DCirfile s2(dir.file("s2.ini"));
+    DCirfile s2(dir.path("s2.ini"));
     buildChain(s2, "Templates", "Configs", true);
     ASSERT_EQ(chainPathList().count(), before + 4);
     std::vector<std::pair<std::string, int>> added;
@@ -211,14 +233,14 @@ TEST(ChainPathList, HoldsEveryChainNumberedWithinItsChain) {
     for (std::size_t i = 0; i < before; ++i) e = e->next();
     for (; e; e = e->next()) added.emplace_back(*e->name, e->number);
     EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{
-                         {dir.file("s1.ini"), 1}, {dir.file("a1.ini"), 2}, {dir.file("s2.ini"), 1}, {dir.file("a2.ini"), 2}}));
+                         {dir.path("s1.ini"), 1}, {dir.path("a1.ini"), 2}, {dir.path("s2.ini"), 1}, {dir.path("a2.ini"), 2}}));
 }
 
 TEST(ChainLog, ListingOnlyWhenSwitchedOn) {
-    TempDir dir;
+    TempTree dir;
     dir.write("s.ini", "; s\n[X]\nY=1\n");
     LogCapture log;
-    DCirfile s(dir.file("s.ini"));
+    DCirfile s(dir.path("s.ini"));
     buildChain(s, "Templates", "Configs", true);
     EXPECT_TRUE(log.lines().empty());
     setChainListing(true);
@@ -227,34 +249,34 @@ TEST(ChainLog, ListingOnlyWhenSwitchedOn) {
     const std::vector<std::string> lines = log.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), "I1: Ini chain for Configs:");
-    EXPECT_EQ(lines.back(), "I1:   " + dir.file("s.ini"));
+    EXPECT_EQ(lines.back(), "I1:   " + dir.path("s.ini"));
 }
 
 TEST(ChainLog, WarningsBeforeTheLogOpensAreWrittenLater) {
-    TempDir dir;
+    TempTree dir;
     dir.write("s.ini", "; s\n[Templates]\nConfigs=none.ini\n");
     resetLogState();
     {
-        DCirfile s(dir.file("s.ini"));
+        DCirfile s(dir.path("s.ini"));
         buildChain(s, "Templates", "Configs", true);
     }
     EXPECT_EQ(queuedMessages(), 1u);
-    TempDir logDir;
-    openLog(LogSettings{true, logDir.file("log.txt")});
+    TempTree logDir;
+    openLog(LogSettings{true, logDir.path("log.txt")});
     logChain("Configs");
-    const std::string text = TempDir::read(logDir.file("log.txt"));
-    EXPECT_NE(text.find("W1: " + dir.file("s.ini") + " refers to nonexistent Configs " + dir.file("none.ini")),
+    const std::string text = readFile(logDir.path("log.txt"));
+    EXPECT_NE(text.find("W1: " + dir.path("s.ini") + " refers to nonexistent Configs " + dir.path("none.ini")),
               std::string::npos);
     closeLog();
     resetLogState();
 }
 
 TEST(FormatChain, ResolvesAgainstTheFileReachedLastAndUsesItsOwnLists) {
-    TempDir dir;
+    TempTree dir;
     dir.write("f1.ini", "; f1\n[Templates]\nFormats=sub\\f2.ini\n[P]\nK=f1\n");
     dir.write("sub/f2.ini", "; f2\n[Templates]\nFormats=f3.ini\n[P]\nK=f2\nL=f2\n");
     dir.write("sub/f3.ini", "; f3\n[Templates]\nFormats=end\n[P]\nL=f3\nM=f3\n");
-    DCfrfile start(dir.file("f1.ini"));
+    DCfrfile start(dir.path("f1.ini"));
     DCfrfile* head = buildFormatChain(start, "Templates", "Formats", true);
     ASSERT_TRUE(start.formatLists);
     EXPECT_EQ(chainNames(*start.formatLists), (std::vector<std::string>{"f1", "f2", "f3"}));
@@ -269,10 +291,10 @@ TEST(FormatChain, ResolvesAgainstTheFileReachedLastAndUsesItsOwnLists) {
 }
 
 TEST(FormatChain, FallsBackToSetupSection) {
-    TempDir dir;
+    TempTree dir;
     dir.write("f1.ini", "; f1\n[Setup]\nPages=p2.ini\n");
     dir.write("p2.ini", "; p2\n[X]\nY=1\n");
-    DCfrfile start(dir.file("f1.ini"));
+    DCfrfile start(dir.path("f1.ini"));
     EXPECT_EQ(buildFormatChain(start, "Templates", "Pages", false)->baseName(), "p2");
 }
 

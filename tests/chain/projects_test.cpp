@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/dclist.h"
 #include "base/dclog.h"
 #include "base/dcpfile.h"
 #include "base/platform.h"
 #include "chain/projects.h"
-#include "services/scratch_tree.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz {
 namespace {
 
-using testing::ScratchTree;
+using testing::TempTree;
+using testing::asInstallation;
 using testing::withoutCr;
 
 constexpr const char* kRegistry = "qlt/system/projects.ini";
@@ -82,7 +86,7 @@ protected:
         return tree.path(relative);
     }
 
-    ScratchTree tree;
+    TempTree tree{asInstallation};
     ProjectRegistry registry;
     DCnamelist formatNames, formatFiles;
 };
@@ -324,6 +328,24 @@ TEST_F(ProjectsTest, FailedTemplateCopyLeavesNothing) {
     tree.write("sys/t.ini", "t\n");
     EXPECT_EQ(copyStartTemplate(tree.path("sys/t.ini"), tree.path("missing-folder/t.ini")), ENOENT);
     EXPECT_FALSE(tree.exists("missing-folder"));
+}
+
+TEST_F(ProjectsTest, ANamedPipeIsNoStartFileNorTemplateAndNeverBlocks) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child uses this tree
+    tree.makeFolder("sys");
+    tree.makeFolder("local");
+    ASSERT_EQ(::mkfifo(tree.path("sys/pipe.ini").c_str(), 0600), 0);
+    // In a child that an alarm ends: an open waiting for a writer would
+    // otherwise stall the run instead of failing the test.
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            const bool refused = !fileExists(tree.path("sys/pipe.ini")) &&
+                                 copyStartTemplate(tree.path("sys/pipe.ini"), tree.path("local/pipe.ini")) == EINVAL;
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(tree.list("local").empty());
 }
 
 TEST_F(ProjectsTest, PathsWithShellTextAreJustNames) {

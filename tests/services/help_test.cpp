@@ -9,12 +9,14 @@
 #include "catalogue/catalogue.h"
 #include "services/help.h"
 #include "services/manager_settings.h"
-#include "services/scratch_tree.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz {
 namespace {
 
-using testing::ScratchTree;
+using testing::TempTree;
+using testing::asInstallation;
 
 // ---- composeHelpAlias ------------------------------------------------------
 
@@ -101,7 +103,7 @@ protected:
         return args;
     }
 
-    ScratchTree tree{{{"GUIDE", "/guide"}}};
+    TempTree tree{asInstallation, {{"GUIDE", "/guide"}}};
     Catalogue catalogue;
     ManagerSettings settings;
     RecordingViewer viewer;

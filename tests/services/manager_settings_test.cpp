@@ -6,12 +6,14 @@
 #include "base/dclog.h"
 #include "base/dcpfile.h"
 #include "services/manager_settings.h"
-#include "services/scratch_tree.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz {
 namespace {
 
-using testing::ScratchTree;
+using testing::TempTree;
+using testing::asInstallation;
 using testing::withoutCr;
 
 constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
@@ -38,7 +40,7 @@ protected:
         return s;
     }
 
-    ScratchTree tree;
+    TempTree tree{asInstallation};
     bool readOk = false;
 };
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/process.h"
 
@@ -41,6 +47,51 @@ TEST(StartProgram, ProgramOnThePathStarts) {
     const std::optional<int> pid = startProgram({"true"});
     ASSERT_TRUE(pid.has_value());
     EXPECT_GT(*pid, 0);
+}
+
+// Process ids of this process's children that have ended but were never
+// collected, read from /proc.
+std::vector<int> zombieChildren() {
+    std::vector<int> zombies;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return zombies;
+    while (const dirent* entry = ::readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (name) state ppid ...; the name may hold blanks and ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (state == 'Z' && parent == ::getpid())
+            zombies.push_back(pid);
+    }
+    ::closedir(proc);
+    return zombies;
+}
+
+TEST(StartProgram, LeavesNoChildBehindToBecomeAZombie) {
+    // The program is not this process's child, so nothing of it can linger
+    // here, however long it runs or whenever it ends.
+    for (const std::vector<std::string>& argv : {std::vector<std::string>{"sleep", "30"},
+                                                 std::vector<std::string>{"true"}}) {
+        const std::optional<int> pid = startProgram(argv);
+        ASSERT_TRUE(pid.has_value()) << argv.front();
+        errno = 0;
+        EXPECT_EQ(::waitpid(*pid, nullptr, WNOHANG), -1) << argv.front();
+        EXPECT_EQ(errno, ECHILD) << argv.front();
+        if (argv.front() == "sleep")
+            ::kill(*pid, SIGTERM);
+    }
+    EXPECT_EQ(zombieChildren(), std::vector<int>{});
 }
 
 }  // namespace

@@ -66,11 +66,22 @@ public:
     // ---- ControlSurface ------------------------------------------------
 
     void setText(Ctl c, const std::string& text) override { at(c).text = text; }
-    std::string text(Ctl c) const override { return get(c).text; }
+    std::string text(Ctl c) const override {
+        const Control& k = get(c);
+        // A choice answers with its selected item, as the real one does.
+        if (isChoice(c.id))
+            return k.selection >= 0 && k.selection < static_cast<int>(k.items.size()) ? k.items[k.selection]
+                                                                                     : std::string();
+        return k.text;
+    }
     void enable(Ctl c, bool on = true) override { at(c).enabled = on; }
     bool isEnabled(Ctl c) const override { return get(c).enabled; }
     void show(Ctl c, bool on = true) override { at(c).shown = on; }
-    bool isShown(Ctl c) const override { return get(c).shown; }
+    bool isShown(Ctl c) const override {
+        // Only the notebook's current page is shown, as in the real dialog.
+        if (isPagePanel(c.id)) return pageOfId(c.id) == notebookPage_;
+        return get(c).shown;
+    }
 
     void setChecked(Ctl c, bool on) override {
         if (on) {
@@ -305,6 +316,15 @@ private:
     using Key = std::pair<int, int>;
 
     static bool shared(int identifier) { return identifier == id::Status || identifier == id::Shared10199; }
+    static bool isChoice(int identifier) {
+        return identifier == id::ProjectChoice || identifier == id::TemplateChoice || identifier == id::TypeChoice;
+    }
+    static bool isPagePanel(int identifier) {
+        for (int panel : {id::StartPanel, id::CategoryPanel, id::ActionPanel, id::SectionPanel, id::SettingPanel,
+                          id::IniFilePanel, id::FinishPanel, id::PreferencesPanel})
+            if (identifier == panel) return true;
+        return false;
+    }
     static bool known(int identifier) {
         return identifier == id::DirTree || (identifier >= id::FirstProgramId && identifier <= id::LastProgramId);
     }
@@ -400,6 +420,132 @@ private:
     // its initialisation event.
     void setInitialStates() {
         auto text = [this](Ctl c, const char* t) { at(c).text = t; };
+        // The fixed labels of static texts, radio buttons, check boxes and
+        // buttons, as the dialog creates them.
+        static const std::pair<int, const char*> labels[] = {
+            {id::StartFileLabel, "Selected  start file is: "},
+            {id::StartHelpButton, "?"},
+            {id::ApplyFileButton, "Apply file"},
+            {id::ProjectRadio, "Select project: "},
+            {id::TemplateRadio, "Or start template: "},
+            {id::StartPrompt, "Select starting .ini configuration file to use: "},
+            {id::BrowseRadio, "Or browse for starting ini: "},
+            {id::CategoryHelpButton, "?"},
+            {id::SectionMatchLabel, "Section matches: "},
+            {id::SettingMatchLabel, "Setting matches:"},
+            {id::ApplySelectionsButton, "Apply selections"},
+            {id::CategoryStartFileLabel, "Selected start file: "},
+            {id::MatchPrompt, "Match section and/or setting (wildcards OK, leave empty for all in category): "},
+            {id::CategoryRadio, "Select category:"},
+            {id::TypeRadio, "Select type of .ini file to configure:"},
+            {id::CopyHeading, "COPY existing item:"},
+            {id::EditSectRadio, "Edit full section content"},
+            {id::MoveHeading, "MOVE existing item:"},
+            {id::AddSectRadio, "Add new fixed-name section to file"},
+            {id::AddVNSectRadio, "Add new variable-name section to file"},
+            {id::CopySectRadio, "Copy section between files"},
+            {id::RenSectRadio, "Rename variable-name section in one file"},
+            {id::CopySetRadio, "Copy setting between files"},
+            {id::DelSectRadio, "Delete section from one file"},
+            {id::EditSetRadio, "Edit one setting in section"},
+            {id::RestoreHeading, "RESTORE deleted item:"},
+            {id::AddHeading, "ADD new item:"},
+            {id::EditHeading, "EDIT existing item:"},
+            {id::RestSectRadio, "Restore deleted section in one file"},
+            {id::RestSetRadio, "Restore deleted setting in one section"},
+            {id::MergeHeading, "MERGE duplicate items:"},
+            {id::MergeSectRadio, "Merge duplicate sections in one file"},
+            {id::MergeSetRadio, "Merge duplicate settings in one section"},
+            {id::ApplyActionButton, "Apply action"},
+            {id::DeleteHeading, "DELETE existing item:"},
+            {id::RenameHeading, "RENAME existing item:"},
+            {id::AddSetRadio, "Add new setting to section"},
+            {id::DelSetRadio, "Delete setting from one section"},
+            {id::RenSetRadio, "Rename variable-key setting in one section"},
+            {id::ActionStartFileLabel, "Selected start file: "},
+            {id::ActionHelpButton, "?"},
+            {id::MovSectRadio, "Move section within one file"},
+            {id::MovFSectRadio, "Move section between files"},
+            {id::MovSetRadio, "Move setting within one section"},
+            {id::MovFSetRadio, "Move setting between files"},
+            {id::ActionPrompt, "Select action to be performed:"},
+            {id::SectionPrompt, "Select section for action:"},
+            {id::SectionStartFileLabel, "Selected start file: "},
+            {id::ApplySectionButton, "Apply section"},
+            {id::SectionHelpButton, "?"},
+            {id::SectionCategoryLabel, "Selected category: "},
+            {id::VariableNameLabel, "For variable-name sections only:"},
+            {id::NewSectionLabel, "Name for new section: "},
+            {id::RenameSectionLabel, "Rename section: "},
+            {id::SectionActionLabel, "Current action:"},
+            {id::SettingPrompt, "Select setting for action:"},
+            {id::ApplySettingButton, "Apply setting"},
+            {id::SettingSectionLabel, "Current section: "},
+            {id::VariableKeyLabel, "For variable-key settings only:"},
+            {id::SettingStartFileLabel, "Selected start file: "},
+            {id::SettingSectionPurposeLabel, "Section purpose:"},
+            {id::SettingHelpButton, "?"},
+            {id::SettingActionLabel, "Current action:"},
+            {id::NewSettingLabel, "Name for new setting: "},
+            {id::RenameSettingLabel, "Rename setting: "},
+            {id::SelectSettingButton, "Select setting"},
+            {id::SettingCategoryLabel, "Selected category: "},
+            {id::IniPrompt, "Select ini to change for this action:"},
+            {id::ApplyIniFileButton, "Apply ini file"},
+            {id::IniEffectiveLabel, "Effective value: "},
+            {id::IniSettingLabel, "Current setting: "},
+            {id::IniSectionLabel, "Current section: "},
+            {id::IniStartFileLabel, "Selected start file: "},
+            {id::IniSettingPurposeLabel, "Setting purpose:"},
+            {id::IniSectionPurposeLabel, "Section purpose:"},
+            {id::IniHelpButton, "?"},
+            {id::IniActionLabel, "Current action:"},
+            {id::IniCategoryLabel, "Selected category: "},
+            {id::NewNameLabel, "New name:       "},
+            {id::FinishSectionPurposeLabel, "Section purpose:"},
+            {id::EditContentLabel, "Edit content of this section:"},
+            {id::DestIniLabel, "Destination ini: "},
+            {id::EditValueLabel, "Edit value for this setting to use in selected .ini:"},
+            {id::FinishStartFileLabel, "Selected start file: "},
+            {id::FinishSectionLabel, "Current section: "},
+            {id::FinishSettingLabel, "Current setting: "},
+            {id::NewValuePrompt, "Select new value for this setting to change in selected .ini:"},
+            {id::FinishEffectiveLabel, "Effective value: "},
+            {id::FinishActionButton, "Finish action"},
+            {id::CurrentValueLabel, "Current value: "},
+            {id::CurrentIniLabel, "Current ini file: "},
+            {id::MoveUpButton, "Move up"},
+            {id::MoveDownButton, "Move down"},
+            {id::MovePrompt, "Move selected item up or down to desired position:"},
+            {id::ReviewPrompt, "Review content before deletion:"},
+            {id::FinishSettingPurposeLabel, "Setting purpose:"},
+            {id::ValuePurposeLabel, "Value purpose: "},
+            {id::SelectedNameLabel, "Selected name: "},
+            {id::FinishHelpButton, "?"},
+            {id::FinishActionLabel, "Current action:"},
+            {id::PurposeLabel, "Purpose: "},
+            {id::NewNamePrompt, "Select new name for this setting to change in selected .ini:"},
+            {id::SelectValueButton, "Select value"},
+            {id::FinishCategoryLabel, "Selected category: "},
+            {id::AvailableSectionHeading, " Available fixed-name sections:"},
+            {id::ColorsPrompt, "Select colors to use for:"},
+            {id::AvailableSectionSample, "Use this color for available fixed-name sections not in current files: "},
+            {id::ProgramDefaultSample, "Use this color for program default values in the ini-file panel:"},
+            {id::AvailableSettingSample, "Use this color for available fixed-key settings not in current files: "},
+            {id::AvailableSettingHeading, " Available fixed-key settings:"},
+            {id::ProgramDefaultHeading, " Internal defaults:"},
+            {id::SystemIniHeading, " System ini files:"},
+            {id::VariableNameKeyHeading, " Variable names and keys:"},
+            {id::VariableNameKeySample, "Use this color for variable-name sections and variable-key settings: "},
+            {id::UserNameLabel, "User name for history comments: "},
+            {id::HistoryCheck, "Include history comments for all ini-file changes"},
+            {id::PreferencesHelpButton, "?"},
+            {id::MatchNote,
+             "NOTE: If no matching sections or settings are found to show, \n"
+             "all that are appropriate for the selected action will be shown."},
+            {id::SystemIniSample, "Use this color for system-file values in the ini-file panel:\n"},
+        };
+        for (const auto& [identifier, label] : labels) text(identifier, label);
         const char* startFile = "Starting .ini configuration file not selected yet.";
         for (int i : {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText,
                       id::SectionStartFileText, id::SettingStartFileText, id::IniStartFileText,
@@ -425,7 +571,6 @@ private:
         at(id::ProjectChoice).selection = 0;
         at(id::TemplateChoice).items = {"Start templates for: "};
         at(id::TemplateChoice).selection = 0;
-        at(id::TemplateChoice).enabled = false;
         at(id::DirCtrl).enabled = false;
 
         at(id::TypeRadio).checked = true;

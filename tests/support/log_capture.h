@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "base/dclog.h"
-#include "base/test_files.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz::test {
 
@@ -14,7 +15,7 @@ class LogCapture {
 public:
     LogCapture() {
         resetLogState();
-        openLog(LogSettings{true, dir_.file("log.txt")});
+        openLog(LogSettings{true, dir_.path("log.txt")});
     }
     ~LogCapture() {
         closeLog();
@@ -23,7 +24,7 @@ public:
     /// Message and continuation lines, without time stamps and the start line.
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
-        std::istringstream in(TempDir::read(dir_.file("log.txt")));
+        std::istringstream in(::dudaz::testing::readFile(dir_.path("log.txt")));
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -44,7 +45,7 @@ public:
     }
 
 private:
-    TempDir dir_;
+    ::dudaz::testing::TempTree dir_;
 };
 
 }  // namespace dudaz::test

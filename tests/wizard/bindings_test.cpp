@@ -54,12 +54,12 @@ UseHTMLHelp=Yes
 CHMPath=%tesselhome%\qlt\usersguide\guide.htb
 [Colors]
 SystemIni=rgb(96,96,96)
-)");
-        tree.write(kCatalogueFile, kCatalogue);
-        tree.write(kProjectsFile, kProjects);
-        tree.write("projects/manual/quilhtm.ini", "; start file\n[Options]\nOutput=H\n");
+)", LineEnds::CrLf);
+        tree.write(kCatalogueFile, kCatalogue, LineEnds::CrLf);
+        tree.write(kProjectsFile, kProjects, LineEnds::CrLf);
+        tree.write("projects/manual/quilhtm.ini", "; start file\n[Options]\nOutput=H\n", LineEnds::CrLf);
     }
-    InstallTree tree;
+    TempTree tree{asInstallation};
 };
 
 // ---- Start page ----------------------------------------------------------
@@ -116,7 +116,7 @@ TEST_F(Bindings, ProjectChoiceChoosesAndApplyFileOpensCategory) {
 TEST_F(Bindings, ApplyFileWithAFolderAsksForAFile) {
     WizardHarness h;
     h.surface.selectRadio(id::BrowseRadio);
-    h.surface.chooseInDirTree(tree.path("projects").string(), /*isFile=*/false);
+    h.surface.chooseInDirTree(tree.path("projects"), /*isFile=*/false);
     h.surface.clickButton(id::ApplyFileButton);
     EXPECT_EQ(h.surface.text({id::Status, page::Start}), "Select start file before proceeding.");
     EXPECT_FALSE(h.state().categoryOpen);
@@ -126,7 +126,7 @@ TEST_F(Bindings, ApplyFileWithAFolderAsksForAFile) {
 TEST_F(Bindings, FileChosenInTheFolderTreeIsTheStartFile) {
     WizardHarness h;
     h.surface.selectRadio(id::BrowseRadio);
-    std::string file = tree.path("projects/manual/quilhtm.ini").string();
+    std::string file = tree.path("projects/manual/quilhtm.ini");
     h.surface.chooseInDirTree(file, /*isFile=*/true);
     ASSERT_TRUE(h.wizard.start().startFile.has_value());
     EXPECT_EQ(*h.wizard.start().startFile, file);
@@ -374,7 +374,7 @@ TEST_P(HelpButtons, ShowTheirPagesTopic) {
     EXPECT_TRUE(h.surface.clickButton(c.button));
     ASSERT_EQ(h.help.shown.size(), 1u);
     EXPECT_EQ(h.help.shown[0].topic, c.shown);
-    EXPECT_EQ(h.help.shown[0].book, tree.path("qlt/usersguide/guide.htb").string());
+    EXPECT_EQ(h.help.shown[0].book, tree.path("qlt/usersguide/guide.htb"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

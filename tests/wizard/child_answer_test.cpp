@@ -11,7 +11,7 @@ constexpr const char* kResult = "qlt/local/manager/cmresult.txt";
 
 class ChildAnswer : public ::testing::Test {
 protected:
-    void SetUp() override { tree.write(kManagerSettingsFile, kQuietSettings); }
+    void SetUp() override { tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf); }
 
     static Options childOptions(const std::string& result) {
         Options o;
@@ -19,7 +19,7 @@ protected:
         return o;
     }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
 };
 
 struct ListCase {
@@ -32,7 +32,7 @@ class ChildAnswerLists : public ChildAnswer, public ::testing::WithParamInterfac
 
 TEST_P(ChildAnswerLists, ActivationWritesTheNameAndEndsTheLoop) {
     const ListCase& c = GetParam();
-    tree.write(kResult, "an answer left over from an earlier child\nsecond line\n");
+    tree.write(kResult, "an answer left over from an earlier child\nsecond line\n", LineEnds::CrLf);
     WizardHarness h(childOptions("%tesselhome%\\qlt\\local\\manager\\cmresult.txt"));
     h.surface.listAppendRow(c.list, {"First", "", ""});
     h.surface.listAppendRow(c.list, {"Chosen Name", "", ""});
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(SectionAndSetting, ChildAnswerLists,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChildAnswer, SelectionAloneAnswersNothing) {
-    WizardHarness h(childOptions(tree.path(kResult).string()));
+    WizardHarness h(childOptions(tree.path(kResult)));
     h.surface.listAppendRow(id::SectionList, {"Tables", ""});
     h.surface.listAppendRow(id::SectionList, {"Graphics", ""});
     h.surface.clickRow(id::SectionList, 1);
@@ -61,7 +61,7 @@ TEST_F(ChildAnswer, SelectionAloneAnswersNothing) {
 }
 
 TEST_F(ChildAnswer, ResultFileThatCannotBeWrittenStillEndsTheLoop) {
-    WizardHarness h(childOptions(tree.path("no/such/folder/cmresult.txt").string()));
+    WizardHarness h(childOptions(tree.path("no/such/folder/cmresult.txt")));
     h.surface.listAppendRow(id::SettingList, {"Width", "", ""});
     h.state().currentSetting = "Width";
     EXPECT_FALSE(h.surface.activateRow(id::SettingList, 0));
@@ -71,17 +71,17 @@ TEST_F(ChildAnswer, ResultFileThatCannotBeWrittenStillEndsTheLoop) {
 }
 
 TEST_F(ChildAnswer, AnswerParentReportsTheOutcome) {
-    WizardHarness good(childOptions(tree.path(kResult).string()));
+    WizardHarness good(childOptions(tree.path(kResult)));
     EXPECT_TRUE(good.wizard.answerParent("Body"));
     EXPECT_EQ(tree.read(kResult), "Body\r\n");
 
-    WizardHarness bad(childOptions(tree.path("missing/cmresult.txt").string()));
+    WizardHarness bad(childOptions(tree.path("missing/cmresult.txt")));
     EXPECT_FALSE(bad.wizard.answerParent("Body"));
     EXPECT_TRUE(bad.surface.modalEnded());
 }
 
 TEST_F(ChildAnswer, OtherListsNeverAnswer) {
-    WizardHarness h(childOptions(tree.path(kResult).string()));
+    WizardHarness h(childOptions(tree.path(kResult)));
     h.surface.listAppendRow(id::IniList, {"Local", "a.ini", "1"});
     h.surface.listAppendRow(id::FinishList, {"Yes", ""});
     h.surface.listAppendRow(id::FinishList, {"No", ""});

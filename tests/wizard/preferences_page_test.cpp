@@ -3,7 +3,8 @@
 #include "base/dclog.h"
 #include "base/dcpfile.h"
 #include "services/manager_settings.h"
-#include "services/scratch_tree.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 #include "support/fake_surface.h"
 #include "wizard/ids.h"
 #include "wizard/preferences_page.h"
@@ -12,7 +13,8 @@ namespace dudaz {
 namespace {
 
 using testing::FakeSurface;
-using testing::ScratchTree;
+using testing::TempTree;
+using testing::asInstallation;
 using testing::withoutCr;
 
 constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
@@ -52,7 +54,7 @@ protected:
         return changeColour(surface, settings, *colourKeyOfPicker(picker), topic);
     }
 
-    ScratchTree tree;
+    TempTree tree{asInstallation};
     ManagerSettings settings;
     FakeSurface surface;
     std::string topic;

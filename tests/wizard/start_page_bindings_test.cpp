@@ -10,7 +10,9 @@
 namespace dudaz {
 namespace {
 
-using testing::InstallTree;
+using testing::TempTree;
+using testing::asInstallation;
+using testing::LineEnds;
 using testing::WizardHarness;
 
 constexpr const char* kCatalogue = R"(; catalogue
@@ -33,17 +35,17 @@ IDH_ZAnnotate=pages/annotate.htm
 class StartPageBindings : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.write(testing::kManagerSettingsFile, testing::kQuietSettings);
-        tree.write(testing::kCatalogueFile, kCatalogue);
+        tree.write(testing::kManagerSettingsFile, testing::kQuietSettings, LineEnds::CrLf);
+        tree.write(testing::kCatalogueFile, kCatalogue, LineEnds::CrLf);
         tree.write(testing::kProjectsFile, "; projects\n[Active]\nGuide=1\n[OutputType]\n1=RTF\n[OutputDir]\n1=" +
-                                               tree.path("projects/guide").string() + "\n");
-        tree.write("projects/guide/quilrtf.ini", "; guide\n[Options]\nOutput=Print\n");
-        tree.write("qlt/system/starts/quilhtm.ini", "; shipped\n");
-        tree.write("qlt/local/starts/.keep", "");
+                                               tree.path("projects/guide") + "\n", LineEnds::CrLf);
+        tree.write("projects/guide/quilrtf.ini", "; guide\n[Options]\nOutput=Print\n", LineEnds::CrLf);
+        tree.write("qlt/system/starts/quilhtm.ini", "; shipped\n", LineEnds::CrLf);
+        tree.write("qlt/local/starts/.keep", "", LineEnds::CrLf);
         h = std::make_unique<WizardHarness>();
     }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
     std::unique_ptr<WizardHarness> h;
 };
 
@@ -51,7 +53,7 @@ TEST_F(StartPageBindings, ProjectChosenAndApplied) {
     auto& s = h->surface;
     EXPECT_EQ(s.choiceItems(id::ProjectChoice), (std::vector<std::string>{"Current projects:", "Guide"}));
     s.selectChoice(id::ProjectChoice, 1);
-    EXPECT_EQ(s.text(id::FinishStartFileText), tree.path("projects/guide/quilrtf.ini").string());
+    EXPECT_EQ(s.text(id::FinishStartFileText), tree.path("projects/guide/quilrtf.ini"));
     s.clickButton(id::ApplyFileButton);
     EXPECT_EQ(s.notebookPage(), page::Category);
     EXPECT_TRUE(h->state().categoryOpen);
@@ -66,7 +68,7 @@ TEST_F(StartPageBindings, TemplateChosenIsCopiedOnceAndApplied) {
     s.selectRadio(id::TemplateRadio);
     s.selectChoice(id::TemplateChoice, 1);
     EXPECT_EQ(tree.read("qlt/local/starts/quilhtm.ini"), "; shipped\r\n");
-    tree.write("qlt/local/starts/quilhtm.ini", "; mine\n");
+    tree.write("qlt/local/starts/quilhtm.ini", "; mine\n", LineEnds::CrLf);
     s.clickButton(id::ApplyFileButton);  // chooses again, then applies
     EXPECT_EQ(tree.read("qlt/local/starts/quilhtm.ini"), "; mine\r\n");
     EXPECT_EQ(s.notebookPage(), page::Category);
@@ -81,16 +83,16 @@ TEST_F(StartPageBindings, TemplateChosenIsCopiedOnceAndApplied) {
 TEST_F(StartPageBindings, FolderInTheTreeThenApply) {
     auto& s = h->surface;
     s.selectRadio(id::BrowseRadio);
-    s.chooseInDirTree(tree.path("projects").string(), false);
+    s.chooseInDirTree(tree.path("projects"), false);
     s.clickButton(id::ApplyFileButton);
     EXPECT_EQ(s.text({id::Status, page::Start}), "Select start file before proceeding.");
     EXPECT_FALSE(h->state().categoryOpen);
     EXPECT_EQ(s.notebookPage(), page::Start);
 
-    s.chooseInDirTree(tree.path("projects/guide/quilrtf.ini").string(), true);
+    s.chooseInDirTree(tree.path("projects/guide/quilrtf.ini"), true);
     s.clickButton(id::ApplyFileButton);
     EXPECT_TRUE(h->state().categoryOpen);
-    EXPECT_EQ(h->wizard.start().sourceFolder, tree.path("projects/guide").string());
+    EXPECT_EQ(h->wizard.start().sourceFolder, tree.path("projects/guide"));
 }
 
 TEST_F(StartPageBindings, PreferencesEventsReachTheSettingsFile) {
@@ -125,7 +127,7 @@ protected:
         h = std::make_unique<WizardHarness>();
     }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
     std::unique_ptr<WizardHarness> h;
 };
 

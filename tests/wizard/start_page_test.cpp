@@ -3,7 +3,8 @@
 #include "base/dclog.h"
 #include "base/dcpfile.h"
 #include "catalogue/catalogue.h"
-#include "services/scratch_tree.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 #include "support/fake_surface.h"
 #include "wizard/ids.h"
 #include "wizard/start_page.h"
@@ -12,7 +13,8 @@ namespace dudaz {
 namespace {
 
 using testing::FakeSurface;
-using testing::ScratchTree;
+using testing::TempTree;
+using testing::asInstallation;
 
 constexpr int kStartFileFields[] = {id::StartFileText,    id::CategoryStartFileText, id::ActionStartFileText,
                                     id::SectionStartFileText, id::SettingStartFileText,  id::IniStartFileText,
@@ -68,7 +70,7 @@ protected:
         chooseStartFile(surface, start, projects, catalogue);
     }
 
-    ScratchTree tree;
+    TempTree tree{asInstallation};
     Catalogue catalogue;
     ProjectRegistry projects;
     StartFileState start;

@@ -1,6 +1,14 @@
 // Construction, the dialog's initialisation and the page gate.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "wizard_harness.h"
 
 namespace dudaz::testing {
@@ -38,10 +46,10 @@ Guide=2
 class WizardInit : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.write(kCatalogueFile, kCatalogue);
-        tree.write(kProjectsFile, kProjects);
+        tree.write(kCatalogueFile, kCatalogue, LineEnds::CrLf);
+        tree.write(kProjectsFile, kProjects, LineEnds::CrLf);
     }
-    InstallTree tree;
+    TempTree tree{asInstallation};
 };
 
 TEST_F(WizardInit, FillsThePagesAndOpensOnlyStart) {
@@ -50,7 +58,7 @@ TEST_F(WizardInit, FillsThePagesAndOpensOnlyStart) {
 UseLog=No
 AddIniHistory=Yes
 UserName=Ada
-)");
+)", LineEnds::CrLf);
     WizardHarness h;
     FakeSurface& s = h.surface;
 
@@ -96,7 +104,7 @@ UserName=Ada
 }
 
 TEST_F(WizardInit, MissingFilesLeaveDefaultsAndEmptyChoices) {
-    InstallTree empty;  // nothing in it: no settings, catalogue or registry
+    TempTree empty{asInstallation};  // nothing in it: no settings, catalogue or registry
     WizardHarness h;
     EXPECT_EQ(h.surface.choiceItems(id::ProjectChoice), (std::vector<std::string>{"Current projects:"}));
     EXPECT_EQ(h.surface.choiceItems(id::TemplateChoice), (std::vector<std::string>{"Start templates for: "}));
@@ -104,6 +112,69 @@ TEST_F(WizardInit, MissingFilesLeaveDefaultsAndEmptyChoices) {
     EXPECT_EQ(h.wizard.initialPlacement(), Placement{});
     EXPECT_FALSE(h.wizard.childMode());
 }
+
+TEST_F(WizardInit, NamedPipesInPlaceOfItsFilesDoNotHoldUpTheStart) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child uses this tree
+    for (const char* file : {kManagerSettingsFile, kCatalogueFile, kProjectsFile}) {
+        std::filesystem::remove(tree.path(file));
+        ASSERT_EQ(::mkfifo(tree.path(file).c_str(), 0600), 0) << file;
+    }
+    // Run in a child that an alarm ends: an open that waits for a writer
+    // would otherwise stall the test run instead of failing it.
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            WizardHarness h;
+            const bool empty = h.surface.choiceItems(id::ProjectChoice).size() == 1;
+            std::_Exit(empty ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct InstallationCase {
+    const char* what;
+    std::optional<std::string> home;  // nullopt: tesselhome unset
+    std::string said;                 // "" when all is well
+};
+
+void PrintTo(const InstallationCase& c, std::ostream* out) { *out << c.what; }
+
+class Installation : public ::testing::TestWithParam<InstallationCase> {};
+
+TEST_P(Installation, AMissingFolderIsNamedOnTheStartPageAndStandardError) {
+    TempTree tree{asInstallation};
+    tree.write("not-a-folder", "x", LineEnds::CrLf);
+    std::map<std::string, std::string> vars;
+    if (GetParam().home) {
+        std::string home = *GetParam().home;
+        if (const std::size_t at = home.find("<tree>"); at != std::string::npos)
+            home.replace(at, 6, tree.root().string());
+        vars["tesselhome"] = home;
+    }
+    ScopedEnvironment env(vars);
+    ::testing::internal::CaptureStderr();
+    WizardHarness h;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string status = h.surface.text({id::Status, page::Start});
+    if (GetParam().said.empty()) {
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(h.wizard.installationProblem(), "");
+        EXPECT_EQ(err.find("Installation"), std::string::npos) << err;
+    } else {
+        EXPECT_NE(status.find(GetParam().said), std::string::npos) << status;
+        EXPECT_NE(err.find(status), std::string::npos) << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Installation,
+    ::testing::Values(
+        InstallationCase{"Missing", "/nonexistent/dudaz-home",
+                         "Installation not found: tesselhome names /nonexistent/dudaz-home, which is no folder."},
+        InstallationCase{"AFile", "<tree>/not-a-folder", "/not-a-folder, which is no folder."},
+        InstallationCase{"Unset", std::nullopt, "tesselhome is not set"},
+        InstallationCase{"Present", "<tree>", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(WizardInit, PlacementComesFromTheManagerSettings) {
     tree.write(kManagerSettingsFile, R"(; the first line is never a head or a key
@@ -114,14 +185,14 @@ PosX=40
 PosY=0
 [Logging]
 UseLog=No
-)");
+)", LineEnds::CrLf);
     WizardHarness h;
     // Too small a size is raised to the minimum; PosY 0 is out of range.
     EXPECT_EQ(h.wizard.initialPlacement(), (Placement{40, -1, 500, 800}));
 }
 
 TEST_F(WizardInit, ResultOptionSwitchesChildModeOn) {
-    tree.write(kManagerSettingsFile, kQuietSettings);
+    tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
     Options child;
     child.result = "%tesselhome%/qlt/local/manager/cmresult.txt";
     WizardHarness withResult(child);
@@ -140,7 +211,7 @@ TEST_F(WizardInit, OpensTheLogNamedInTheSettings) {
 [Logging]
 UseLog=Yes
 LogFileName=run.log
-)");
+)", LineEnds::CrLf);
     {
         WizardHarness h;
         EXPECT_TRUE(loggingOn());
@@ -160,7 +231,7 @@ SizeX=600
 SizeY=800
 [Logging]
 UseLog=No
-)");
+)", LineEnds::CrLf);
     {
         WizardHarness h;
         h.wizard.onDestroy(Placement{110, 20, 600, 800});
@@ -179,7 +250,7 @@ SizeY=800
 [Logging]
 UseLog=No
 )";
-    tree.write(kManagerSettingsFile, settings);
+    tree.write(kManagerSettingsFile, settings, LineEnds::CrLf);
     std::string before = tree.read(kManagerSettingsFile);
     {
         WizardHarness h;
@@ -198,8 +269,8 @@ struct GateCase {
 
 class PageGate : public ::testing::TestWithParam<GateCase> {
 protected:
-    void SetUp() override { tree.write(kManagerSettingsFile, kQuietSettings); }
-    InstallTree tree;
+    void SetUp() override { tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf); }
+    TempTree tree{asInstallation};
 };
 
 TEST_P(PageGate, ClosedPageTurnsTheNotebookBack) {
@@ -233,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PageGateEdges : public ::testing::Test {
 protected:
-    void SetUp() override { tree.write(kManagerSettingsFile, kQuietSettings); }
-    InstallTree tree;
+    void SetUp() override { tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf); }
+    TempTree tree{asInstallation};
 };
 
 TEST_F(PageGateEdges, FinishTabStaysUntilThePointerEntersIt) {
@@ -291,8 +362,8 @@ namespace dudaz::testing {
 namespace {
 
 TEST(WizardUnattached, EventsAndInitialisationBeforeAttachDoNothing) {
-    InstallTree tree;
-    tree.write(kManagerSettingsFile, kQuietSettings);
+    TempTree tree{asInstallation};
+    tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
     resetLogState();
     Catalogue catalogue;
     Wizard wizard(catalogue);

@@ -1,17 +1,14 @@
 #pragma once
 // A temporary installation tree and a wizard driven through the fake surface.
 //
-//   InstallTree tree;                      // %tesselhome% -> a fresh folder
-//   tree.write("qlt/system/projects.ini", R"(...)");
-//   WizardHarness h(tree);                 // construct, attach, initialise
+//   TempTree tree{asInstallation};         // %tesselhome% -> a fresh folder
+//   tree.write("qlt/system/projects.ini", R"(...)", LineEnds::CrLf);
+//   WizardHarness h;                       // construct, attach, initialise
 //   h.surface.clickButton(id::ApplyFileButton);
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "base/dclog.h"
@@ -19,58 +16,25 @@
 #include "catalogue/catalogue.h"
 #include "services/help.h"
 #include "support/fake_surface.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 #include "wizard/ids.h"
 #include "wizard/wizard.h"
 
 namespace dudaz::testing {
 
-// A folder that %tesselhome% names for the life of the object, removed
-// afterwards.
-class InstallTree {
+// InstallTree remains for tests not yet moved to support/temp_tree.h: a
+// TempTree standing for the installation, whose write() ends lines with CR LF
+// as the program's own files do and whose path() is a filesystem path.
+class InstallTree : public TempTree {
 public:
-    InstallTree()
-        : root_(makeRoot()), env_({{"tesselhome", root_.string()}}) {}
-    ~InstallTree() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    InstallTree(const InstallTree&) = delete;
-    InstallTree& operator=(const InstallTree&) = delete;
+    InstallTree() : TempTree(asInstallation) {}
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path path(const std::string& relative) const { return root_ / relative; }
-
-    // Writes a file below the root (folders created), lines ending CR LF as
-    // the program's own files do.
+    std::filesystem::path path(const std::string& relative) const { return root() / relative; }
     void write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path p = path(relative);
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        for (char c : text) {
-            if (c == '\n') out << '\r';
-            out << c;
-        }
+        TempTree::write(relative, text, LineEnds::CrLf);
     }
-    // The whole content of a file below the root; "" when it does not exist.
-    std::string read(const std::string& relative) const { return readFile(path(relative)); }
-    bool exists(const std::string& relative) const { return std::filesystem::exists(path(relative)); }
-
-    static std::string readFile(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    static std::filesystem::path makeRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-wizard-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-        return pattern;
-    }
-
-    std::filesystem::path root_;
-    ScopedEnvironment env_;
+    static std::string readFile(const std::filesystem::path& p) { return testing::readFile(p); }
 };
 
 // The files a wizard reads at construction, as small as they can be.
