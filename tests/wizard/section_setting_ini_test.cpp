@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/category_files.h"
 #include "wizard/wizard_harness.h"
 
 namespace dudaz {
@@ -350,6 +351,84 @@ TEST_F(ItemPages, EachSectionActionReachesTheFinishPageOrSaysWhyNot) {
     // A new section's content label asks to add it.
     EXPECT_TRUE(h->state().addContentLabel);
     EXPECT_EQ(h->state().currentSection, "Spare");
+}
+
+TEST_F(ItemPages, EachSettingActionReachesTheFinishPageOrSaysWhyNot) {
+    open();
+    struct Case {
+        int radio;
+        int row;
+        const char* message;
+        FinishMode mode;
+    };
+    const Case cases[] = {
+        {id::DelSetRadio, 3, "Deleting setting from selected .ini file.", FinishMode::Value},
+        {id::DelSetRadio, 4, "Setting.not found in selected .ini file.", FinishMode::None},
+        {id::MovSetRadio, 3, nullptr, FinishMode::SettingMove},
+        {id::MovSetRadio, 4, "Setting.not found in selected .ini file.", FinishMode::None},
+    };
+    for (const Case& c : cases) {
+        h->state().preparedFinishMode = FinishMode::None;
+        action(c.radio);
+        section("Options");
+        setting("Encoding");
+        ASSERT_EQ(h->surface.notebookPage(), page::IniFile) << c.radio;
+        iniFile(c.row);
+        EXPECT_EQ(prepared(), c.mode) << c.radio << " row " << c.row;
+        if (c.message) {
+            EXPECT_EQ(status(page::IniFile), c.message) << c.radio;
+        }
+    }
+}
+
+TEST_F(ItemPages, DeletedAndDuplicatedItemsAreRestoredAndMergedInTheirFile) {
+    tree.write("project/b.ini", "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n"
+                                "[Options]\n;=Encoding=old\nSplit=No\n[;Fonts]\nA=b\n"
+                                "[Both]\nX=1\nX=2\n[Both]\nY=1\n");
+    open();
+    struct Case {
+        int radio;
+        const char* section;
+        const char* setting;  // nullptr for a section action
+        int row;
+        const char* message;
+        FinishMode mode;
+    };
+    const Case cases[] = {
+        {id::RestSetRadio, "Options", ";Encoding", 3, "Restoring deleted setting in selected .ini file.",
+         FinishMode::Value},
+        {id::RestSectRadio, ";Fonts", nullptr, 3, "Restoring deleted section in selected .ini file.",
+         FinishMode::Content},
+        {id::RestSectRadio, ";Fonts", nullptr, 4, "Deleted section.not found in selected .ini file.",
+         FinishMode::None},
+        {id::MergeSectRadio, "Both", nullptr, 3, "Merging duplicated section in selected .ini file.",
+         FinishMode::MergedContent},
+        {id::MergeSetRadio, "Both", "X", 3, "Merging duplicated setting in selected .ini file.",
+         FinishMode::MergeValues},
+        {id::CopySectRadio, "Both", nullptr, 3, "Select destination ini for copied section.", FinishMode::None},
+    };
+    for (const Case& c : cases) {
+        h->state().preparedFinishMode = FinishMode::None;
+        action(c.radio);
+        if (h->surface.text(id::ActionStatus).find("Duplicate") != std::string::npos) {
+            h->surface.selectRadio(c.radio);
+            h->surface.clickButton(id::ApplyActionButton);
+        }
+        ASSERT_TRUE(h->state().sectionOpen) << c.radio << ' ' << h->surface.text(id::ActionStatus);
+        section(c.section);
+        if (c.setting && h->surface.notebookPage() == page::Setting) setting(c.setting);
+        ASSERT_EQ(h->surface.notebookPage(), page::IniFile) << c.radio << ' ' << status(page::Setting);
+        iniFile(c.row);
+        EXPECT_EQ(prepared(), c.mode) << c.radio << " row " << c.row;
+        EXPECT_EQ(status(page::IniFile), c.message) << c.radio;
+    }
+    // The merge lists the duplicated key once, with its duplicate flag.
+    action(id::MergeSetRadio);
+    if (h->state().action != ActionCode::MergeSet) action(id::MergeSetRadio);
+    section("Both");
+    ASSERT_EQ(h->state().settingEntries.size(), 1u);
+    ASSERT_NE(h->state().settingEntries[0].record, nullptr);
+    EXPECT_TRUE(h->state().settingEntries[0].record->duplicated);
 }
 
 TEST_F(ItemPages, ANewVariableNameSectionIsTypedOrTakenFromAVariableNameRow) {
