@@ -53,7 +53,10 @@ std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQu
 std::string scopeText(const IniFileInfo& file, std::string_view startFile) {
     if (file.scope) return *file.scope;
     if (file.isSystem) return "System";
-    if (!startFile.empty() && file.path == startFile) return "Current project only";
+    // Files are opened with their environment references expanded; a start
+    // file chosen from the registry keeps "%tesselhome%" in its name.
+    if (!startFile.empty() && (file.path == startFile || file.path == expandEnvironment(startFile)))
+        return "Current project only";
     return "Unknown";
 }
 

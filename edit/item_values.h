@@ -40,7 +40,8 @@ struct ItemValues {
 };
 
 /// The scope text of a file: its catalogue scope, "System", "Current project
-/// only" (its path is the start file's, case included) or "Unknown".
+/// only" (its path is the start file's, case included, with environment
+/// references expanded) or "Unknown".
 std::string scopeText(const IniFileInfo& file, std::string_view startFile);
 
 /// The item across every file of the load, in load order.

@@ -29,6 +29,9 @@ protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         if (!tree_.copySample()) GTEST_SKIP() << "no sample installation";
+        // The registered projects live in the sample's project folders.
+        const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
+        if (fs::exists(samples)) fs::copy(samples, tree_.path() / "samples", fs::copy_options::recursive);
         fs::create_directories(tree_.path() / "qlt" / "local" / "starts");
         tree_.useAsInstallation();
     }
@@ -55,11 +58,16 @@ TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
     ControlSurface& s = dialog_->surface();
     WizardState& st = dialog_->wizard().state();
 
-    // The first registered project, the Configs category, Edit one setting.
+    // The first registered project that opens, the Configs category, Edit
+    // one setting.
     ASSERT_GT(s.choiceCount(id::ProjectChoice), 1);
     s.setChecked(id::ProjectRadio, true);
-    s.choiceSelect(id::ProjectChoice, 1);
-    send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
+    send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
+    for (int project = 1; project < s.choiceCount(id::ProjectChoice) && !st.categoryOpen; ++project) {
+        s.choiceSelect(id::ProjectChoice, project);
+        send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
+    }
     ASSERT_TRUE(st.categoryOpen) << s.text({id::Status, page::Start});
     send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
     ASSERT_EQ(st.categoryName, "Configs");
@@ -112,7 +120,8 @@ TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
     ASSERT_GE(values.winner, 0);
     EXPECT_EQ(values.files[values.winner].value, st.currentValue);
     // The last row is the first file loaded, the start file.
-    EXPECT_EQ(s.listCellText(id::IniList, files, 0), "Current project only");
+    const IniFileInfo& first = *load->categoryFiles().front();
+    EXPECT_EQ(s.listCellText(id::IniList, files, 1), first.name);
 
     if (wxFileName::FileExists("/usr/bin/import")) {
         const std::string shots = std::string(DUDAZ_BINARY_DIR) + "/shots";

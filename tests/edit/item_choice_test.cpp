@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "catalogue/catalogue.h"
+#include "chain/category_files.h"
 #include "edit/item_choice.h"
 #include "edit/item_values.h"
 #include "edit/names.h"
@@ -77,6 +79,21 @@ TEST(SystemFileRule, MovesTheChoiceDownOffSystemFiles) {
     };
     for (const RuleCase& c : cases)
         EXPECT_EQ(applySystemFileRule(c.selected, c.system, c.allow, c.copySource), c.taken) << c.title;
+}
+
+TEST(ScopeText, NamesTheFilesPlaceInTheInstallation) {
+    ScopedEnvironment env{{"tesselhome", "/opt/quillet"}};
+    IniFileInfo file;
+    file.path = "/opt/quillet/projects/start.ini";
+    EXPECT_EQ(scopeText(file, "/opt/quillet/projects/start.ini"), "Current project only");
+    // A start file from the registry keeps its environment reference.
+    EXPECT_EQ(scopeText(file, "%tesselhome%/projects/start.ini"), "Current project only");
+    EXPECT_EQ(scopeText(file, "/opt/quillet/projects/START.ini"), "Unknown");
+    EXPECT_EQ(scopeText(file, ""), "Unknown");
+    file.isSystem = true;
+    EXPECT_EQ(scopeText(file, "/elsewhere.ini"), "System");
+    file.scope = "Shared";
+    EXPECT_EQ(scopeText(file, "/opt/quillet/projects/start.ini"), "Shared");
 }
 
 TEST(AddSettingRefinement, FollowsTheSectionsKeyKinds) {
