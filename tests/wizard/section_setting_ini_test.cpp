@@ -120,9 +120,9 @@ protected:
         tree.write("qlt/system/configs/d.ini", kD);
     }
 
-    void open(const std::string& extraSettings = "") {
+    void open(const std::string& extraSettings = "", const Options& options = {}) {
         if (!extraSettings.empty()) tree.write(testing::kManagerSettingsFile, kSettings + extraSettings);
-        h = std::make_unique<WizardHarness>();
+        h = std::make_unique<WizardHarness>(options);
         h->surface.selectRadio(id::BrowseRadio);
         h->surface.chooseInDirTree(tree.path("project/start.ini").string(), true);
         h->surface.clickButton(id::ApplyFileButton);
@@ -589,6 +589,16 @@ TEST_F(ItemPages, SettingRefusalsSayWhatIsMissing) {
     EXPECT_FALSE(h->state().iniFileOpen);
 }
 
+TEST_F(ItemPages, ASectionWithoutKeysHasNoSettingToEdit) {
+    tree.write("project/b.ini", std::string(kB) + "[Spare]\n");
+    open();
+    action(id::EditSetRadio);
+    section("Spare");
+    EXPECT_EQ(sectionStatus(), "No suitable settings found in section.");
+    EXPECT_FALSE(h->state().settingOpen);
+    EXPECT_EQ(h->surface.notebookPage(), page::Section);
+}
+
 TEST_F(ItemPages, ASectionActionRefusalStaysOnTheSectionPage) {
     open();
     action(id::EditSectRadio);
@@ -614,6 +624,35 @@ TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
     section("Fonts");
     EXPECT_EQ(h->surface.notebookPage(), page::Setting);
     EXPECT_EQ(h->surface.listSelectedRow(id::SettingList), 0);
+
+    // A child manager waits for the user to pick the one setting.
+    Options child;
+    child.result = tree.path("result.txt").string();
+    open("", child);
+    action(id::EditSetRadio);
+    section("Options");
+    EXPECT_EQ(h->surface.notebookPage(), page::Setting);
+    EXPECT_EQ(h->state().currentSetting, "Split");
+    EXPECT_FALSE(h->state().iniFileOpen);
+    EXPECT_FALSE(h->surface.isEnabled(id::SelectSettingButton));
+}
+
+TEST_F(ItemPages, SelectSettingIsOfferedForAKnownKeyTypeAndChangesNothingWithoutAName) {
+    std::string catalogue = kCatalogue;
+    catalogue += "[ValueCats]\nName=Configs [Fonts]\n";
+    tree.write(testing::kCatalogueFile, catalogue);
+    open();
+    action(id::AddSetRadio);
+    section("Fonts");
+    ASSERT_EQ(h->state().action, ActionCode::AddVKSet);
+    EXPECT_TRUE(h->surface.isEnabled(id::SelectSettingButton));
+    h->surface.setText(id::NewSettingInput, "Typed");
+    h->surface.clickButton(id::SelectSettingButton);
+    EXPECT_EQ(h->surface.text(id::NewSettingInput), "Typed");
+
+    action(id::EditSetRadio);
+    section("Fonts");
+    EXPECT_FALSE(h->surface.isEnabled(id::SelectSettingButton));
 }
 
 }  // namespace
