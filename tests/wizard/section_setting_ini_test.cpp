@@ -589,6 +589,20 @@ TEST_F(ItemPages, SettingRefusalsSayWhatIsMissing) {
     EXPECT_FALSE(h->state().iniFileOpen);
 }
 
+TEST_F(ItemPages, ASettingInNoFileIsRefusedUnlessItIsBeingAdded) {
+    open();
+    action(id::EditSetRadio);
+    section("Options");
+    // A row whose key no loaded file holds (the files changed under the list).
+    h->state().settingEntries[1].name = "Nowhere";
+    h->state().settingEntries[1].record = nullptr;
+    h->surface.clickRow(id::SettingList, 1);
+    h->surface.clickButton(id::ApplySettingButton);
+    EXPECT_EQ(status(page::Setting), "No such setting in current .ini files.");
+    EXPECT_FALSE(h->state().iniFileOpen);
+    EXPECT_EQ(h->surface.notebookPage(), page::Setting);
+}
+
 TEST_F(ItemPages, ASectionWithoutKeysHasNoSettingToEdit) {
     tree.write("project/b.ini", std::string(kB) + "[Spare]\n");
     open();
