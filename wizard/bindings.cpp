@@ -242,7 +242,8 @@ bool Wizard::onSectionEvent(const UiEvent& e) {
                 answerParent(state_.currentSection);
                 return false;
             }
-            applySection(*this);
+            SectionPage sections = sectionPage();
+            applySection(sections);
         }
         break;
     case id::NewSectionInput:
@@ -257,7 +258,10 @@ bool Wizard::onSectionEvent(const UiEvent& e) {
         if (isText(e)) topics_.section = "IDH_ZRenameVNSection";
         break;
     case id::ApplySectionButton:
-        if (isClick(e)) applySection(*this);
+        if (isClick(e)) {
+            SectionPage page = sectionPage();
+            applySection(page);
+        }
         break;
     case id::SectionHelpButton:
         if (isClick(e)) help(topics_.section);
@@ -273,19 +277,24 @@ bool Wizard::onSettingEvent(const UiEvent& e) {
     switch (e.id) {
     case id::SettingList:
         if (e.kind == K::ListItemSelected) {
-            describeSetting(*this, e.row);
+            SettingPage page = settingPage();
+            describeSetting(page, e.row);
         } else if (e.kind == K::ListItemActivated) {
-            describeSetting(*this, e.row);
+            SettingPage page = settingPage();
+            describeSetting(page, e.row);
             if (childMode_) {
                 answerParent(state_.currentSetting);
                 return false;
             }
-            applySetting(*this);
+            applySetting(page);
         }
         break;
     case id::SelectSettingButton:
         // A child manager never starts a child of its own.
-        if (isClick(e) && !childMode_) pickSettingName(*this);
+        if (isClick(e) && !childMode_) {
+            SettingPage page = settingPage();
+            pickSettingName(page);
+        }
         break;
     case id::NewSettingInput:
         if (isText(e)) {
@@ -298,7 +307,10 @@ bool Wizard::onSettingEvent(const UiEvent& e) {
         if (isText(e)) topics_.setting = "IDH_ZRenameVKSetting";
         break;
     case id::ApplySettingButton:
-        if (isClick(e)) applySetting(*this);
+        if (isClick(e)) {
+            SettingPage page = settingPage();
+            applySetting(page);
+        }
         break;
     case id::SettingHelpButton:
         if (isClick(e)) help(topics_.setting);
@@ -312,10 +324,16 @@ bool Wizard::onSettingEvent(const UiEvent& e) {
 bool Wizard::onIniFileEvent(const UiEvent& e) {
     switch (e.id) {
     case id::IniList:
-        if (e.kind == K::ListItemActivated && state_.iniFileOpen) applyIniFile(*this);
+        if (e.kind == K::ListItemActivated && state_.iniFileOpen) {
+            IniFilePage page = iniFilePage();
+            applyIniFile(page);
+        }
         break;
     case id::ApplyIniFileButton:
-        if (isClick(e)) applyIniFile(*this);
+        if (isClick(e)) {
+            IniFilePage page = iniFilePage();
+            applyIniFile(page);
+        }
         break;
     case id::IniHelpButton:
         if (isClick(e)) help(topics_.iniFile);

@@ -1,20 +1,12 @@
 #include "wizard/later_pages.h"
 
+#include "wizard/wizard.h"
+
 namespace dudaz {
 
-// Filled in when the Section page is built.
-void applySection(Wizard&) {}
-
-// Filled in when the Setting page is built.
-void describeSetting(Wizard&, int) {}
-// Filled in when the Setting page is built.
-void applySetting(Wizard&) {}
-// Filled in when the Setting page is built (needs the child manager).
-void pickSettingName(Wizard&) {}
-
-// Filled in when the .ini File page is built.
-void applyIniFile(Wizard&) {}
-
+// Filled in when the Finish page is built; the mode is kept so that the
+// pages before it can be checked to hand over the right one.
+void prepareFinishPage(Wizard& w, FinishMode mode) { w.state().preparedFinishMode = mode; }
 // Filled in when the Finish page is built.
 void finishRowSelected(Wizard&, int) {}
 // Filled in when the Finish page is built.
@@ -27,6 +19,9 @@ void finishMoveDown(Wizard&) {}
 void pickFinishValue(Wizard&) {}
 // Filled in when the Finish action is built.
 void finishAction(Wizard&) {}
+
+// Filled in when the child manager is built.
+std::optional<std::string> askChildManagerForName(Wizard&, std::string_view) { return std::nullopt; }
 
 // Filled in when the command-line preselection is built.
 void applyPreselection(Wizard&) {}

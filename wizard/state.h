@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "edit/actions.h"
+#include "edit/item_choice.h"
 #include "edit/sections.h"
+#include "edit/settings.h"
 
 namespace dudaz {
 
@@ -25,11 +27,7 @@ struct IniSettingInfo;
 using SectionEntry = SectionCandidate;
 
 // One row of the Setting list; record is null for rows from the catalogue.
-struct SettingEntry {
-    std::string name;
-    std::string value;
-    const IniSettingInfo* record = nullptr;
-};
+using SettingEntry = SettingCandidate;
 
 // One row of the .ini File list (row 0 is "Internal default").
 struct IniRow {
@@ -125,6 +123,7 @@ struct WizardState {
     const SettingInfo* settingInfo = nullptr;
     std::string newSettingName;
     std::string renamedSettingName;
+    bool settingNameTyped = false;  // newSettingName was typed, not taken from a row
 
     // Ini file.
     std::vector<IniRow> iniRows;
@@ -139,6 +138,8 @@ struct WizardState {
     std::string lastIniName;
 
     // Finish.
+    FinishMode preparedFinishMode = FinishMode::None;  // how the Finish page was last prepared
+    bool addContentLabel = false;  // "Add content of this section to file:" rather than "Edit content ..."
     std::vector<FinishEntry> finishEntries;
     int finishRow = -1;
     int startRow = -1;

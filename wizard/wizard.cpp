@@ -159,7 +159,31 @@ CategoryPage Wizard::categoryPage() {
 
 ActionPage Wizard::actionPage() {
     return ActionPage{*surface_, state_,    topics_,    catalogue_, settings_, start_.startFile,
-                      categoryLoad_, childMode_, [this] { applySection(*this); }};
+                      categoryLoad_, childMode_, [this] {
+                          SectionPage page = sectionPage();
+                          applySection(page);
+                      }};
+}
+
+SectionPage Wizard::sectionPage() {
+    return SectionPage{*surface_, state_, [this] { return settingPage(); }, [this] { return iniFilePage(); }};
+}
+
+SettingPage Wizard::settingPage() {
+    return SettingPage{*surface_,
+                       state_,
+                       topics_,
+                       catalogue_,
+                       settings_,
+                       categoryLoad_.get(),
+                       childMode_,
+                       [this] { return iniFilePage(); },
+                       [this](std::string_view type) { return askChildManagerForName(*this, type); }};
+}
+
+IniFilePage Wizard::iniFilePage() {
+    return IniFilePage{*surface_, state_, topics_, settings_, start_.startFile, categoryLoad_.get(),
+                       [this](FinishMode mode) { prepareFinishPage(*this, mode); }};
 }
 
 void Wizard::onDestroy(const Placement& finalPlacement) {

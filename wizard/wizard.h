@@ -13,6 +13,9 @@
 #include "wizard/options.h"
 #include "wizard/pages/action_page.h"
 #include "wizard/pages/category_page.h"
+#include "wizard/pages/inifile_page.h"
+#include "wizard/pages/section_page.h"
+#include "wizard/pages/setting_page.h"
 #include "wizard/state.h"
 
 namespace dudaz {
@@ -83,6 +86,9 @@ public:
     // The contexts of the page units, over this wizard's state.
     CategoryPage categoryPage();
     ActionPage actionPage();
+    SectionPage sectionPage();
+    SettingPage settingPage();
+    IniFilePage iniFilePage();
     /// The records of the last category load; null before the first.
     const CategoryLoad* categoryLoad() const { return categoryLoad_.get(); }
     /// What construct() found wrong with the installation that tesselhome

@@ -371,7 +371,9 @@ TEST_F(CategoryAndAction, DuplicatesStopTheFirstApplyOnceWithTheMergeAction) {
     h->surface.clickButton(id::ApplyActionButton);
     EXPECT_EQ(names(), (std::vector<std::string>{"Options"}));
     EXPECT_EQ(h->state().currentSection, "Options");
-    EXPECT_EQ(h->surface.notebookPage(), page::Section);
+    // The one section goes on at once, to the files that hold it twice.
+    EXPECT_EQ(h->surface.notebookPage(), page::IniFile);
+    EXPECT_TRUE(h->state().iniFileOpen);
     expectEntriesInTheLoad();
 }
 

@@ -1,0 +1,233 @@
+#include "wizard/pages/inifile_page.h"
+
+#include "catalogue/catalogue.h"
+#include "edit/item_values.h"
+#include "services/help.h"
+#include "services/manager_settings.h"
+#include "wizard/ids.h"
+
+namespace dudaz {
+
+namespace {
+
+Rgb rgbOf(Colour c) { return Rgb{c.red, c.green, c.blue}; }
+
+void status(IniFilePage& page, const std::string& text) { page.surface.setText({id::Status, page::IniFile}, text); }
+
+int fileRowCount(const WizardState& st) { return static_cast<int>(st.iniRows.size()); }
+
+// The ini row behind a list row (1 .. n); the list shows them newest first.
+const IniRow* rowAt(const WizardState& st, int listRow) {
+    const int n = fileRowCount(st);
+    if (listRow < 1 || listRow > n) return nullptr;
+    return &st.iniRows[n - listRow];
+}
+
+void showPage(IniFilePage& page) {
+    page.state.currentPage = page::IniFile;
+    page.surface.notebookSelect(page::IniFile);
+}
+
+void showSettingRows(ControlSurface& s, bool on) {
+    for (int c : {id::IniSettingLabel, id::IniSettingText, id::IniSettingPurposeLabel, id::IniSettingPurposeText,
+                  id::IniEffectiveLabel, id::IniEffectiveText})
+        s.show(c, on);
+}
+
+bool isHeld(const IniRow& row) { return row.value != absentValue; }
+
+// The first file of the load with exactly this name.
+const IniFileInfo* fileNamed(const CategoryLoad* load, const std::string& name) {
+    if (!load) return nullptr;
+    for (const IniFileInfo* f : load->categoryFiles())
+        if (f->name == name) return f;
+    return nullptr;
+}
+
+// The source step of a move or copy between files, then the destination.
+void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const std::string& moved) {
+    ControlSurface& s = page.surface;
+    WizardState& st = page.state;
+    const BetweenFilesTexts& texts = *betweenFilesTexts(st.action);
+    const bool sectionMode = st.action == ActionCode::MovFSect || st.action == ActionCode::CopySect;
+    const IniChoice choice{row, chosen.iniName, chosen.value, st.selectedIni.file};
+    if (st.pickingSource) {
+        status(page, "");
+        if (!isHeld(chosen)) return status(page, texts.notInSource + moved);
+        st.sourceIni = choice;
+        st.pickingSource = false;
+        fillIniList(page, sectionMode);
+        s.setText(id::IniHelpText, "");
+        s.setText(id::IniHelpText, texts.destinationPrompt);
+        status(page, texts.destinationRequest + moved);
+        return;
+    }
+    status(page, "");
+    if (isHeld(chosen)) return status(page, texts.inDestination + moved);
+    st.destinationIni = choice;
+    // What the Finish page prepares comes from the source.
+    s.listSelectRow(id::IniList, st.sourceIni.row);
+    st.iniRow = st.sourceIni.row;
+    st.lastIniName = st.sourceIni.iniName;
+    st.selectedIni = st.sourceIni;
+    st.itemInFile = !st.sourceIni.value.empty() && st.sourceIni.value != absentValue;
+    s.setText(id::DestIniText, st.destinationIni.file ? st.destinationIni.file->name : st.destinationIni.iniName);
+    if (!moved.empty()) status(page, moved.substr(1));
+    if (page.prepareFinishPage) page.prepareFinishPage(sectionMode ? FinishMode::Content : FinishMode::SingleValue);
+}
+
+}  // namespace
+
+void prepareIniList(IniFilePage& page, bool sectionMode, bool nameTyped) {
+    ControlSurface& s = page.surface;
+    WizardState& st = page.state;
+    s.setText(id::IniSectionText, st.currentSection);
+    s.setText(id::FinishSectionText, st.currentSection);
+
+    ItemQuery q;
+    q.section = st.currentSection;
+    q.setting = sectionMode ? std::string() : st.currentSetting;
+    q.sectionMode = sectionMode;
+    q.duplicatedOnly = sectionMode ? st.action == ActionCode::MergeSect : st.action == ActionCode::MergeSet;
+    ItemValues values;
+    if (page.load) values = itemValuesAcrossChain(*page.load, q, page.startFile.value_or(""), st.settingInfo);
+    if (!sectionMode && !values.known && !st.addSetting && !nameTyped) {
+        s.setText({id::Status, page::Setting}, "No such setting in current .ini files.");
+        return;
+    }
+
+    s.setText(id::IniSettingPurposeText, "");
+    s.setText(id::FinishSettingPurposeText, "");
+    showSettingRows(s, !sectionMode);
+    if (!sectionMode && st.settingInfo && !st.settingInfo->help.empty()) {
+        s.setText(id::IniSettingPurposeText, std::string(st.settingInfo->help));
+        s.setText(id::FinishSettingPurposeText, std::string(st.settingInfo->help));
+    }
+
+    st.iniRows.clear();
+    for (const FileValue& f : values.files) st.iniRows.push_back({f.value, f.scope, f.iniName, f.file});
+    fillIniList(page, sectionMode);
+}
+
+void fillIniList(IniFilePage& page, bool sectionMode) {
+    ControlSurface& s = page.surface;
+    WizardState& st = page.state;
+    s.listClear(id::IniList);
+    const int n = fileRowCount(st);
+    if (!sectionMode) {
+        if (n == 0) {
+            const bool unpicked = st.settingRow == -1 && !st.settingEntries.empty();
+            s.setText({id::Status, page::Setting}, unpicked ? "Select setting before proceeding."
+                                                            : "Cannot find any ini files suitable for this setting.");
+            st.iniFileOpen = false;
+            return;
+        }
+        if (!page.topics.setting.empty()) {
+            page.topics.iniFile = page.topics.setting;
+        } else {
+            s.setText({id::Status, page::Setting}, "Setting selected.");
+            const bool typedKey = st.sectionFlags.variableKeys && !st.newSettingName.empty();
+            page.topics.iniFile =
+                composeHelpAlias(st.categoryLetter, st.currentSection, typedKey ? st.newSettingName : st.currentSetting);
+        }
+    } else {
+        s.setText(id::SectionStatus, "Section to process selected.");
+        page.topics.iniFile = composeHelpAlias(st.categoryLetter, st.currentSection);
+    }
+
+    st.iniFileOpen = true;
+    std::string defaultValue;
+    if (sectionMode)
+        defaultValue = "Not applicable for sections";
+    else if (st.settingInfo)
+        defaultValue = std::string(st.settingInfo->internalDefault);
+    s.listAppendRow(id::IniList, {"Internal default", "", defaultValue},
+                    rgbOf(page.settings.colour(ColourKey::ProgramDefault)));
+    for (int row = 1; row <= n; ++row) {
+        const IniRow& r = *rowAt(st, row);
+        std::optional<Rgb> colour;
+        if (r.file && r.file->isSystem) colour = rgbOf(page.settings.colour(ColourKey::SystemIni));
+        s.listAppendRow(id::IniList, {r.scope, r.iniName, r.value}, colour);
+    }
+
+    const int code = actionNumber(st.action);
+    std::string wanted = st.pickingSource && code >= 16 && code <= 19 ? st.sourceIni.iniName : st.destinationIni.iniName;
+    if (wanted.empty()) wanted = st.lastIniName;
+    int selected = -1;
+    for (int row = 1; row <= n && selected < 0; ++row)
+        if (rowAt(st, row)->iniName == wanted) selected = row;
+    if (selected > 0)
+        st.lastIniName = wanted;
+    else
+        selected = n;  // the last row, or row 0 without files
+    s.listSelectRow(id::IniList, selected);
+    s.listEnsureVisible(id::IniList, selected);
+    st.iniRow = selected;
+    status(page, "");
+    showPage(page);
+}
+
+void applyIniFile(IniFilePage& page) {
+    ControlSurface& s = page.surface;
+    WizardState& st = page.state;
+    const int n = fileRowCount(st);
+    int row = s.listSelectedRow(id::IniList);
+    st.finishOpen = false;
+
+    std::vector<bool> rowIsSystem(static_cast<std::size_t>(n) + 1, false);
+    for (int r = 1; r <= n; ++r) rowIsSystem[r] = rowAt(st, r)->file && rowAt(st, r)->file->isSystem;
+    const bool copySource =
+        st.pickingSource && (st.action == ActionCode::CopySect || st.action == ActionCode::CopySet);
+    const int taken = applySystemFileRule(row, rowIsSystem, page.settings.allowSysIniSelect, copySource);
+    const bool moved = taken != row && taken >= 1;
+    if (moved) {
+        row = taken;
+        s.listSelectRow(id::IniList, row);
+    }
+
+    const IniRow* chosen = rowAt(st, row);
+    if (!chosen || chosen->iniName.empty()) return status(page, "Select .ini file before proceeding.");
+    st.iniRow = row;
+    st.lastIniName = chosen->iniName;
+    st.selectedIni.row = row;
+    st.selectedIni.iniName = chosen->iniName;
+    st.selectedIni.value = chosen->value;
+    st.itemInFile = !chosen->value.empty() && chosen->value != absentValue;
+    st.selectedIni.file = fileNamed(page.load, chosen->iniName);
+    if (!st.selectedIni.file) return status(page, "Cannot find selected .ini file.");
+
+    // When the choice moved off the row the user picked, say which file it is.
+    const std::string movedNote = moved ? " File taken: " + chosen->iniName + "." : std::string();
+    st.addContentLabel = false;
+    if (isBetweenFiles(st.action)) return chooseBetweenFiles(page, row, *chosen, movedNote);
+
+    ChosenNames names;
+    names.sectionInfoNamed = st.sectionInfo && !st.sectionInfo->name.empty();
+    names.newSectionName = st.newSectionName;
+    names.newSettingName = st.newSettingName;
+    names.settingNameTyped = st.settingNameTyped;
+    names.renamedSectionName = st.renamedSectionName;
+    names.renamedSettingName = st.renamedSettingName;
+    const FileChoiceStep step = checkFileChoice(st.action, isHeld(*chosen), names);
+    if (step.message)
+        status(page, step.message + movedNote);
+    else if (moved)
+        status(page, movedNote.substr(1));
+    if (!step.goOn) return;
+
+    switch (st.action) {
+    case ActionCode::AddSect: st.currentSection = std::string(st.sectionInfo->name); break;
+    case ActionCode::AddVNSect: st.currentSection = st.newSectionName; break;
+    case ActionCode::AddVKSet: st.currentSetting = st.newSettingName; break;
+    case ActionCode::AddBKSet:
+        if (st.settingNameTyped) st.currentSetting = st.newSettingName;
+        break;
+    case ActionCode::RenSect: s.setText(id::NewNameText, st.renamedSectionName); break;
+    case ActionCode::RenSet: s.setText(id::NewNameText, st.renamedSettingName); break;
+    default: break;
+    }
+    st.addContentLabel = step.addContentLabel && !st.itemInFile;
+    if (page.prepareFinishPage) page.prepareFinishPage(step.mode);
+}
+
+}  // namespace dudaz

@@ -1,0 +1,206 @@
+#include "wizard/pages/setting_page.h"
+
+#include "base/platform.h"
+#include "catalogue/catalogue.h"
+#include "edit/names.h"
+#include "edit/settings.h"
+#include "services/help.h"
+#include "services/manager_settings.h"
+#include "wizard/ids.h"
+
+namespace dudaz {
+
+namespace {
+
+std::optional<Rgb> rowColour(const ManagerSettings& settings, SettingColour colour) {
+    auto rgb = [](Colour c) { return Rgb{c.red, c.green, c.blue}; };
+    switch (colour) {
+    case SettingColour::Invalid: return rgb(invalidItemColour);
+    case SettingColour::AvailableSetting: return rgb(settings.colour(ColourKey::AvailableSetting));
+    case SettingColour::VariableKey: return rgb(settings.colour(ColourKey::VariableNameKey));
+    case SettingColour::Default: break;
+    }
+    return std::nullopt;
+}
+
+void fail(SettingPage& page, const char* message) { page.surface.setText({id::Status, page::Setting}, message); }
+
+bool takesNewName(ActionCode a) { return a == ActionCode::AddVKSet || a == ActionCode::AddBKSet; }
+
+void showPage(SettingPage& page) {
+    page.state.currentPage = page::Setting;
+    page.surface.notebookSelect(page::Setting);
+}
+
+}  // namespace
+
+bool collectSettingEntries(SettingPage& page) {
+    WizardState& st = page.state;
+    st.settingEntries.clear();
+    st.lastFileSettingRow = -1;
+    if (!page.load) return false;
+    SettingQuery q;
+    q.section = st.currentSection;
+    q.sectionInfo = st.sectionInfo;
+    q.addSetting = st.addSetting;
+    q.restoreSettings = st.restoreSettings;
+    q.mergeSettings = st.mergeSettings;
+    q.outputLetter = st.outputLetter;
+    q.variableKeys = st.sectionFlags.variableKeys;
+    q.variableName = st.sectionFlags.variableName;
+    SettingCandidates found = collectSettingCandidates(q, *page.load);
+    if (found.sectionNotInFiles) {
+        page.surface.setText(id::SectionStatus, "Section not in current files.");
+        return false;
+    }
+    st.settingEntries = std::move(found.entries);
+    st.lastFileSettingRow = found.lastFileRow;
+    return true;
+}
+
+void fillSettingList(SettingPage& page, const std::optional<std::string>& preselect, bool variableName) {
+    ControlSurface& s = page.surface;
+    WizardState& st = page.state;
+    s.listClear(id::SettingList);
+    st.settingInfo = nullptr;
+    const SectionInfo* info = st.sectionInfo;
+    if (st.settingEntries.empty() && info && (info->keyKinds == 0 || info->keyKinds == 1) && !variableName) {
+        s.setText(id::SectionStatus, "No suitable settings found in section.");
+        st.settingOpen = false;
+        return;
+    }
+    s.setText(id::SectionStatus, "Section selected.");
+    st.settingOpen = true;
+    s.setText({id::Status, page::Setting}, "");
+
+    const std::string wanted = preselect.value_or(st.currentSetting);
+    int preselected = -1;
+    for (std::size_t i = 0; i < st.settingEntries.size(); ++i) {
+        const SettingEntry& e = st.settingEntries[i];
+        const int row = static_cast<int>(i);
+        s.listAppendRow(id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
+                        rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.addSetting)));
+        if (preselected < 0 && !wanted.empty() && equalNoCase(e.name, wanted)) preselected = row;
+    }
+    const int rows = static_cast<int>(st.settingEntries.size());
+    if (rows == 1) preselected = 0;
+    if (preselected >= 0) {
+        // Selecting the row describes it, through the list's selection event.
+        s.listSelectRow(id::SettingList, preselected);
+        s.listEnsureVisible(id::SettingList, preselected);
+    } else {
+        st.settingRow = -1;
+    }
+
+    const bool boxOpen = s.isEnabled(id::NewSettingInput) || s.isEnabled(id::RenameSettingInput);
+    const bool typeKnown = info && !info->vkType.empty() && page.catalogue.valueCat(info->vkType).has_value();
+    s.enable(id::SelectSettingButton, boxOpen && !page.childMode && typeKnown);
+
+    showPage(page);
+    const bool goOn = rows == 1 && !page.childMode && !takesNewName(st.action) && st.action != ActionCode::RenSet;
+    if (goOn) applySetting(page);
+}
+
+void describeSetting(SettingPage& page, int row) {
+    WizardState& st = page.state;
+    if (row < 0 || row >= static_cast<int>(st.settingEntries.size())) return;
+    st.currentSetting = st.settingEntries[row].name;
+    st.settingRow = row;
+    const bool fromFiles = !(st.addSetting && row > st.lastFileSettingRow);
+    const std::string& helpName =
+        takesNewName(st.action) && !st.newSettingName.empty() ? st.newSettingName : st.currentSetting;
+    if (helpName.empty()) return;
+    page.topics.setting = st.sectionInfo && st.sectionInfo->keyKinds == 1
+                              ? composeHelpAlias(st.categoryLetter, st.currentSection, helpName)
+                              : page.topics.section;
+    page.surface.setText(id::SettingHelpText, describeSettingPrompt(st.action, fromFiles));
+}
+
+void applySetting(SettingPage& page) {
+    ControlSurface& s = page.surface;
+    WizardState& st = page.state;
+    st.iniFileOpen = st.finishOpen = false;
+    st.pickingSource = true;
+    int row = s.listSelectedRow(id::SettingList);
+    if (row >= static_cast<int>(st.settingEntries.size())) row = -1;
+
+    bool newNameTyped = false;   // a new setting's name: wins over the row
+    bool renameTyped = false;
+    if (takesNewName(st.action)) {
+        const NameCheck typed = checkTypedName(s.text(id::NewSettingInput), NameKind::Key);
+        if (!typed.acceptable) return fail(page, unacceptableNameMessage);
+        st.newSettingName = typed.name;
+        st.settingNameTyped = !typed.name.empty();
+        if (!typed.name.empty()) {
+            st.currentSetting = typed.name;
+            newNameTyped = true;
+        } else if (row < 0) {
+            return fail(page, "Name needed for new setting.");
+        } else {
+            st.newSettingName = st.settingEntries[row].name;
+            s.setText(id::NewSettingInput, st.newSettingName);
+        }
+    }
+    if (st.action == ActionCode::RenSet) {
+        const NameCheck typed = checkTypedName(s.text(id::RenameSettingInput), NameKind::Key);
+        if (row < 0) return fail(page, "Select setting to rename from list.");
+        if (typed.name.empty()) return fail(page, "Name needed for renamed setting.");
+        if (!typed.acceptable) return fail(page, unacceptableNameMessage);
+        st.renamedSettingName = typed.name;
+        renameTyped = true;
+    }
+
+    if (row >= 0 && !newNameTyped) {
+        const SettingEntry& entry = st.settingEntries[row];
+        st.currentSetting = entry.name;
+        st.settingRow = row;
+        if (entry.name.empty()) return fail(page, "Select setting before proceeding.");
+        st.settingInfo = findSettingInfo(&entry, st.sectionInfo, entry.name);
+        st.currentValue = entry.value;
+    } else {
+        if (!newNameTyped) return fail(page, "Select setting before proceeding.");
+        st.settingRow = -1;
+        st.settingInfo = findSettingInfo(nullptr, st.sectionInfo, st.currentSetting);
+        st.currentValue = "---";
+    }
+    showSettingPair(page);
+    showCurrentValue(page);
+
+    s.setText(id::IniHelpText, "");
+    if (const char* prompt = chooseFileForSettingPrompt(st.action)) s.setText(id::IniHelpText, prompt);
+    if (!page.iniFilePage) return;
+    IniFilePage ini = page.iniFilePage();
+    prepareIniList(ini, false, newNameTyped || renameTyped);
+}
+
+void showSettingPair(SettingPage& page) {
+    const WizardState& st = page.state;
+    const std::string pair = st.currentSetting + "=" + st.currentValue;
+    page.surface.setText(id::IniSettingText, pair);
+    page.surface.setText(id::FinishSettingText, pair);
+}
+
+void showCurrentValue(SettingPage& page) {
+    WizardState& st = page.state;
+    const int row = st.settingRow;
+    if (row >= 0 && row < static_cast<int>(st.settingEntries.size())) {
+        st.currentValue = st.settingEntries[row].value;
+        page.surface.listSetCellText(id::SettingList, row, 1, st.currentValue);
+    }
+    page.surface.setText(id::IniEffectiveText, st.currentValue);
+    page.surface.setText(id::FinishEffectiveText, st.currentValue);
+}
+
+void pickSettingName(SettingPage& page) {
+    const SectionInfo* info = page.state.sectionInfo;
+    if (!info || info->vkType.empty() || !page.pickName) return;
+    const std::optional<std::string> name = page.pickName(info->vkType);
+    if (!name) return;
+    ControlSurface& s = page.surface;
+    if (s.isEnabled(id::NewSettingInput))
+        s.setText(id::NewSettingInput, *name);
+    else if (s.isEnabled(id::RenameSettingInput))
+        s.setText(id::RenameSettingInput, *name);
+}
+
+}  // namespace dudaz
