@@ -28,12 +28,12 @@ class SampleEditSetting : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
-        if (!tree_.copySample()) GTEST_SKIP() << "no sample installation";
+        if (!copySample(tree_)) GTEST_SKIP() << "no sample installation";
         // The registered projects live in the sample's project folders.
         const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
-        if (fs::exists(samples)) fs::copy(samples, tree_.path() / "samples", fs::copy_options::recursive);
-        fs::create_directories(tree_.path() / "qlt" / "local" / "starts");
-        tree_.useAsInstallation();
+        if (fs::exists(samples)) fs::copy(samples, tree_.root() / "samples", fs::copy_options::recursive);
+        fs::create_directories(tree_.root() / "qlt" / "local" / "starts");
+        useAsInstallation(tree_);
     }
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
