@@ -1,5 +1,6 @@
 #include "app/wx_surface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -196,6 +197,27 @@ void WxSurface::listSetColumns(Ctl c, const std::vector<ListColumn>& columns) {
     int n = 0;
     for (const ListColumn& col : columns)
         list->InsertColumn(n++, wxGetTranslation(wx(col.heading)), wxLIST_FORMAT_LEFT, col.width);
+    // The given widths are where the columns start; the last one takes what
+    // the list has to spare, so long purposes and paths are not cut off
+    // beside an empty half of the list.
+    const int lastWidth = columns.empty() ? 0 : columns.back().width;
+    auto& width = lastColumnWidth_[list];
+    if (width) {
+        *width = lastWidth;
+        return;
+    }
+    // The handler holds the width itself, never the surface, so a size event
+    // during the dialog's destruction finds nothing gone.
+    width = std::make_shared<int>(lastWidth);
+    list->Bind(wxEVT_SIZE, [list, minimum = width](wxSizeEvent& event) {
+        event.Skip();
+        const int count = list->GetColumnCount();
+        if (count == 0) return;
+        int others = 0;
+        for (int i = 0; i + 1 < count; ++i) others += list->GetColumnWidth(i);
+        const int spare = list->GetClientSize().GetWidth() - others;
+        list->SetColumnWidth(count - 1, std::max(*minimum, spare));
+    });
 }
 
 void WxSurface::listClear(Ctl c) {

@@ -7,6 +7,9 @@
 // usual. Every other change that would make wx send an event (selecting a
 // tree item, moving the directory control) is made while the dialog drops
 // events (EventGuard).
+#include <map>
+#include <memory>
+
 #include <wx/bookctrl.h>
 
 #include "app/control_map.h"
@@ -95,6 +98,8 @@ private:
     SurfaceOwner& owner_;
     const ControlMap& controls_;
     EventSink sink_;
+    // Each report list's own width for its last column, which grows with the list.
+    std::map<wxWindow*, std::shared_ptr<int>> lastColumnWidth_;
 };
 
 }  // namespace dudaz::app
