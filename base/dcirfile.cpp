@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/dclog.h"
+#include "base/file_io.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -69,6 +71,12 @@ void DCirfile::load() {
     std::size_t got = readBytes(buffer_.get(), wanted);
     if (got < wanted) setErrorState(kEmptyOrShort);
     length_ = got;
+    // Text that is no ini text reads as an empty file.
+    if (const char* why = whyNotIniText(std::string_view(buffer_.get(), length_))) {
+        logMessage(2, 1, "Reading ", path(), " as empty: ", why, ", not an ini file.");
+        length_ = 0;
+        setErrorState(kEmptyOrShort);
+    }
     buffer_[length_] = '\n';
     buffer_[length_ + 1] = '\0';
     loaded_ = true;
