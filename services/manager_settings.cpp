@@ -55,7 +55,7 @@ bool flushSettings(ProfileStore& store, const ManagerSettings& s) {
     if (result.ok)
         return true;
     if (!result.notOpen)
-        logMessage(1, 1, "Cannot update manager settings file: ", describeFlush(result));
+        logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeFlush(result));
     return false;
 }
 
