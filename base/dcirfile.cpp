@@ -8,6 +8,7 @@
 
 #include "base/dclog.h"
 #include "base/file_io.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -24,15 +25,6 @@ bool equalBytesNoCase(const char* a, std::string_view b) {
     for (std::size_t i = 0; i < b.size(); ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
-}
-
-std::uint64_t hashNoCase(const char* text, std::size_t length) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(lower(text[i]));
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 // Marks a reader as being asked, so that a chain that loops back on itself
@@ -188,7 +180,7 @@ void DCirfile::buildHeadIndex() const {
         if (!close) continue;  // never found by a name without line breaks
         Pos length = static_cast<Pos>(close - base) - s;
         headKeyLength_[i] = length;
-        std::size_t slot = hashNoCase(base + s, length) & (slots - 1);
+        std::size_t slot = hashNoCase(std::string_view(base + s, length)) & (slots - 1);
         for (;; slot = (slot + 1) & (slots - 1)) {
             std::uint32_t held = headIndex_[slot];
             if (held == 0) {
@@ -210,7 +202,7 @@ std::optional<DCirfile::Pos> DCirfile::findHead(std::string_view name) const {
     if (plainName && sectionStarts_.size() > 16) {
         if (!headIndexBuilt_) buildHeadIndex();
         std::size_t slots = headIndex_.size();
-        std::size_t slot = hashNoCase(name.data(), name.size()) & (slots - 1);
+        std::size_t slot = hashNoCase(name) & (slots - 1);
         for (;; slot = (slot + 1) & (slots - 1)) {
             std::uint32_t held = headIndex_[slot];
             if (held == 0) return std::nullopt;
