@@ -1,3 +1,5 @@
+#include "base/dcirfile.h"
+#include "base/dclog.h"
 #include "base/dcpfile.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,27 @@ TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone)
         DCpfile file(path);
         EXPECT_EQ(file.errorState(), DCpfile::kNotText);
     }
+}
+
+TEST_F(UpdaterInput_NotText, RefusalIsLogged)
+{
+    const auto log = (dir_ / "log.txt").string();
+    resetLogState();
+    ASSERT_TRUE(openLog(LogSettings{true, log}));
+    const auto wide = (dir_ / "wide.ini").string();
+    const auto nul = (dir_ / "nul.ini").string();
+    std::ofstream(wide, std::ios::binary) << "\xFF\xFE[\0S\0]\0"s;
+    std::ofstream(nul, std::ios::binary) << "x\n[S]\nA=\0\n"s;
+    EXPECT_FALSE(updateSetting("S", "A", "2", wide));
+    DCirfile reader(nul);
+    closeLog();
+    const std::string text = read(log);
+    resetLogState();
+    EXPECT_NE(text.find("Not changing " + wide + ": it is UTF-16 or UTF-32 text, not an ini file."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Reading " + nul + " as empty: it holds NUL bytes, not an ini file."), std::string::npos)
+        << text;
 }
 
 TEST(UpdaterInputValues, LookUpsInOddFiles)
