@@ -136,10 +136,11 @@ TEST_F(Store, EveryChangeSurvivesAFailedWrite)
             }
             EXPECT_TRUE(store.writePending(path_));
             EXPECT_EQ(read(path_), kOriginal);
-            if (next == Next::DifferentChange)
+            if (next == Next::DifferentChange) {
                 EXPECT_TRUE(store.updateSetting("S", "B", "5", path_, "; h"));
-            if (next == Next::RepeatedChange)
+            } else if (next == Next::RepeatedChange) {
                 EXPECT_TRUE(store.updateSetting("S", "A", "2", path_, "; h"));
+            }
             const FlushResult retried = store.flush(path_);
             EXPECT_TRUE(retried.ok) << describeFlush(retried);
             EXPECT_EQ(read(path_), expected);
