@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -347,6 +349,38 @@ TEST_F(Store, TemporaryFilesOfAKilledRunAreRemovedByTheNextSave)
     EXPECT_TRUE(store.flush(path_).ok);
     EXPECT_EQ(listing(dir_),
               (Names{".file.ini.dudaz-GhIjKl", ".file.ini.keep", ".other.ini.dudaz-MnOpQr", "file.ini"}));
+}
+
+// A save killed half-way leaves its temporary file; the next save of the
+// file, in another process, removes it.
+TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ProfileStore store;
+        store.updateSetting("S", "A", "2", path_);
+        ScopedFileSystemCalls dying({[](int fd, const void* data, std::size_t size) -> ssize_t {
+                                         (void)::write(fd, data, size / 2);
+                                         ::kill(::getpid(), SIGKILL);
+                                         return -1;
+                                     },
+                                     {}, {}});
+        (void)store.flush(path_);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read(path_), kOriginal);
+    const Names left = listing(dir_);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".file.ini.dudaz-", 0), 0u) << left[0];
+    ProfileStore store;
+    ASSERT_TRUE(store.updateSetting("S", "A", "3", path_));
+    EXPECT_TRUE(store.flush(path_).ok);
+    EXPECT_EQ(read(path_), "\r\n[S]\r\nA=3\r\n");
+    EXPECT_EQ(listing(dir_), Names{"file.ini"});
 }
 
 TEST_F(Store, HistoryCommentIsAnArgumentOfEachChange)
