@@ -16,9 +16,6 @@
 
 namespace dudaz {
 
-/// The tag in the names of the updater's temporary files.
-inline constexpr std::string_view kUpdaterTemporaryTag = "dudaz-";
-
 /// The ".new" path of a file: the extension of its file name replaced by
 /// "new" ("a/b.ini" -> "a/b.new"); without an extension ".new" is appended.
 /// Dots in folder names are not extensions.

@@ -232,7 +232,7 @@ int writeFileInPlace(const std::string& destination, const ByteProducer& produce
 {
     if (destination.empty())
         return ENOENT;
-    TemporaryFile temporary(folderOf(destination), fileNameOf(destination), "dudaz-");
+    TemporaryFile temporary(folderOf(destination), fileNameOf(destination), kTemporaryTag);
     if (int rc = temporary.fill(produce, mode); rc != 0)
         return rc;
     if (replace) {

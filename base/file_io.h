@@ -80,6 +80,9 @@ void syncFolder(const std::string& folder);
 /// Renames without ever replacing an existing file (EEXIST then); 0 or the errno.
 int renameNoReplace(const std::string& from, const std::string& to);
 
+/// The tag in the names of the temporary files this program writes.
+inline constexpr std::string_view kTemporaryTag = "dudaz-";
+
 /// A new, uniquely named file in a folder, named "." + base + "." + tag +
 /// six random characters, so that a file left behind by a killed run can be
 /// recognised. The file is removed when the object goes unless keep() was

@@ -162,7 +162,7 @@ FlushResult DCpfile::succeeded(const std::string& destination, FlushResult resul
 {
     syncFolder(folderOf(destination));
     removeOwnNewFiles(destination);
-    removeDeadTemporaries(folderOf(destination), fileNameOf(destination), std::string(kUpdaterTemporaryTag));
+    removeDeadTemporaries(folderOf(destination), fileNameOf(destination), kTemporaryTag);
     changed_ = false;
     writePending_ = false;
     newFileComplete_ = false;
@@ -250,7 +250,7 @@ FlushResult DCpfile::write()
         return result;
     }
 
-    TemporaryFile temporary(folderOf(place), fileNameOf(place), std::string(kUpdaterTemporaryTag));
+    TemporaryFile temporary(folderOf(place), fileNameOf(place), kTemporaryTag);
     int rc = temporary.fill([this](const ByteSink& sink) { return model_.writeText(sink); },
                             known ? (st.st_mode & 07777) : defaultMode());
     if (rc == 0 && known)
