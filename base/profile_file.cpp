@@ -20,46 +20,6 @@ constexpr std::uint64_t kLargestFile = 0x80000000u;
 // How many free ".new" names are tried before giving up.
 constexpr int kNewNameAttempts = 100;
 
-// The ".new" files this process wrote, with the file each belongs to: only
-// these are ever replaced or removed by the updater.
-struct OwnNewFile {
-    std::string path;
-    std::string destination;
-    DiskIdentity identity;
-};
-
-std::vector<OwnNewFile>& ownNewFiles()
-{
-    static std::vector<OwnNewFile> files;
-    return files;
-}
-
-bool isOwnNewFile(const std::string& path, const std::string& destination)
-{
-    const DiskIdentity now = identityOf(path);
-    for (const OwnNewFile& f : ownNewFiles())
-        if (f.path == path && f.destination == destination && f.identity == now)
-            return now.known;
-    return false;
-}
-
-void rememberNewFile(const std::string& path, const std::string& destination)
-{
-    auto& files = ownNewFiles();
-    std::erase_if(files, [&](const OwnNewFile& f) { return f.path == path; });
-    files.push_back(OwnNewFile{path, destination, identityOf(path)});
-}
-
-// A successful write makes the ".new" files left for the same file stale.
-void removeOwnNewFiles(const std::string& destination)
-{
-    auto& files = ownNewFiles();
-    for (const OwnNewFile& f : files)
-        if (f.destination == destination && identityOf(f.path) == f.identity && f.identity.known)
-            ::unlink(f.path.c_str());
-    std::erase_if(files, [&](const OwnNewFile& f) { return f.destination == destination; });
-}
-
 mode_t defaultMode()
 {
     const mode_t mask = ::umask(0);
@@ -88,7 +48,7 @@ std::string describeFlush(const FlushResult& r)
         text += " The changes are in " + r.newPath + ".";
         const std::string usual = newFilePath(r.target);
         if (fileNameOf(r.newPath) != fileNameOf(usual))
-            text += " (" + fileNameOf(usual) + " is another file's and was left alone.)";
+            text += " (" + fileNameOf(usual) + " was there already and was left alone.)";
     }
     return text;
 }
@@ -158,15 +118,23 @@ bool DCpfile::unchangedOnDisk(const std::string& destination, const struct stat&
     return true;
 }
 
+bool DCpfile::ownsNewFile(const std::string& path) const
+{
+    return !path.empty() && path == newPath_ && newIdentity_.known && identityOf(path) == newIdentity_;
+}
+
 FlushResult DCpfile::succeeded(const std::string& destination, FlushResult result)
 {
     syncFolder(folderOf(destination));
-    removeOwnNewFiles(destination);
+    // The file holds every change of the ".new" file this model left, and more.
+    if (ownsNewFile(newPath_))
+        ::unlink(newPath_.c_str());
     removeDeadTemporaries(folderOf(destination), fileNameOf(destination), kTemporaryTag);
     changed_ = false;
     writePending_ = false;
     newFileComplete_ = false;
     newPath_.clear();
+    newIdentity_ = {};
     result.ok = true;
     result.wrote = true;
     result.error = 0;
@@ -181,7 +149,7 @@ FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& pla
         if (candidate == place)
             continue;  // the file itself is named like a ".new" file
         int rc = 0;
-        if (isOwnNewFile(candidate, place)) {
+        if (ownsNewFile(candidate)) {
             errno = 0;
             rc = fileSystemCalls().rename(temporary.path().c_str(), candidate.c_str()) == 0 ? 0 : errnoOr(EIO);
         } else {
@@ -195,11 +163,11 @@ FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& pla
         }
         temporary.keep();
         syncFolder(folderOf(candidate));
-        rememberNewFile(candidate, place);
         if (attempt != 0)
-            logMessage(2, 1, newFileCandidate(place, 0), " is not this program's file for ", targetPath_,
-                       "; the changes went to ", candidate);
+            logMessage(2, 1, newFileCandidate(place, 0), " was there already; the changes of ", targetPath_,
+                       " went to ", candidate);
         newPath_ = candidate;
+        newIdentity_ = identityOf(candidate);
         newFileComplete_ = true;
         result.newWritten = true;
         result.newPath = candidate;
@@ -231,7 +199,7 @@ FlushResult DCpfile::write()
     }
 
     // The ".new" file of a failed replacement is put in place as it is.
-    if (newFileComplete_ && isOwnNewFile(newPath_, place)) {
+    if (newFileComplete_ && ownsNewFile(newPath_)) {
         if (failure == 0) {
             {
                 FileDescriptor file(::open(newPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));

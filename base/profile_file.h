@@ -7,8 +7,8 @@
 // keeping mode, owner and group. A file that another program changed since
 // it was read is not replaced. When the replacement cannot be done, the
 // temporary file is kept as the file's ".new" file, or under a free name
-// when that name holds a file this program did not write for it; the next
-// write retries. Changes made in between are applied to the model and go out
+// when that name holds a file this model did not write; the next write
+// retries. Changes made in between are applied to the model and go out
 // with a fresh write.
 
 #include <string>
@@ -76,6 +76,8 @@ public:
 
 private:
     bool unchangedOnDisk(const std::string& destination, const struct stat& st);
+    // The ".new" file at `path` is the one this model wrote, unchanged since.
+    bool ownsNewFile(const std::string& path) const;
     FlushResult keepBeside(TemporaryFile& temporary, const std::string& place, FlushResult result);
     FlushResult succeeded(const std::string& destination, FlushResult result);
 
@@ -83,7 +85,8 @@ private:
     std::string writePath_;
     std::string newPath_;
     ProfileModel model_;
-    DiskIdentity read_;  // the file as it was read
+    DiskIdentity read_;         // the file as it was read
+    DiskIdentity newIdentity_;  // the ".new" file as this model wrote it
     bool changed_ = false;
     bool writePending_ = false;
     bool newFileComplete_ = false;  // newPath_ holds every change

@@ -192,7 +192,7 @@ TEST_F(Store, FilesOfOneBaseNameKeepTheirOwnNewFiles)
         const FlushResult b = store.flush(cfg);
         EXPECT_EQ(a.newPath, (dir_ / "a.new").string());
         EXPECT_EQ(b.newPath, (dir_ / "a.cfg.new").string());
-        EXPECT_NE(describeFlush(b).find("a.new is another file's"), std::string::npos) << describeFlush(b);
+        EXPECT_NE(describeFlush(b).find("a.new was there already"), std::string::npos) << describeFlush(b);
     }
     EXPECT_EQ(read(dir_ / "a.new"), "\n[Ini]\nA=ini\n");
     EXPECT_EQ(read(dir_ / "a.cfg.new"), "\n[Cfg]\nA=cfg\n");
@@ -290,7 +290,8 @@ TEST_F(Store, FileChangedOnDiskIsNotReplaced)
     ASSERT_TRUE(store.updateSetting("S", "A", "ours", path_));
     EXPECT_TRUE(store.flush(path_).ok);
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=ours\r\nB=theirs\r\n");
-    EXPECT_EQ(listing(dir_), Names{"file.ini"});
+    // The changes that were forgotten stay in their ".new" file for the user.
+    EXPECT_EQ(listing(dir_), (Names{"file.ini", "file.new"}));
 }
 
 TEST_F(Store, FileWrittenByAnotherProgramDuringTheSaveIsNotReplaced)
