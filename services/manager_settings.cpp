@@ -48,14 +48,25 @@ private:
     DCirfile& head_;
 };
 
+ProfileStore& storeOf(ManagerSettings& s) {
+    if (!s.store)
+        s.store = std::make_shared<ProfileStore>();
+    return *s.store;
+}
+
 // A missing file is no error (the program never creates it); a file that
-// could not be written or replaced is worth a line in the log.
-bool flushSettings(ProfileStore& store, const ManagerSettings& s) {
+// could not be written or replaced is worth a line in the log. Changes whose
+// write failed stay open and go out with the next write, unless another
+// program changed the file: then the next write starts from the file as it is.
+bool flushSettings(ManagerSettings& s) {
+    ProfileStore& store = storeOf(s);
     const FlushResult result = store.flush(s.path);
     if (result.ok)
         return true;
     if (!result.notOpen)
         logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeFlush(result));
+    if (result.changedOnDisk)
+        store.forget(s.path);
     return false;
 }
 
@@ -140,7 +151,7 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
 
 bool writeManagerSettings(ManagerSettings& s) {
     // The manager's own file never receives history comments.
-    ProfileStore store;
+    ProfileStore& store = storeOf(s);
     bool ok = true;
     auto put = [&](const char* section, const char* key, const std::string& value) {
         ok = store.updateSetting(section, key, value, s.path) && ok;
@@ -158,14 +169,13 @@ bool writeManagerSettings(ManagerSettings& s) {
         put("Placement", "SizeY", std::to_string(s.sizeY));
     }
     // Flushed even after a failed update, so that what was changed is written.
-    const bool flushed = flushSettings(store, s);
+    const bool flushed = flushSettings(s);
     return ok && flushed;
 }
 
 bool writeColourSetting(ManagerSettings& s, ColourKey key) {
-    ProfileStore store;
-    const bool updated = store.updateSetting("Colors", colourKeyName(key), s.colourValue(key), s.path);
-    const bool flushed = flushSettings(store, s);
+    const bool updated = storeOf(s).updateSetting("Colors", colourKeyName(key), s.colourValue(key), s.path);
+    const bool flushed = flushSettings(s);
     return updated && flushed;
 }
 
