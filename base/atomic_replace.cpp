@@ -2,115 +2,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace dudaz {
 namespace {
-
-FileSystemCalls realCalls()
-{
-    FileSystemCalls calls;
-    calls.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
-    calls.fsync = [](int fd) { return ::fsync(fd); };
-    calls.rename = [](const char* from, const char* to) { return std::rename(from, to); };
-    return calls;
-}
-
-FileSystemCalls& currentCalls()
-{
-    static FileSystemCalls calls = realCalls();
-    return calls;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    /// Closes now; returns 0 or the errno of close.
-    int reset()
-    {
-        if (fd_ < 0)
-            return 0;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-// Removes the temporary file unless it was put in place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
-    void keep() { path_.clear(); }
-
-private:
-    std::string path_;
-};
-
-// A failed folder fsync after a done rename cannot be undone, and the new
-// content is in place for every reader, so it is not reported.
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    FileDescriptor guard(fd);
-    fileSystemCalls().fsync(fd);
-}
-
-int writeAll(int fd, std::string_view bytes)
-{
-    const auto& calls = fileSystemCalls();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno != 0 ? errno : EIO;
-        }
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 mode_t permissionsFor(const std::string& modelPath)
 {
@@ -122,67 +20,7 @@ mode_t permissionsFor(const std::string& modelPath)
     return 0666 & ~mask;
 }
 
-// Writes bytes beside `destination` and renames them over it.
-int writeInPlaceOf(const std::string& destination, const ByteProducer& produce, mode_t mode)
-{
-    std::string pattern = folderOf(destination) + "/." + fileNameOf(destination) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return errno;
-    TemporaryFile temporary(pattern);
-    FileDescriptor file(fd);
-    if (::fchmod(fd, mode) != 0)
-        return errno;
-    if (int rc = produce([fd](std::string_view bytes) { return writeAll(fd, bytes); }); rc != 0)
-        return rc;
-    if (fileSystemCalls().fsync(fd) != 0)
-        return errno != 0 ? errno : EIO;
-    if (int rc = file.reset(); rc != 0)
-        return rc;
-    if (fileSystemCalls().rename(temporary.path().c_str(), destination.c_str()) != 0)
-        return errno != 0 ? errno : EIO;
-    temporary.keep();
-    syncFolder(folderOf(destination));
-    return 0;
-}
-
-int readWhole(const std::string& path, std::string& out)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    FileDescriptor file(fd);
-    out.clear();
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return 0;
-        out.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
-} // namespace
-
-const FileSystemCalls& fileSystemCalls() { return currentCalls(); }
-
-ScopedFileSystemCalls::ScopedFileSystemCalls(FileSystemCalls calls) : saved_(currentCalls())
-{
-    auto& now = currentCalls();
-    if (calls.write)
-        now.write = std::move(calls.write);
-    if (calls.fsync)
-        now.fsync = std::move(calls.fsync);
-    if (calls.rename)
-        now.rename = std::move(calls.rename);
-}
-
-ScopedFileSystemCalls::~ScopedFileSystemCalls() { currentCalls() = std::move(saved_); }
+}  // namespace
 
 std::string newFilePath(std::string_view path)
 {
@@ -194,10 +32,75 @@ std::string newFilePath(std::string_view path)
     return std::string(path.substr(0, dot + 1)) + "new";
 }
 
+std::string newFileCandidate(std::string_view path, int attempt)
+{
+    if (attempt <= 0)
+        return newFilePath(path);
+    if (attempt == 1)
+        return std::string(path) + ".new";
+    return std::string(path) + "." + std::to_string(attempt) + ".new";
+}
+
+DiskIdentity identityOf(const struct stat& st)
+{
+    DiskIdentity id;
+    id.known = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    id.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+DiskIdentity identityOf(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    return identityOf(st);
+}
+
+std::string finalTarget(const std::string& path, int& error)
+{
+    error = 0;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) {
+        error = errno != 0 ? errno : ENOENT;
+        return {};
+    }
+    return resolved.get();
+}
+
+int replaceable(const std::string& destination, struct stat& st)
+{
+    if (::stat(destination.c_str(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    // A file nobody may write is not replaced behind its owner's back, not
+    // even by a process that could (root).
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
+    if (::access(destination.c_str(), W_OK) != 0)
+        return errno;
+    return 0;
+}
+
+int takeOverAttributes(int fd, const struct stat& like)
+{
+    // Owner first: changing it may clear set-id bits, which the mode restores.
+    if (like.st_uid != ::geteuid() || like.st_gid != ::getegid()) {
+        if (::fchown(fd, like.st_uid, like.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), like.st_gid);  // at least the group, where allowed
+    }
+    if (::fchmod(fd, like.st_mode & 07777) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
 int writeNewFile(const std::string& newPath, std::string_view bytes, const std::string& modelPath)
 {
-    if (newPath.empty())
-        return ENOENT;
     return writeNewFileFrom(newPath, [bytes](const ByteSink& sink) { return sink(bytes); }, modelPath);
 }
 
@@ -205,7 +108,7 @@ int writeNewFileFrom(const std::string& newPath, const ByteProducer& produce, co
 {
     if (newPath.empty())
         return ENOENT;
-    return writeInPlaceOf(newPath, produce, permissionsFor(modelPath));
+    return writeFileInPlace(newPath, produce, permissionsFor(modelPath), true);
 }
 
 int replaceWithNew(const std::string& target, const std::string& newPath)
@@ -216,24 +119,20 @@ int replaceWithNew(const std::string& target, const std::string& newPath)
     if (::stat(newPath.c_str(), &newStat) != 0)
         return errno;
     // The link stays a link: the file it leads to is the one replaced.
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target.c_str(), nullptr), &std::free);
-    if (!resolved)
-        return errno;
-    const std::string destination(resolved.get());
+    int error = 0;
+    const std::string destination = finalTarget(target, error);
+    if (error != 0)
+        return error;
     struct stat targetStat {};
-    if (::stat(destination.c_str(), &targetStat) != 0)
-        return errno;
-    if (S_ISDIR(targetStat.st_mode))
-        return EISDIR;
-    // A file nobody may write is not replaced behind its owner's back, not
-    // even by a process that could (root).
-    if ((targetStat.st_mode & 0222) == 0)
-        return EACCES;
-    if (::access(destination.c_str(), W_OK) != 0)
-        return errno;
-    // The target's permissions may have changed since the ".new" file was written.
-    if ((newStat.st_mode & 07777) != (targetStat.st_mode & 07777))
-        ::chmod(newPath.c_str(), targetStat.st_mode & 07777);
+    if (int rc = replaceable(destination, targetStat); rc != 0)
+        return rc;
+    // The target's attributes may have changed since the ".new" file was written.
+    {
+        FileDescriptor file(::open(newPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (file.valid())
+            takeOverAttributes(file.get(), targetStat);
+    }
+    errno = 0;
     if (fileSystemCalls().rename(newPath.c_str(), destination.c_str()) == 0) {
         syncFolder(folderOf(destination));
         return 0;
@@ -241,15 +140,15 @@ int replaceWithNew(const std::string& target, const std::string& newPath)
     const int failure = errno != 0 ? errno : EIO;
     if (failure != EXDEV)
         return failure;
-    // The link leads to another file system: copy into place, then drop the ".new" file.
+    // The ".new" file lies on another file system: copy into place, then drop it.
     std::string bytes;
     if (int rc = readWhole(newPath, bytes); rc != 0)
         return rc;
     const auto copyBytes = [&bytes](const ByteSink& sink) { return sink(bytes); };
-    if (int rc = writeInPlaceOf(destination, copyBytes, targetStat.st_mode & 07777); rc != 0)
+    if (int rc = writeFileInPlace(destination, copyBytes, targetStat.st_mode & 07777, true); rc != 0)
         return rc;
     ::unlink(newPath.c_str());
     return 0;
 }
 
-} // namespace dudaz
+}  // namespace dudaz

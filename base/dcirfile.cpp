@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/dclog.h"
+#include "base/file_io.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -25,14 +28,6 @@ bool equalBytesNoCase(const char* a, std::string_view b) {
     return true;
 }
 
-std::uint64_t hashNoCase(const char* text, std::size_t length) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(lower(text[i]));
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 }  // namespace
 
@@ -68,6 +63,12 @@ void DCirfile::load() {
     std::size_t got = readBytes(buffer_.get(), wanted);
     if (got < wanted) setErrorState(kEmptyOrShort);
     length_ = got;
+    // Text that is no ini text reads as an empty file.
+    if (const char* why = whyNotIniText(std::string_view(buffer_.get(), length_))) {
+        logMessage(2, 1, "Reading ", path(), " as empty: ", why, ", not an ini file.");
+        length_ = 0;
+        setErrorState(kEmptyOrShort);
+    }
     buffer_[length_] = '\n';
     buffer_[length_ + 1] = '\0';
     loaded_ = true;
@@ -206,7 +207,7 @@ void DCirfile::buildHeadIndex() const {
         if (!close) continue;  // never found by a name without line breaks
         Pos length = static_cast<Pos>(close - base) - s;
         headKeyLength_[i] = length;
-        std::size_t slot = hashNoCase(base + s, length) & (slots - 1);
+        std::size_t slot = hashNoCase(std::string_view(base + s, length)) & (slots - 1);
         for (;; slot = (slot + 1) & (slots - 1)) {
             std::uint32_t held = headIndex_[slot];
             if (held == 0) {
@@ -228,7 +229,7 @@ std::optional<DCirfile::Pos> DCirfile::findHead(std::string_view name) const {
     if (plainName && sectionStarts_.size() > 16) {
         if (!headIndexBuilt_) buildHeadIndex();
         std::size_t slots = headIndex_.size();
-        std::size_t slot = hashNoCase(name.data(), name.size()) & (slots - 1);
+        std::size_t slot = hashNoCase(name) & (slots - 1);
         for (;; slot = (slot + 1) & (slots - 1)) {
             std::uint32_t held = headIndex_[slot];
             if (held == 0) return std::nullopt;

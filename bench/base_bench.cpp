@@ -298,16 +298,16 @@ void BM_UpdaterRoundTripUnchanged(benchmark::State& state)
 {
     const std::string& source = fileOfMegabytes(static_cast<int>(state.range(0)));
     const std::string path = workCopy(source);
-    const std::string newPath = dudaz::newFilePath(path);
     double ratio = 0;
     int failures = 0;
     for (auto _ : state) {
         HeapPeak peak;
+        // Read, then written back through the whole write-back: temporary
+        // file, the check that nobody changed the file, the replacement.
         dudaz::DCpfile file(path);
-        failures += dudaz::writeNewFileFrom(
-                        newPath, [&](const dudaz::ByteSink& sink) { return file.model().writeText(sink); },
-                        path) != 0;
-        failures += dudaz::replaceWithNew(path, newPath) != 0;
+        file.setChanged();
+        const dudaz::FlushResult written = file.write();
+        failures += !written.ok;
         ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/nocase.h"
 #include "catalogue/catalogue.h"
 
 namespace dudaz {
@@ -18,16 +19,6 @@ struct KeyValue {
     std::optional<std::string> value;
 };
 
-/// Case-insensitive hashing and equality over ASCII, with look-ups by
-/// string_view (no lower-cased copy per look-up).
-struct NoCaseHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept;
-};
-struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-};
 template <class T>
 using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
 using NoCaseSet = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;

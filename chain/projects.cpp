@@ -13,7 +13,8 @@
 #include "base/dcirfile.h"
 #include "base/dclist.h"
 #include "base/dclog.h"
-#include "base/dcpfile.h"
+#include "base/file_io.h"
+#include "base/profile_store.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -74,7 +75,7 @@ std::size_t lastSeparator(std::string_view path) {
 
 // The folder part of a path (without its last separator); nullopt when the
 // path holds no separator.
-std::optional<std::string> folderOf(std::string_view path) {
+std::optional<std::string> folderPart(std::string_view path) {
     const std::size_t at = lastSeparator(path);
     if (at == std::string_view::npos)
         return std::nullopt;
@@ -111,38 +112,12 @@ bool usableAsKey(std::string_view name) {
     return true;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+// One value of a start file, read through the reader: "" when the file,
+// the section or the key is missing.
+std::string startFileValue(DCirfile& file, const char* section, const char* key) {
+    if (!file.findSection(section) || !file.findKey(key))
+        return {};
+    return file.valueText().value_or("");
 }
 
 }  // namespace
@@ -195,10 +170,11 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     else
         logMessage(2, 1, "Unrecognized ini type: ", fileName);
 
-    const std::string book = readSetting("Setup", "FrameBook", "", path).value_or("");
-    const std::string chapter = readSetting("Setup", "FrameChapter", "", path).value_or("");
-    const std::string name = readSetting("Setup", "ProjectName", "", path).value_or("");
-    flushProfile(path);
+    DCirfile startFile(path);
+    const std::string book = startFileValue(startFile, "Setup", "FrameBook");
+    const std::string chapter = startFileValue(startFile, "Setup", "FrameChapter");
+    const std::string name = startFileValue(startFile, "Setup", "ProjectName");
+    startFile.close();
 
     // A start file that names no project cannot be registered: an empty key
     // would not read back as a project.
@@ -212,16 +188,21 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     }
 
     std::string source = folder;
-    if (auto f = folderOf(chapter))
+    if (auto f = folderPart(chapter))
         source = *f;
-    else if (auto b = folderOf(book))
+    else if (auto b = folderPart(book))
         source = *b;
 
     const std::string& registryPath = registry.path;
-    if (!updateSetting("Projects", "LastActive", name, registryPath)) {
-        flushProfile(registryPath);
+    ProfileStore store;
+    const auto flushRegistry = [&] {
+        const FlushResult result = store.flush(registryPath);
+        if (!result.ok && !result.notOpen)
+            logMessage(1, 1, "Cannot update projects.ini: ", describeFlush(result));
+        return result.ok;
+    };
+    if (!store.updateSetting("Projects", "LastActive", name, registryPath))
         return RegisterResult::WriteFailed;
-    }
 
     if (const int at = registry.position(name); at != 0) {
         const long id = registry.ids[at - 1];
@@ -236,7 +217,7 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
             logMessage(2, 1, "Cannot add ", name, " to projects.ini; name already used.");
             logMessage(0, 1, "Change the name in the Frame .prj to a more specific one.");
         }
-        if (!flushProfile(registryPath))
+        if (!flushRegistry())
             return RegisterResult::WriteFailed;
         return same ? RegisterResult::AlreadyRegistered : RegisterResult::NameClash;
     }
@@ -249,14 +230,20 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
             id = known + 1;
     const std::string idText = std::to_string(id);
 
-    bool ok = updateSetting("Projects", "NextID", std::to_string(id + 1), registryPath);
-    ok = updateSetting("Active", name, idText, registryPath) && ok;
-    ok = updateSetting("OutputType", idText, outputType, registryPath) && ok;
-    ok = updateSetting("SourceDir", idText, source, registryPath) && ok;
-    ok = updateSetting("OutputDir", idText, folder, registryPath) && ok;
-    ok = updateSetting("FrameBook", idText, book, registryPath) && ok;
-    ok = updateSetting("FrameChapter", idText, chapter, registryPath) && ok;
-    if (!flushProfile(registryPath) || !ok)
+    const auto put = [&](std::string_view section, std::string_view key, std::string_view value) {
+        return store.updateSetting(section, key, value, registryPath);
+    };
+    bool ok = put("Projects", "NextID", std::to_string(id + 1));
+    ok = put("Active", name, idText) && ok;
+    ok = put("OutputType", idText, outputType) && ok;
+    ok = put("SourceDir", idText, source) && ok;
+    ok = put("OutputDir", idText, folder) && ok;
+    ok = put("FrameBook", idText, book) && ok;
+    ok = put("FrameChapter", idText, chapter) && ok;
+    // Written only whole: a registry missing part of a project is worse than none.
+    if (!ok)
+        return RegisterResult::WriteFailed;
+    if (!flushRegistry())
         return RegisterResult::WriteFailed;
 
     registry.names.push_back(name);
@@ -287,58 +274,30 @@ int copyStartTemplate(const std::string& from, const std::string& to) {
         return EEXIST;
 
     FileDescriptor in(openRegularFile(source, O_RDONLY));
-    if (in.get() < 0)
+    if (!in.valid())
         return errno;
     if (::fstat(in.get(), &info) != 0)
         return errno;
 
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder + "." + name + ".XXXXXX";
-    FileDescriptor out(::mkstemp(temp.data()));
-    if (out.get() < 0)
-        return errno;
-
-    auto fail = [&](int error) {
-        ::unlink(temp.c_str());
-        return error;
-    };
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
+    const auto copy = [&](const ByteSink& sink) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+            if (n == 0)
+                return 0;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (int rc = sink(std::string_view(buffer, static_cast<std::size_t>(n))); rc != 0)
+                return rc;
         }
-        if (!writeAll(out.get(), buffer, static_cast<std::size_t>(n)))
-            return fail(errno);
-    }
+    };
     // The copy is the user's to edit: readable and writable as the template
-    // is, never executable.
-    if (::fchmod(out.get(), info.st_mode & 0666) != 0 || ::fsync(out.get()) != 0)
-        return fail(errno);
-    if (::close(out.release()) != 0)
-        return fail(errno);
-
-    // Put the copy in place only if nothing arrived there meanwhile: a copy
-    // the user already has is never overwritten.
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return fail(errno);
-        // The file system cannot rename without replacing: link, which
-        // never replaces either, then drop the temporary name.
-        if (::link(temp.c_str(), target.c_str()) != 0)
-            return fail(errno);
-        ::unlink(temp.c_str());
-    }
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-    return 0;
+    // is, never executable. It is put in place only if nothing arrived there
+    // meanwhile: a copy the user already has is never overwritten.
+    return writeFileInPlace(target, copy, info.st_mode & 0666, false);
 }
 
 }  // namespace dudaz

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/dcirfile.h"
+#include "base/file_io.h"
 
 namespace {
 
@@ -187,6 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DCirfile reader(path);
     if (size == 0) {
         if (reader.errorState() != 3 || reader.loaded()) disagree("empty file", "");
+        return 0;
+    }
+    // Wide text and NUL bytes read as an empty file.
+    if (dudaz::whyNotIniText(bytes)) {
+        if (reader.errorState() != 3 || reader.sectionNames() || reader.findSection("Setup"))
+            disagree("text that is no ini text", "");
         return 0;
     }
     if (reader.errorState() != 0 || !reader.loaded()) disagree("error state", "");

@@ -1,6 +1,7 @@
-// Any bytes as an ini file: the updater's model must keep every line, and a
-// written file written again must come out byte for byte the same. A change
-// on top of it must leave a file that loads and keeps the change.
+// Any bytes as an ini file: the updater's model written back unchanged must
+// give the same bytes (apart from "end" sections moved last), and a written
+// file written again must come out byte for byte the same. A change on top of
+// it must leave a file that loads and keeps the change.
 
 #include "base/dcpfile.h"
 
@@ -10,23 +11,6 @@
 #include <string>
 
 namespace {
-
-// The content without carriage returns, blanks and runs of line feeds: what
-// the writer may normalise.
-std::string squash(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\r' || c == ' ' || c == '\t')
-            continue;
-        if (c == '\n' && (out.empty() || out.back() == '\n'))
-            continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
 
 void check(bool ok)
 {
@@ -57,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hasEnd = hasEnd || (name.size() == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'n' &&
                             (name[2] | 0x20) == 'd');
     if (!hasEnd)
-        check(squash(once) == squash(input));
+        check(once == input);
 
     check(second.updateSetting("FuzzSection", "FuzzKey", "1", "; fuzz"));
     check(second.updateSetting("FuzzSection", "FuzzKey", "2", std::nullopt));

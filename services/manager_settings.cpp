@@ -1,10 +1,8 @@
 #include "services/manager_settings.h"
 
-#include <cstring>
-
 #include "base/dcirfile.h"
 #include "base/dclog.h"
-#include "base/dcpfile.h"
+#include "base/profile_store.h"
 #include "chain/chain.h"
 
 namespace dudaz {
@@ -50,14 +48,25 @@ private:
     DCirfile& head_;
 };
 
+ProfileStore& storeOf(ManagerSettings& s) {
+    if (!s.store)
+        s.store = std::make_shared<ProfileStore>();
+    return *s.store;
+}
+
 // A missing file is no error (the program never creates it); a file that
-// could not be replaced is worth a line in the log.
-bool flushSettings(const ManagerSettings& s) {
-    if (flushProfile(s.path))
+// could not be written or replaced is worth a line in the log. Changes whose
+// write failed stay open and go out with the next write, unless another
+// program changed the file: then the next write starts from the file as it is.
+bool flushSettings(ManagerSettings& s) {
+    ProfileStore& store = storeOf(s);
+    const FlushResult result = store.flush(s.path);
+    if (result.ok)
         return true;
-    if (hasWritePending() && failedProfilePath())
-        logMessage(1, 1, "Cannot update manager settings file ", *failedProfilePath(), ": ",
-                   std::strerror(lastFlushError()), "; its .new file holds the changes.");
+    if (!result.notOpen)
+        logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeFlush(result));
+    if (result.changedOnDisk)
+        store.forget(s.path);
     return false;
 }
 
@@ -142,10 +151,10 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
 
 bool writeManagerSettings(ManagerSettings& s) {
     // The manager's own file never receives history comments.
-    setHistoryComment(std::nullopt);
+    ProfileStore& store = storeOf(s);
     bool ok = true;
     auto put = [&](const char* section, const char* key, const std::string& value) {
-        ok = updateSetting(section, key, value, s.path) && ok;
+        ok = store.updateSetting(section, key, value, s.path) && ok;
     };
     if (s.childMode) {
         put("Placement", "ChildPosX", std::to_string(s.posX));
@@ -159,20 +168,14 @@ bool writeManagerSettings(ManagerSettings& s) {
         put("Placement", "SizeX", std::to_string(s.sizeX));
         put("Placement", "SizeY", std::to_string(s.sizeY));
     }
-    // Flushed even after a failed update, so that no model stays open.
+    // Flushed even after a failed update, so that what was changed is written.
     const bool flushed = flushSettings(s);
     return ok && flushed;
 }
 
 bool writeColourSetting(ManagerSettings& s, ColourKey key) {
-    // A history comment may be pending for the converters' files; it belongs
-    // there, not in the manager's own file, and must survive this write.
-    const std::optional<std::string> pending = historyComment();
-    setHistoryComment(std::nullopt);
-    const bool updated = updateSetting("Colors", colourKeyName(key), s.colourValue(key), s.path);
+    const bool updated = storeOf(s).updateSetting("Colors", colourKeyName(key), s.colourValue(key), s.path);
     const bool flushed = flushSettings(s);
-    if (pending)
-        setHistoryComment(*pending);
     return updated && flushed;
 }
 

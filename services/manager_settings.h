@@ -5,11 +5,14 @@
 // rest when the dialog closes and only when something changed. The program
 // never creates the file: while it is missing, every write is dropped.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace dudaz {
+
+class ProfileStore;
 
 /// The built-in path of the manager settings file.
 inline constexpr const char* defaultManagerSettingsPath =
@@ -63,6 +66,9 @@ struct ManagerSettings {
     bool childMode = false;
     // Placement, the history switch or the user name changed during the run.
     bool dirty = false;
+    // The open settings file: a change whose write failed stays here and goes
+    // out with the next write. Made on the first write; copies share it.
+    std::shared_ptr<ProfileStore> store;
 
     // [Placement]
     int sizeX = -1;

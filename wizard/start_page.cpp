@@ -5,7 +5,7 @@
 
 #include "base/dclist.h"
 #include "base/dclog.h"
-#include "base/dcpfile.h"
+#include "base/dcirfile.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "wizard/ids.h"
@@ -46,8 +46,12 @@ void forgetStartFile(ControlSurface& surface, StartFileState& start, const char*
 
 // The first character of an Options Output value, or the fallback.
 char outputFromOptions(const std::string& startFile, char fallback) {
-    std::string value = readSetting("Options", "Output", "", startFile).value_or("");
-    flushProfile(startFile);
+    // Read through the reader: a read never writes anything as a side effect.
+    DCirfile file(startFile);
+    std::string value;
+    if (file.findSection("Options") && file.findKey("Output"))
+        value = file.valueText().value_or("");
+    file.close();
     const std::size_t first = value.find_first_not_of(" \t");
     return first == std::string::npos ? fallback : value[first];
 }

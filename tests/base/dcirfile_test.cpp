@@ -368,12 +368,12 @@ TEST_F(Reader, LookUpsKeepWorkingAfterClose) {
 }
 
 TEST_F(Reader, SectionNamesListsEveryHeadInFileOrder) {
-    auto r = open("x\n[One]\n[two]x\n[One]\n[NoClose\n[]\n[Zero\0Byte]\n"s);
+    auto r = open("x\n[One]\n[two]x\n[One]\n[NoClose\n[]\n"s);
     std::unique_ptr<DCnamelist> names = r->sectionNames();
     ASSERT_TRUE(names);
     std::vector<std::pair<std::string, int>> got;
     for (const auto* e = names->first(); e; e = e->next()) got.emplace_back(*e->name, e->number);
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"One", 1}, {"two", 2}, {"One", 3}, {"", 4}, {"Zero", 5}}));
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"One", 1}, {"two", 2}, {"One", 3}, {"", 4}}));
     EXPECT_EQ(open("x\nK=1\n")->sectionNames(), nullptr);
     EXPECT_EQ(open("[OnlyFirstLine]\n")->sectionNames(), nullptr);
 }
@@ -473,14 +473,29 @@ TEST_F(Reader, ReadsValuesOfAnyLengthAndManySections) {
     EXPECT_EQ(many->sectionNames()->count(), 100001u);
 }
 
-TEST_F(Reader, AZeroByteLineEndsFindKeyButNotNextKey) {
-    auto r = open("x\n[S]\nK=a\0b\n\0\nL=2\n"s);
-    ASSERT_TRUE(r->findSection("S"));
-    ASSERT_TRUE(r->findKey("K"));
-    EXPECT_EQ(r->valueText(), "a\0b"s);  // values are read in full
-    EXPECT_FALSE(r->findKey("L"));
-    ASSERT_TRUE(r->findSection("S"));
-    EXPECT_EQ(allKeys(*r), (Keys{{"K", "a\0b"s}, {"L", "2"}}));
+// Wide text or NUL bytes make no ini file: such a file reads as empty
+// rather than as garbage lines.
+TEST_F(Reader, TextThatIsNoIniTextReadsAsEmpty) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"utf-16 le", "\xFF\xFE\n\0[\0S\0]\0\n\0K\0=\0\x31\0\n\0"s},
+        {"utf-16 be", "\xFE\xFF\0\n\0[\0S\0]\0\n\0K\0=\0\x31\0\n"s},
+        {"utf-32 be", "\0\0\xFE\xFFx\n[S]\nK=1\n"s},
+        {"nul byte", "x\n[S]\nK=a\0b\n\0\nL=2\n"s},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        auto r = open(text);
+        EXPECT_EQ(r->errorState(), DCfile::kEmptyOrShort);
+        EXPECT_EQ(r->contentLength(), 0u);
+        EXPECT_FALSE(r->findSection("S"));
+        EXPECT_FALSE(r->findKey("K"));
+        EXPECT_EQ(r->sectionNames(), nullptr);
+    }
+    // A UTF-8 byte-order mark is ordinary text.
+    auto utf8 = open("\xEF\xBB\xBFx\n[S]\nK=1\n");
+    EXPECT_EQ(utf8->errorState(), DCfile::kUsable);
+    ASSERT_TRUE(utf8->findSection("S"));
+    EXPECT_TRUE(utf8->findKey("K"));
 }
 
 TEST_F(Reader, AccessorsWithoutAKey) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
@@ -41,6 +42,18 @@ std::vector<std::string> listing(const fs::path& dir)
     return names;
 }
 
+// A rename seam that fails the replacement of `target` with `error`.
+std::function<int(const char*, const char*)> failingReplacementOf(std::string target, int error)
+{
+    return [target, error](const char* from, const char* to) {
+        if (target == to) {
+            errno = error;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+}
+
 constexpr std::string_view kOriginal = "\r\n[S]\r\nA=1\r\n";
 constexpr std::string_view kChanged = "\r\n[S]\r\nA=2\r\n";
 
@@ -51,7 +64,7 @@ protected:
         resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-faults-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = fs::canonical(pattern);
         path_ = (dir_ / "file.ini").string();
         newPath_ = (dir_ / "file.new").string();
         write(path_, kOriginal);
@@ -119,9 +132,11 @@ TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere)
     EXPECT_EQ(read(path_), kOriginal);
     EXPECT_EQ(read(newPath_), "an older .new file");
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini", "file.new"}));
-    // A change repeated by the caller is not applied twice while the write waits.
+    // A later change is applied, and the retry writes it.
     EXPECT_TRUE(updateSetting("S", "A", "3", path_));
-    expectSuccessfulRetry();
+    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_EQ(read(path_), "\r\n[S]\r\nA=3\r\n");
+    EXPECT_EQ(read(newPath_), "an older .new file");
 }
 
 TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile)
@@ -146,14 +161,7 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
                                         ++writes;
                                         return ::write(fd, data, size);
                                     },
-                                    {},
-                                    [&](const char* from, const char* to) {
-                                        if (std::string_view(from) == newPath_) {
-                                            errno = EBUSY;
-                                            return -1;
-                                        }
-                                        return ::rename(from, to);
-                                    }});
+                                    {}, failingReplacementOf(path_, EBUSY)});
         expectFailedFlush(EBUSY);
     }
     EXPECT_GT(writes, 0);
@@ -161,7 +169,6 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
     EXPECT_EQ(read(path_), kOriginal);
     EXPECT_EQ(read(newPath_), "\r\n[S]\r\n; history\r\nA=2\r\n");
     EXPECT_FALSE(historyComment().has_value());  // it went out with the .new file
-    EXPECT_TRUE(renameSetting("S", "A", "B", path_));  // skipped while pending
 
     writes = 0;
     ScopedFileSystemCalls counting({[&](int fd, const void* data, std::size_t size) {
@@ -172,41 +179,19 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
     EXPECT_TRUE(flushProfile(path_));
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(read(path_), "\r\n[S]\r\n; history\r\nA=2\r\n");
-    EXPECT_FALSE(fs::exists(newPath_));
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini"}));
 }
 
-TEST_F(UpdaterFaults, NewFileLostWhilePendingIsWrittenAgain)
+TEST_F(UpdaterFaults, NewFileRemovedWhilePendingIsWrittenAgain)
 {
-    const auto other = (dir_ / "file.cfg").string();  // same ".new" name
-    write(other, kOriginal);
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
-    ASSERT_TRUE(updateSetting("S", "A", "other", other));
     {
-        ScopedFileSystemCalls busy({{}, {}, [&](const char* from, const char* to) {
-                                        if (std::string_view(from) == newPath_) {
-                                            errno = EBUSY;
-                                            return -1;
-                                        }
-                                        return ::rename(from, to);
-                                    }});
-        EXPECT_FALSE(flushProfile(path_));
-        EXPECT_FALSE(flushProfile(other));  // its ".new" took the place of the first one
-    }
-    EXPECT_TRUE(flushProfile(path_));
-    EXPECT_EQ(read(path_), kChanged);
-    EXPECT_TRUE(flushProfile(other));
-    EXPECT_EQ(read(other), "\r\n[S]\r\nA=other\r\n");
-    ASSERT_TRUE(updateSetting("S", "A", "3", path_));
-    {
-        ScopedFileSystemCalls busy({{}, {}, [&](const char*, const char*) {
-                                        errno = EBUSY;
-                                        return -1;
-                                    }});
+        ScopedFileSystemCalls busy({{}, {}, failingReplacementOf(path_, EBUSY)});
         EXPECT_FALSE(flushProfile(path_));
     }
+    ASSERT_TRUE(fs::exists(newPath_));
     fs::remove(newPath_);
-    EXPECT_TRUE(flushProfile(path_));
-    EXPECT_EQ(read(path_), "\r\n[S]\r\nA=3\r\n");
+    expectSuccessfulRetry();
 }
 
 TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
@@ -214,18 +199,13 @@ TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
     write(path_, "\r\n[S]\r\nA=1\r\nA=1\r\n");
     ASSERT_TRUE(updateSetting("S", "B", "2", path_));
     {
-        ScopedFileSystemCalls busy({{}, {}, [&](const char* from, const char* to) {
-                                        if (std::string_view(from) == newPath_) {
-                                            errno = EBUSY;
-                                            return -1;
-                                        }
-                                        return ::rename(from, to);
-                                    }});
+        ScopedFileSystemCalls busy({{}, {}, failingReplacementOf(path_, EBUSY)});
         EXPECT_FALSE(flushProfile(path_));
     }
     ASSERT_TRUE(deleteDuplicates("S", "A", path_));
     EXPECT_TRUE(flushProfile(path_));
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=1\r\n;=A=1\r\nB=2\r\n");
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini"}));
 }
 
 TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced)

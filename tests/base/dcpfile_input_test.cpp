@@ -1,7 +1,10 @@
+#include "base/dcirfile.h"
+#include "base/dclog.h"
 #include "base/dcpfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,25 +15,18 @@
 
 namespace fs = std::filesystem;
 using namespace dudaz;
+using namespace std::string_literals;
 
 namespace {
 
-// The content without what the writer may normalise: carriage returns,
-// blanks and tabs, and runs of line feeds. A line lost, split, joined or moved
-// shows here.
-std::string squash(std::string_view text)
+// The line end the updater gives the lines it writes: the file's first one,
+// CR LF without any.
+std::string lineEndOf(std::string_view text)
 {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r' || c == ' ' || c == '\t')
-            continue;
-        if (c == '\n' && (out.empty() || out.back() == '\n'))
-            continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    const auto lf = text.find('\n');
+    if (lf == std::string_view::npos)
+        return "\r\n";
+    return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
 std::string read(const fs::path& path)
@@ -59,8 +55,11 @@ std::string randomBytes(std::size_t size, unsigned seed)
 const BadInput kInputs[] = {
     {"Empty", [] { return std::string(); }},
     {"OnlyBlankLines", [] { return std::string("\n\n\r\n\n"); }},
-    {"Binary", [] { return randomBytes(64 * 1024, 7); }},
-    {"NulBytes", [] { return std::string("\n[S]\nA=1\0two\n\0\0\n[T\0]\nB=\0\n", 26); }},
+    {"Binary", [] {
+         std::string bytes = randomBytes(64 * 1024, 7);
+         std::replace(bytes.begin(), bytes.end(), '\0', 'z');
+         return bytes;
+     }},
     {"Utf8Bom", [] { return std::string("\xEF\xBB\xBF[S]\r\nA=1\r\n\r\n[T]\r\nB=\xC3\xA9t\xC3\xA9\r\n"); }},
     {"CarriageReturnsOnly", [] { return std::string("\r[S]\rA=1\r\r[T]\rB=2\r"); }},
     {"MixedLineEnds", [] { return std::string("\n[S]\r\nA=1\nB=2\r\r\n\n\r\n; c\r\n[T]\nC=3"); }},
@@ -78,6 +77,25 @@ const BadInput kInputs[] = {
     {"BlankLineRuns", [] { return std::string("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"); }},
     {"OddFirstCharacters", [] { return std::string("\n[S]\n]x\n=y\n;=\n;==z\n<a=b>\n\\;k=1\n\tt=2\n"); }},
 };
+
+class UpdaterFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProfiles();
+        std::string pattern = (fs::temp_directory_path() / "dcpfile-input-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        resetProfiles();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+using UpdaterInput_NotText = UpdaterFolder;
 
 class UpdaterInput : public ::testing::TestWithParam<BadInput> {
 protected:
@@ -102,11 +120,7 @@ TEST_P(UpdaterInput, EveryLineReadIsWrittenBack)
     const std::string input = GetParam().make();
     ProfileModel model;
     ASSERT_TRUE(model.load(input));
-    const std::string once = model.text();
-    EXPECT_EQ(squash(once), squash(input));
-    ProfileModel again;
-    ASSERT_TRUE(again.load(once));
-    EXPECT_EQ(again.text(), once);
+    EXPECT_EQ(model.text(), input);
 }
 
 TEST_P(UpdaterInput, ChangeThroughTheFileKeepsTheRest)
@@ -114,19 +128,65 @@ TEST_P(UpdaterInput, ChangeThroughTheFileKeepsTheRest)
     const std::string input = GetParam().make();
     const auto path = dir_ / "bad.ini";
     std::ofstream(path, std::ios::binary) << input;
-    ProfileModel unchanged;
-    ASSERT_TRUE(unchanged.load(input));
     ASSERT_TRUE(updateSetting("AddedByTest", "Key", "1", path.string()));
     ASSERT_TRUE(flushProfile(path.string()));
-    const std::string result = read(path);
-    const std::string before = unchanged.text();
-    ASSERT_GE(result.size(), before.size());
-    EXPECT_EQ(result.substr(0, before.size()), before);
-    EXPECT_EQ(result.substr(before.size()), "\r\n[AddedByTest]\r\nKey=1\r\n");
+    const std::string end = lineEndOf(input);
+    std::string expected = input;
+    if (!input.empty() && input.back() != '\n' && input.back() != '\r')
+        expected += end;
+    expected += end + "[AddedByTest]" + end + "Key=1" + end;
+    EXPECT_EQ(read(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdaterInput, ::testing::ValuesIn(kInputs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Wide text and NUL bytes are no ini text: rewritten line by line they
+// would be wrecked, so the updater leaves them alone.
+TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"utf-16 le", "\xFF\xFE\r\0\n\0[\0S\0]\0\r\0\n\0A\0=\0\x31\0\r\0\n\0"s},
+        {"utf-16 be", "\xFE\xFF\0\r\0\n\0[\0S\0]\0\r\0\n"s},
+        {"utf-32 le", "\xFF\xFE\0\0\r\0\0\0\n\0\0\0"s},
+        {"utf-32 be", "\0\0\xFE\xFF\0\0\0\r"s},
+        {"nul bytes", "\n[S]\nA=1\0two\n"s},
+        {"random bytes", randomBytes(4096, 11)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto path = (dir_ / "wide.ini").string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_FALSE(updateSetting("S", "A", "2", path));
+        EXPECT_FALSE(readSetting("S", "A", "", path).has_value());
+        EXPECT_FALSE(flushProfile(path));
+        EXPECT_EQ(read(path), bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+        DCpfile file(path);
+        EXPECT_EQ(file.errorState(), DCpfile::kNotText);
+    }
+}
+
+TEST_F(UpdaterInput_NotText, RefusalIsLogged)
+{
+    const auto log = (dir_ / "log.txt").string();
+    resetLogState();
+    ASSERT_TRUE(openLog(LogSettings{true, log}));
+    const auto wide = (dir_ / "wide.ini").string();
+    const auto nul = (dir_ / "nul.ini").string();
+    std::ofstream(wide, std::ios::binary) << "\xFF\xFE[\0S\0]\0"s;
+    std::ofstream(nul, std::ios::binary) << "x\n[S]\nA=\0\n"s;
+    EXPECT_FALSE(updateSetting("S", "A", "2", wide));
+    DCirfile reader(nul);
+    closeLog();
+    const std::string text = read(log);
+    resetLogState();
+    EXPECT_NE(text.find("Not changing " + wide + ": it is UTF-16 or UTF-32 text, not an ini file."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Reading " + nul + " as empty: it holds NUL bytes, not an ini file."), std::string::npos)
+        << text;
+}
 
 TEST(UpdaterInputValues, LookUpsInOddFiles)
 {

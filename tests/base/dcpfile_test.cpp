@@ -1,4 +1,5 @@
 #include "base/dcpfile.h"
+#include "base/dcirfile.h"
 
 #include <gtest/gtest.h>
 
@@ -91,14 +92,13 @@ Output=N
 Done=1
 )";
 
-TEST_F(Updater, UnchangedModelWritesSameLinesWithCrLf)
+TEST_F(Updater, UnchangedModelWritesTheSameBytes)
 {
-    ProfileModel model;
-    ASSERT_TRUE(model.load(std::string(kCommented)));
-    std::string expected = crlf(kCommented);
-    // The one documented normalisation in this text: blanks before '=' go.
-    expected.replace(expected.find("ProjectName = Demo"), 18, "ProjectName= Demo");
-    EXPECT_EQ(model.text(), expected);
+    for (const std::string& text : {std::string(kCommented), crlf(kCommented)}) {
+        ProfileModel model;
+        ASSERT_TRUE(model.load(text));
+        EXPECT_EQ(model.text(), text);
+    }
 }
 
 TEST_F(Updater, RoundTripIsStableForCrLfInput)
@@ -110,38 +110,145 @@ TEST_F(Updater, RoundTripIsStableForCrLfInput)
     EXPECT_EQ(second.text(), first.text());
 }
 
+// A file made on Linux, as version control shows it after one change.
+constexpr std::string_view kSpaced = R"(; Project settings
+; kept under version control
+
+[Setup]
+; the book
+FrameBook = book.fm
+FrameChapter = ch1.fm
+Tabbed	= yes
+
+; about the project
+ProjectName = Demo
+    = src
+
+[Options]
+Output = N
+)";
+
 TEST_F(Updater, ChangingOneKeyChangesExactlyOneLine)
 {
-    ProfileModel normalised;
-    ASSERT_TRUE(normalised.load(std::string(kCommented)));
-    const auto path = write("a.ini", normalised.text());
+    const auto path = write("a.ini", kSpaced);
     const auto before = lines(read(path));
     ASSERT_TRUE(updateSetting("Setup", "FrameChapter", "ch2.fm", path));
     ASSERT_TRUE(flushProfile(path));
-    auto after = lines(read(path));
+    const std::string written = read(path);
+    EXPECT_EQ(written.find('\r'), std::string::npos);
+    auto after = lines(written);
     ASSERT_EQ(after.size(), before.size());
     int differing = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i] == after[i])
             continue;
         ++differing;
-        EXPECT_EQ(after[i], "FrameChapter=ch2.fm\r");
+        // The blanks before '=' stay; the new value follows the '='.
+        EXPECT_EQ(after[i], "FrameChapter =ch2.fm");
     }
     EXPECT_EQ(differing, 1);
 }
 
-TEST_F(Updater, TrailingBlankLinesReducedToOne)
+TEST_F(Updater, KeyOfBlanksKeepsThem)
+{
+    const auto path = write("blank.ini", kSpaced);
+    ASSERT_TRUE(updateSetting("Options", "Output", "H", path));
+    ASSERT_TRUE(flushProfile(path));
+    EXPECT_NE(read(path).find("\nProjectName = Demo\n    = src\n"), std::string::npos);
+}
+
+TEST_F(Updater, DeleteThenRestoreGivesTheOriginalBytesBack)
+{
+    const auto path = write("dr.ini", kSpaced);
+    ASSERT_TRUE(updateSetting("Setup", "Tabbed", std::nullopt, path));
+    ASSERT_TRUE(renameSetting("Setup", "FrameBook", "Book", path));
+    ASSERT_TRUE(flushProfile(path));
+    const std::string marked = read(path);
+    EXPECT_NE(marked.find("\n;=Tabbed\t= yes\n"), std::string::npos);
+    EXPECT_NE(marked.find("\nBook = book.fm\n"), std::string::npos);
+    ASSERT_TRUE(restoreEntry("Setup", ";=Tabbed", path));
+    ASSERT_TRUE(renameSetting("Setup", "Book", "FrameBook", path));
+    ASSERT_TRUE(flushProfile(path));
+    EXPECT_EQ(read(path), kSpaced);
+}
+
+TEST_F(Updater, WrittenLinesEndLikeTheFirstLine)
+{
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"lf", "x\n[S]\r\nA=1\r\n", "x\n[S]\r\nA=2\nB=3\n"},
+        {"crlf", "x\r\n[S]\nA=1\n", "x\r\n[S]\nA=2\r\nB=3\r\n"},
+        {"no line end", "x", "x\r\n\r\n[S]\r\nA=2\r\nB=3\r\n"},
+        {"no final line end", "x\n[S]\nA=1", "x\n[S]\nA=2\nB=3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = write("ends.ini", c.before);
+        ASSERT_TRUE(updateSetting("S", "A", "2", path));
+        ASSERT_TRUE(updateSetting("S", "B", "3", path));
+        ASSERT_TRUE(flushProfile(path));
+        EXPECT_EQ(read(path), c.after);
+    }
+}
+
+// What the reader cannot see, the updater does not write into: the first
+// line is never a head.
+TEST_F(Updater, FirstLineIsNeverAHead)
+{
+    const auto path = write("first.ini", "[Setup]\nA=1\n");
+    EXPECT_EQ(readSetting("Setup", "A", "none", path), "none");
+    ASSERT_TRUE(updateSetting("Setup", "B", "2", path));
+    ASSERT_TRUE(flushProfile(path));
+    const std::string written = read(path);
+    EXPECT_EQ(written, "[Setup]\nA=1\n\n[Setup]\nB=2\n");
+    DCirfile reader(path);
+    ASSERT_TRUE(reader.findSection("Setup"));
+    ASSERT_TRUE(reader.findKey("B"));
+    EXPECT_EQ(reader.valueText(), "2");
+}
+
+TEST_F(Updater, TrailingBlankLinesKept)
 {
     ProfileModel model;
-    ASSERT_TRUE(model.load("[S]\nK=1\n\n\n\n"));
-    EXPECT_EQ(model.text(), "[S]\r\nK=1\r\n\r\n");
+    ASSERT_TRUE(model.load("\n[S]\nK=1\n\n\n\n"));
+    EXPECT_EQ(model.text(), "\n[S]\nK=1\n\n\n\n");
+}
+
+TEST_F(Updater, SectionLookUpFollowsChangesOfNamesAndPlaces)
+{
+    std::string text = "x\n";
+    for (int i = 0; i < 200; ++i)
+        text += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    text += "[s5]\nK=late\n";
+    ProfileModel model;
+    ASSERT_TRUE(model.load(text));
+    EXPECT_EQ(model.value("S5", "K"), "5");
+    ASSERT_TRUE(model.updateSetting("S5", std::nullopt, std::nullopt, std::nullopt));  // [;S5]
+    EXPECT_EQ(model.value("s5", "K"), "late");
+    ASSERT_TRUE(model.restoreEntry(";S5", std::nullopt, std::nullopt));
+    EXPECT_EQ(model.value("S5", "K"), "5");
+    ASSERT_TRUE(model.renameSection("S7", "Seven", std::nullopt));
+    EXPECT_FALSE(model.value("S7", "K").has_value());
+    EXPECT_EQ(model.value("SEVEN", "K"), "7");
+    ASSERT_TRUE(model.updateSetting("Added", "K", "new", std::nullopt));
+    EXPECT_EQ(model.value("added", "K"), "new");
+    ASSERT_TRUE(model.moveSection("S0", 0, 150, std::nullopt));
+    EXPECT_EQ(model.value("S0", "K"), "0");
+    ASSERT_TRUE(model.replaceSection("S9", "[S9]\nK=nine\n[Inserted]\nK=i\n", std::nullopt));
+    EXPECT_EQ(model.value("S9", "K"), "nine");
+    EXPECT_EQ(model.value("Inserted", "K"), "i");
+    EXPECT_EQ(model.value("S199", "K"), "199");
 }
 
 TEST_F(Updater, BlankLinesStayBetweenTheLinesTheyStoodBetween)
 {
     ProfileModel model;
     ASSERT_TRUE(model.load("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"));
-    EXPECT_EQ(model.text(), crlf("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"));
+    ASSERT_TRUE(model.updateSetting("H", "K", "2", std::nullopt));
+    EXPECT_EQ(model.text(), "\n[H]\nK=2\n\n\n\nx\n\n\n\ny\n\n\nz\n");
 }
 
 TEST_F(Updater, OrdinaryLinesKeepTheirFirstCharacter)
@@ -149,14 +256,14 @@ TEST_F(Updater, OrdinaryLinesKeepTheirFirstCharacter)
     ProfileModel model;
     ASSERT_TRUE(model.load("\n[S]\n]not a head\nK=1\n"));
     ASSERT_TRUE(model.renameSection("S", "T", std::nullopt));
-    EXPECT_EQ(model.text(), "\r\n[T]\r\n]not a head\r\nK=1\r\n");
+    EXPECT_EQ(model.text(), "\n[T]\n]not a head\nK=1\n");
 }
 
 TEST_F(Updater, HeadWithoutClosingBracketIsKeptAsWritten)
 {
     ProfileModel model;
     ASSERT_TRUE(model.load("x\n[Open\nK=1\n"));
-    EXPECT_EQ(model.text(), "x\r\n[Open\r\nK=1\r\n");
+    EXPECT_EQ(model.text(), "x\n[Open\nK=1\n");
     EXPECT_EQ(model.value("Open", "K"), "1");
 }
 
@@ -176,7 +283,12 @@ TEST_P(UpdaterEdges, FileAfterChange)
     const auto path = write("edge.ini", c.before);
     ASSERT_TRUE(c.change(path));
     ASSERT_TRUE(flushProfile(path));
-    EXPECT_EQ(read(path), crlf(c.after));
+    EXPECT_EQ(read(path), c.after);
+    // A file with CR LF line ends throughout comes out with CR LF throughout.
+    const auto crlfPath = write("edge-crlf.ini", crlf(c.before));
+    ASSERT_TRUE(c.change(crlfPath));
+    ASSERT_TRUE(flushProfile(crlfPath));
+    EXPECT_EQ(read(crlfPath), crlf(c.after));
 }
 
 const EdgeCase kEdgeCases[] = {
@@ -249,7 +361,7 @@ TEST_F(Updater, HistoryCommentGoesAboveEachChangedLineAndIsClearedByTheWrite)
     ASSERT_TRUE(updateSetting("S", "A", "2", path));
     ASSERT_TRUE(updateSetting("T", std::nullopt, " ", path));
     ASSERT_TRUE(flushProfile(path));
-    EXPECT_EQ(read(path), crlf("\n[S]\n; about A\n; changed by test\nA=2\n\n; changed by test\n[T]\n"));
+    EXPECT_EQ(read(path), "\n[S]\n; about A\n; changed by test\nA=2\n\n; changed by test\n[T]\n");
     EXPECT_FALSE(historyComment().has_value());
 }
 
@@ -262,7 +374,7 @@ TEST_F(Updater, HistoryCommentStaysOneLine)
     EXPECT_FALSE(historyComment().has_value());
     ASSERT_TRUE(updateSetting("S", "A", "2", path));
     ASSERT_TRUE(flushProfile(path));
-    EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
+    EXPECT_EQ(read(path), "\n[S]\nA=2\n");
 }
 
 TEST_F(Updater, MoveSectionChecksThePosition)
@@ -314,7 +426,7 @@ TEST_F(Updater, LongLinesAreNeverSplit)
     EXPECT_EQ(readSetting("S", "K", "", path), value);
     ASSERT_TRUE(updateSetting("S", "Other", "1", path));
     ASSERT_TRUE(flushProfile(path));
-    EXPECT_EQ(read(path), crlf(text + "Other=1\n"));
+    EXPECT_EQ(read(path), text + "Other=1\n");
 }
 
 TEST_F(Updater, SpellingsOfOnePathMeetOneModel)
@@ -334,7 +446,7 @@ TEST_F(Updater, SpellingsOfOnePathMeetOneModel)
     EXPECT_EQ(readSetting("S", "A", "", upper), "2");
     EXPECT_TRUE(flushProfile(upper));
     EXPECT_FALSE(flushProfile(path));  // already forgotten
-    EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
+    EXPECT_EQ(read(path), "\n[S]\nA=2\n");
 }
 
 TEST_F(Updater, RelativePathWrittenWhereItWasRead)
@@ -347,7 +459,7 @@ TEST_F(Updater, RelativePathWrittenWhereItWasRead)
     const bool flushed = flushProfile(path);
     fs::current_path(before);
     EXPECT_TRUE(flushed);
-    EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
+    EXPECT_EQ(read(path), "\n[S]\nA=2\n");
     EXPECT_FALSE(fs::exists("/rel.ini"));
 }
 
@@ -398,7 +510,7 @@ TEST_F(Updater, EnvironmentReferenceInPath)
     EXPECT_EQ(readSetting("S", "A", "", "%DUDAZ_UPDATER_DIR%/env.ini"), "1");
     ASSERT_TRUE(updateSetting("S", "A", "2", "%DUDAZ_UPDATER_DIR%\\env.ini"));
     EXPECT_TRUE(flushProfile(path));
-    EXPECT_EQ(read(path), crlf("\n[S]\nA=2\n"));
+    EXPECT_EQ(read(path), "\n[S]\nA=2\n");
     ::unsetenv("DUDAZ_UPDATER_DIR");
 }
 

@@ -416,6 +416,21 @@ TEST_F(ManagerSettingsTest, FileThatCannotBeReplacedIsLoggedAndKept) {
         << tree.read("cm.log");
 }
 
+// A colour whose write failed is not lost when a later colour is written.
+TEST_F(ManagerSettingsTest, ColourWrittenAfterAFailedWriteTakesTheFailedOneAlong) {
+    ManagerSettings s = read("[Colors]\nSystemIni=rgb(96,96,96)\nProgramDefault=rgb(96,96,96)\n");
+    const std::string path = tree.path(kFile);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    s.colours[static_cast<int>(ColourKey::SystemIni)] = "rgb(1, 2, 3)";
+    EXPECT_FALSE(writeColourSetting(s, ColourKey::SystemIni));
+    EXPECT_EQ(tree.read(kFile), kFirst + "[Colors]\nSystemIni=rgb(96,96,96)\nProgramDefault=rgb(96,96,96)\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    s.colours[static_cast<int>(ColourKey::ProgramDefault)] = "rgb(4, 5, 6)";
+    EXPECT_TRUE(writeColourSetting(s, ColourKey::ProgramDefault));
+    EXPECT_EQ(tree.read(kFile), kFirst + "[Colors]\nSystemIni=rgb(1, 2, 3)\nProgramDefault=rgb(4, 5, 6)\n");
+    EXPECT_FALSE(tree.exists("qlt/local/manager/local_dudaz.new"));
+}
+
 TEST_F(ManagerSettingsTest, SaveClosesTheLog) {
     ManagerSettings s = read("[Placement]\nPosX=1\n");
     ASSERT_TRUE(openLog(LogSettings{true, tree.path("cm.log")}));

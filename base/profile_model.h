@@ -1,0 +1,150 @@
+#pragma once
+// The in-memory form of one ini file, as the updater changes it.
+//
+// The model keeps the file's bytes in one buffer and refers to lines by
+// offset and length; only texts the program adds or changes are stored apart.
+// Each text knows whether it is the rest of a section head, the rest of a
+// setting line or an ordinary line.
+//
+// Lines a change does not touch are written back byte for byte: their line
+// ends, and the blanks between a key and its '=', are kept. A line the
+// program writes ends like the file's first line (CR LF when the file has no
+// line end at all). The first line of a file is never a section head or a
+// setting, as for the reader, so that the updater never writes where the
+// reader cannot look.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dudaz {
+
+/// Sections, settings and the blocks of lines attached to them. Names compare
+/// without regard to ASCII case. Operations that place the history comment
+/// take it as an argument (none when the comment is off).
+class ProfileModel {
+public:
+    using History = std::optional<std::string_view>;
+
+    /// Builds the model from the whole content of a file; false (and an
+    /// empty model) when the content is 2 GiB or larger.
+    bool load(std::string bytes);
+    /// The bytes the model writes, the sections named "end" moved last in
+    /// their order.
+    std::string text() const;
+    /// The same bytes handed to `sink` in pieces; returns 0 or the first
+    /// failure the sink returned.
+    int writeText(const std::function<int(std::string_view)>& sink) const;
+    /// Number of sections, the opening part of the file not counted.
+    std::size_t sectionCount() const { return sections_.size() - 1; }
+    /// The bytes the model was loaded from.
+    std::string_view original() const { return buffer_; }
+    /// The line end of lines the program writes.
+    std::string_view lineEnd() const { return lineEnd_; }
+
+    // Reading. Missing sections give the empty result or the default.
+    std::vector<std::string> sectionNames() const;
+    std::vector<std::string> keyNames(std::string_view section) const;
+    /// The text of the first section of that name (lines ended by LF), or
+    /// nullopt when there is none.
+    std::optional<std::string> sectionText(std::string_view section) const;
+    /// The value after the '=' of the first setting of that key, "" without
+    /// one; nullopt when the section or the key is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    /// The text of every section of that name, later heads written as ";[".
+    std::string allSectionsText(std::string_view section) const;
+    /// The values of every setting of that key in the first such section.
+    std::vector<std::string> allValues(std::string_view section, std::string_view key) const;
+
+    // Changing. Each returns false and changes nothing when what it names is
+    // missing or a name is unusable (a line break, a ']' in a section name,
+    // a '=' in a key).
+    bool updateSetting(std::string_view section, std::optional<std::string_view> key,
+                       std::optional<std::string_view> value, History history);
+    bool replaceSection(std::string_view section, std::optional<std::string_view> text, History history);
+    bool moveSection(std::string_view section, std::size_t from, std::size_t to, History history);
+    bool moveSetting(std::string_view section, std::string_view key, std::size_t from, std::size_t to,
+                     History history);
+    bool renameSection(std::string_view section, std::string_view newName, History history);
+    bool renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
+                       History history);
+    bool restoreEntry(std::string_view section, std::optional<std::string_view> key, History history);
+    /// Returns false when a key is given and the section is missing; `marked`
+    /// tells whether anything was marked.
+    bool deleteDuplicates(std::string_view section, std::optional<std::string_view> key, History history,
+                          bool& marked);
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kOwnedBit = 0x80000000u;
+    // A text's line end is the file's own (see lineEnd()).
+    static constexpr std::uint8_t kFileEnd = 0xFF;
+
+    // A piece of text: in the file buffer, or (owned bit set in `size`) in
+    // the store of texts the program made.
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    enum class Kind : std::uint8_t { Line, Head, Setting };
+    struct Text {
+        Span span;
+        std::uint32_t next = kNone;
+        Kind kind = Kind::Line;
+        // Bytes of the line end that follow the span in the buffer, or kFileEnd.
+        std::uint8_t end = kFileEnd;
+        // A carriage return before a head or setting line (one that directly
+        // followed the previous line feed).
+        bool leadingCr = false;
+    };
+    struct Block {
+        std::uint32_t first = kNone;
+        std::uint32_t last = kNone;
+    };
+    struct Entry {
+        Span key;
+        Span gap;  // the blanks between the key and its '=', written back as they were
+        Block block;
+    };
+    struct Section {
+        Span name;
+        Block head;
+        std::vector<Entry> entries;
+    };
+    struct Parser;
+    class Writer;
+
+    std::string_view view(Span span) const;
+    Span own(std::string_view text);
+    std::uint32_t newText(Span span, Kind kind, std::uint8_t end = kFileEnd);
+    void append(Block& block, std::uint32_t text);
+    void appendBlock(Block& block, Block& moved);
+    void insertBefore(Block& block, Kind kind, std::string_view text);
+    void placeHistory(Block& block, Kind before, History history);
+    void writeBlock(Writer& out, const Block& block, std::string_view name, std::string_view gap) const;
+    std::vector<std::size_t> writingOrder() const;
+    void sectionLines(std::string& out, const Section& section, std::string_view headName,
+                      std::string_view headPrefix) const;
+    Section* findSection(std::string_view name);
+    const Section* findSection(std::string_view name) const;
+    Entry* findEntry(Section& section, std::string_view key) const;
+    std::vector<Section> parseText(std::string_view text);
+    // The look-up table of first sections by name, rebuilt when names or
+    // places change and extended when a section is appended.
+    void dropIndex() { index_.clear(); }
+    void buildIndex() const;
+    void indexAppended(std::size_t at) const;
+
+    std::string buffer_;
+    std::string owned_;
+    std::string_view lineEnd_ = "\r\n";
+    std::vector<Text> texts_;
+    std::vector<Section> sections_{Section{}};
+    mutable std::vector<std::uint32_t> index_;  // open addressing: section number, 0 for a free slot
+    mutable std::size_t indexed_ = 0;           // sections entered into the index
+};
+
+}  // namespace dudaz
