@@ -23,8 +23,8 @@ namespace dudaz::app {
 
 namespace {
 
-constexpr int kPanelIds[page::Count] = {id::StartPanel,   id::CategoryPanel, id::ActionPanel,
-                                        id::SectionPanel, id::SettingPanel,  id::IniFilePanel,
+constexpr int kPanelIds[page::Count] = {id::StartPanel,   id::CategoryPanel,   id::ActionPanel,
+                                        id::SectionPanel, id::SettingPanel,    id::IniFilePanel,
                                         id::FinishPanel,  id::PreferencesPanel};
 
 // The wizard's record of a toolkit event type; false for types it does not take.
@@ -54,11 +54,9 @@ bool eventKind(wxEventType type, UiEventKind& kind) {
 
 }  // namespace
 
-ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* parent,
-                     wxWindowID id, const wxString& caption, const wxPoint& /*pos*/,
-                     const wxSize& /*size*/, long style)
-    : surface_(*this, controls_),
-      help_(std::make_unique<HtmlHelpViewer>()),
+ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* parent, wxWindowID id,
+                     const wxString& caption, const wxPoint& /*pos*/, const wxSize& /*size*/, long style)
+    : surface_(*this, controls_), help_(std::make_unique<HtmlHelpViewer>()),
       wizard_(std::make_unique<Wizard>(catalogue)) {
     // Child mode, manager settings, catalogue, log and projects registry, in
     // that order; missing files leave defaults and log lines.
@@ -69,8 +67,7 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     SetSheetStyle(wxPROPSHEET_DEFAULT);
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_BLOCK_EVENTS);
     Create(parent, id, caption.empty() ? _("Quillet Configuration Manager") : caption,
-           wxPoint(placement.x, placement.y), wxSize(placement.width, placement.height), style,
-           "dialog");
+           wxPoint(placement.x, placement.y), wxSize(placement.width, placement.height), style, "dialog");
     SetIcon(appIcon());
 
     createPages();
@@ -82,8 +79,7 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     // The pages decide the natural size; a stored size or position wins, even
     // a smaller one (no minimum from the contents: the screen may be small).
     GetSizer()->Fit(this);
-    if (placement.width != -1 || placement.height != -1)
-        SetSize(placement.width, placement.height);
+    if (placement.width != -1 || placement.height != -1) SetSize(placement.width, placement.height);
     if (placement.x != -1 || placement.y != -1) Move(placement.x, placement.y);
     if (placement == Placement{}) Centre(wxBOTH);
 
@@ -132,25 +128,18 @@ void ConfigMgr::bindEvents() {
     Bind(wxEVT_INIT_DIALOG, &ConfigMgr::onInitDialog, this);
 
     const wxEventType types[] = {
-        wxEVT_RADIOBUTTON,       wxEVT_CHOICE,         wxEVT_CHECKBOX,
-        wxEVT_BUTTON,            wxEVT_TEXT,           wxEVT_TEXT_ENTER,
+        wxEVT_RADIOBUTTON,          wxEVT_CHOICE, wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_TEXT, wxEVT_TEXT_ENTER,
         wxEVT_COLOURPICKER_CHANGED,
     };
     for (wxEventType type : types)
-        Bind(wxEventTypeTag<wxCommandEvent>(type), &ConfigMgr::onCommand, this,
-             id::FirstProgramId, id::LastProgramId);
-    Bind(wxEVT_TREE_SEL_CHANGED, &ConfigMgr::onCommand, this, id::FirstProgramId,
-         id::LastProgramId);
-    Bind(wxEVT_TREE_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId,
-         id::LastProgramId);
-    Bind(wxEVT_LIST_ITEM_SELECTED, &ConfigMgr::onCommand, this, id::FirstProgramId,
-         id::LastProgramId);
-    Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId,
-         id::LastProgramId);
-    Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId,
-         id::LastProgramId);
-    Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId,
-         id::LastProgramId);
+        Bind(wxEventTypeTag<wxCommandEvent>(type), &ConfigMgr::onCommand, this, id::FirstProgramId,
+             id::LastProgramId);
+    Bind(wxEVT_TREE_SEL_CHANGED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    Bind(wxEVT_LIST_ITEM_SELECTED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
 
     // The directory control handles its tree's events itself and does not
     // pass the selection on, so the handler sits on the tree.
@@ -176,26 +165,26 @@ void ConfigMgr::onCommand(wxCommandEvent& event) {
     record.page = source ? controls_.pageOf(source) : -1;
 
     switch (record.kind) {
-        case UiEventKind::RadioSelected:
-            if (auto* radio = dynamic_cast<wxRadioButton*>(source)) record.checked = radio->GetValue();
-            break;
-        case UiEventKind::CheckClicked:
-            record.checked = event.IsChecked();
-            break;
-        case UiEventKind::ListItemSelected:
-        case UiEventKind::ListItemActivated:
-        case UiEventKind::ListLabelEditBegun:
-        case UiEventKind::ListLabelEditEnded: {
-            auto& listEvent = static_cast<wxListEvent&>(event);
-            record.row = static_cast<int>(listEvent.GetIndex());
-            if (record.kind == UiEventKind::ListLabelEditEnded) {
-                record.text = listEvent.GetLabel().utf8_string();
-                record.editCancelled = listEvent.IsEditCancelled();
-            }
-            break;
+    case UiEventKind::RadioSelected:
+        if (auto* radio = dynamic_cast<wxRadioButton*>(source)) record.checked = radio->GetValue();
+        break;
+    case UiEventKind::CheckClicked:
+        record.checked = event.IsChecked();
+        break;
+    case UiEventKind::ListItemSelected:
+    case UiEventKind::ListItemActivated:
+    case UiEventKind::ListLabelEditBegun:
+    case UiEventKind::ListLabelEditEnded: {
+        auto& listEvent = static_cast<wxListEvent&>(event);
+        record.row = static_cast<int>(listEvent.GetIndex());
+        if (record.kind == UiEventKind::ListLabelEditEnded) {
+            record.text = listEvent.GetLabel().utf8_string();
+            record.editCancelled = listEvent.IsEditCancelled();
         }
-        default:
-            break;
+        break;
+    }
+    default:
+        break;
     }
     forward(event, record);
 }

@@ -39,8 +39,7 @@ void stampWhenShown(ConfigMgr& dialog) {
         if (done) return;
         done = true;
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(stderr, "dudaz: shown at %.6f\n",
-                     std::chrono::duration<double>(now).count());
+        std::fprintf(stderr, "dudaz: shown at %.6f\n", std::chrono::duration<double>(now).count());
         std::fflush(stderr);
         if (exitAfter) dialog.CallAfter([&dialog] { dialog.EndModal(0); });
     });
@@ -66,25 +65,27 @@ bool ConfigMgrApp::OnInit() {
     // Started through wx's own entry rather than main: parse here.
     if (!parsed_) {
         std::vector<std::string> args;
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i].utf8_string());
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i].utf8_string());
         std::vector<char*> pointers;
-        for (std::string& arg : args) pointers.push_back(arg.data());
+        for (std::string& arg : args)
+            pointers.push_back(arg.data());
         switch (parseCommandLine(argc, pointers.data(), options_)) {
-            case CommandLine::Help:
-                exitStatus_ = kExitHelp;
-                return false;
-            case CommandLine::Error:
-                exitStatus_ = kExitUsageError;
-                return false;
-            case CommandLine::Run:
-                parsed_ = true;
-                break;
+        case CommandLine::Help:
+            exitStatus_ = kExitHelp;
+            return false;
+        case CommandLine::Error:
+            exitStatus_ = kExitUsageError;
+            return false;
+        case CommandLine::Run:
+            parsed_ = true;
+            break;
         }
     }
 
-    auto* dialog = new ConfigMgr(options_, theCatalogue(), nullptr, id::Dialog,
-                                 _("Quillet Configuration Manager"), wxDefaultPosition,
-                                 wxDefaultSize, kConfigMgrStyle);
+    auto* dialog =
+        new ConfigMgr(options_, theCatalogue(), nullptr, id::Dialog, _("Quillet Configuration Manager"),
+                      wxDefaultPosition, wxDefaultSize, kConfigMgrStyle);
     stampWhenShown(*dialog);
     dialog->ShowModal();
     // Deleted while wx cleans up; its destructor saves the manager settings.

@@ -20,12 +20,12 @@ int main(int argc, char** argv) {
 
     dudaz::Options options;
     switch (parseCommandLine(argc, argv, options)) {
-        case CommandLine::Help:
-            return kExitHelp;
-        case CommandLine::Error:
-            return kExitUsageError;
-        case CommandLine::Run:
-            break;
+    case CommandLine::Help:
+        return kExitHelp;
+    case CommandLine::Error:
+        return kExitUsageError;
+    case CommandLine::Run:
+        break;
     }
 
     // wx owns the application object from here and deletes it on clean-up.

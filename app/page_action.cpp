@@ -95,8 +95,7 @@ void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
     none->SetValue(true);
 
     p.stretch();
-    p.bottomRow(id::ActionStatus, id::ApplyActionButton, _("Apply action"),
-                id::ActionHelpButton);
+    p.bottomRow(id::ActionStatus, id::ApplyActionButton, _("Apply action"), id::ActionHelpButton);
 }
 
 }  // namespace dudaz::app

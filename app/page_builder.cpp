@@ -22,11 +22,8 @@ namespace dudaz::app {
 
 PageBuilder::PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxString& title,
                          ControlMap& controls)
-    : panel_(new wxPanel(book, panelId, wxDefaultPosition, wxDefaultSize,
-                         wxSUNKEN_BORDER | wxTAB_TRAVERSAL)),
-      page_(page),
-      controls_(controls),
-      column_(new wxBoxSizer(wxVERTICAL)) {
+    : panel_(new wxPanel(book, panelId, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL)),
+      page_(page), controls_(controls), column_(new wxBoxSizer(wxVERTICAL)) {
     controls_.add(page_, panelId, panel_);
     book->AddPage(panel_, title);
 }
@@ -34,8 +31,10 @@ PageBuilder::PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxSt
 PageBuilder::~PageBuilder() {
     if (row_) endRow();
     int width = 0;
-    for (wxWindow* label : summaryLabels_) width = std::max(width, label->GetBestSize().x);
-    for (wxWindow* label : summaryLabels_) label->SetMinSize(wxSize(width, -1));
+    for (wxWindow* label : summaryLabels_)
+        width = std::max(width, label->GetBestSize().x);
+    for (wxWindow* label : summaryLabels_)
+        label->SetMinSize(wxSize(width, -1));
     // The panel owns the sizer from here on.
     panel_->SetSizer(column_);
 }
@@ -68,8 +67,7 @@ void PageBuilder::separator() {
 
 void PageBuilder::put(wxWindow* control, int proportion, int flags) {
     if (row_)
-        row_->Add(control, proportion, (flags & ~wxEXPAND) | wxALIGN_CENTER_VERTICAL | wxALL,
-                  border_);
+        row_->Add(control, proportion, (flags & ~wxEXPAND) | wxALIGN_CENTER_VERTICAL | wxALL, border_);
     else
         column_->Add(control, proportion, flags | wxALL, border_);
 }
@@ -102,8 +100,7 @@ wxTextCtrl* PageBuilder::readOnly(int id, const wxString& text, const wxSize& si
 }
 
 wxTextCtrl* PageBuilder::input(int id, const wxString& text, const wxSize& size) {
-    auto* control =
-        new wxTextCtrl(panel_, id, text, wxDefaultPosition, size, wxTE_PROCESS_ENTER);
+    auto* control = new wxTextCtrl(panel_, id, text, wxDefaultPosition, size, wxTE_PROCESS_ENTER);
     controls_.add(page_, id, control);
     put(control, row_ ? 1 : 0, wxEXPAND);
     return control;
@@ -117,24 +114,23 @@ wxTextCtrl* PageBuilder::plainText(int id, const wxString& text) {
 }
 
 wxTextCtrl* PageBuilder::multiLineInput(int id, const wxString& text, const wxSize& size) {
-    auto* control = new wxTextCtrl(panel_, id, text, wxDefaultPosition, size,
-                                   wxTE_MULTILINE | wxTE_PROCESS_ENTER);
+    auto* control =
+        new wxTextCtrl(panel_, id, text, wxDefaultPosition, size, wxTE_MULTILINE | wxTE_PROCESS_ENTER);
     controls_.add(page_, id, control);
     put(control, row_ ? 1 : 0, wxEXPAND);
     return control;
 }
 
 wxTextCtrl* PageBuilder::multiLineReadOnly(int id, const wxString& text, const wxSize& size) {
-    auto* control = new wxTextCtrl(panel_, id, text, wxDefaultPosition, size,
-                                   wxTE_MULTILINE | wxTE_READONLY);
+    auto* control = new wxTextCtrl(panel_, id, text, wxDefaultPosition, size, wxTE_MULTILINE | wxTE_READONLY);
     controls_.add(page_, id, control);
     put(control, row_ ? 1 : 0, wxEXPAND);
     return control;
 }
 
 wxRadioButton* PageBuilder::radio(int id, const wxString& text, bool groupStart) {
-    auto* control = new wxRadioButton(panel_, id, text, wxDefaultPosition, wxDefaultSize,
-                                      groupStart ? wxRB_GROUP : 0);
+    auto* control =
+        new wxRadioButton(panel_, id, text, wxDefaultPosition, wxDefaultSize, groupStart ? wxRB_GROUP : 0);
     controls_.add(page_, id, control);
     put(control, 0, 0);
     return control;
@@ -157,8 +153,7 @@ wxButton* PageBuilder::button(int id, const wxString& text, const wxSize& size) 
 
 wxButton* PageBuilder::helpButton(int id) {
     // wxBU_EXACTFIT keeps GTK from widening the 20-pixel button to its minimum.
-    auto* control =
-        new wxButton(panel_, id, "?", wxDefaultPosition, wxSize(20, -1), wxBU_EXACTFIT);
+    auto* control = new wxButton(panel_, id, "?", wxDefaultPosition, wxSize(20, -1), wxBU_EXACTFIT);
     controls_.add(page_, id, control);
     put(control, 0, 0);
     return control;
@@ -181,8 +176,7 @@ wxListCtrl* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
     return control;
 }
 
-void PageBuilder::summaryRow(int labelId, const wxString& labelText, int textId,
-                             const wxString& text) {
+void PageBuilder::summaryRow(int labelId, const wxString& labelText, int textId, const wxString& text) {
     beginRow();
     summaryLabels_.push_back(label(labelId, labelText));
     readOnly(textId, text);
@@ -218,8 +212,7 @@ void PageBuilder::settingPurposeRow(int labelId, int textId) {
     summaryRow(labelId, _("Setting purpose:"), textId, _("Help for current setting"));
 }
 
-void PageBuilder::bottomRow(int statusId, int applyId, const wxString& applyLabel,
-                            int helpId) {
+void PageBuilder::bottomRow(int statusId, int applyId, const wxString& applyLabel, int helpId) {
     beginRow();
     readOnly(statusId, wxEmptyString);
     gap(5);
@@ -231,8 +224,7 @@ void PageBuilder::bottomRow(int statusId, int applyId, const wxString& applyLabe
 void enableDirCtrl(wxGenericDirCtrl* dir, bool on) {
     dir->Enable(on);
     if (wxTreeCtrl* tree = dir->GetTreeCtrl()) {
-        tree->SetForegroundColour(on ? wxNullColour
-                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        tree->SetForegroundColour(on ? wxNullColour : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
         tree->Refresh();
     }
 }

@@ -24,8 +24,7 @@ namespace dudaz::app {
 
 class PageBuilder {
 public:
-    PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxString& title,
-                ControlMap& controls);
+    PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxString& title, ControlMap& controls);
     ~PageBuilder();
     PageBuilder(const PageBuilder&) = delete;
     PageBuilder& operator=(const PageBuilder&) = delete;

@@ -28,9 +28,9 @@ void buildCategoryPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     p.radio(id::CategoryRadio, _("Select category:"), false);
 
-    auto* tree = new wxTreeCtrl(p.panel(), id::CategoryTree, wxDefaultPosition, wxSize(300, 250),
-                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
-                                    wxTR_SINGLE | wxBORDER_THEME);
+    auto* tree =
+        new wxTreeCtrl(p.panel(), id::CategoryTree, wxDefaultPosition, wxSize(300, 250),
+                       wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_THEME);
     tree->Disable();
     p.place(id::CategoryTree, tree, 1);
 
@@ -47,13 +47,12 @@ void buildCategoryPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.input(id::SettingMatchInput, wxEmptyString);
     p.endRow();
 
-    wxStaticText* note = p.label(
-        id::MatchNote, _("NOTE: If no matching sections or settings are found to show, \n"
-                         "all that are appropriate for the selected action will be shown."));
+    wxStaticText* note =
+        p.label(id::MatchNote, _("NOTE: If no matching sections or settings are found to show, \n"
+                                 "all that are appropriate for the selected action will be shown."));
     note->SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 
-    p.bottomRow(id::CategoryStatus, id::ApplySelectionsButton, _("Apply selections"),
-                id::CategoryHelpButton);
+    p.bottomRow(id::CategoryStatus, id::ApplySelectionsButton, _("Apply selections"), id::CategoryHelpButton);
 }
 
 }  // namespace dudaz::app

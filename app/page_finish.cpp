@@ -21,8 +21,7 @@ void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.settingRow(id::FinishSettingLabel, id::FinishSettingText);
     p.settingPurposeRow(id::FinishSettingPurposeLabel, id::FinishSettingPurposeText);
 
-    p.summaryRow(id::CurrentIniLabel, _("Current ini file: "), id::CurrentIniText,
-                 _("Current ini to edit"));
+    p.summaryRow(id::CurrentIniLabel, _("Current ini file: "), id::CurrentIniText, _("Current ini to edit"));
 
     // Most of what follows is shown only for the actions that need it.
     p.beginRow();
@@ -61,8 +60,7 @@ void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.endRow();
 
     p.label(id::NewValuePrompt, _("Select new value for this setting to change in selected .ini:"));
-    p.label(id::NewNamePrompt, _("Select new name for this setting to change in selected .ini:"))
-        ->Hide();
+    p.label(id::NewNamePrompt, _("Select new name for this setting to change in selected .ini:"))->Hide();
     p.label(id::ReviewPrompt, _("Review content before deletion:"))->Hide();
     p.label(id::MovePrompt, _("Move selected item up or down to desired position:"))->Hide();
     p.list(id::FinishList, wxSize(300, 200), true);
@@ -82,8 +80,7 @@ void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.gap(5);
     p.endRow();
 
-    p.bottomRow(id::FinishStatus, id::FinishActionButton, _("Finish action"),
-                id::FinishHelpButton);
+    p.bottomRow(id::FinishStatus, id::FinishActionButton, _("Finish action"), id::FinishHelpButton);
 }
 
 }  // namespace dudaz::app

@@ -21,17 +21,13 @@ struct ColourRow {
 
 const ColourRow kColourRows[] = {
     {id::AvailableSectionHeading, " Available fixed-name sections:", id::AvailableSectionSample,
-     "Use this color for available fixed-name sections not in current files: ",
-     id::AvailableSectionPicker},
+     "Use this color for available fixed-name sections not in current files: ", id::AvailableSectionPicker},
     {id::AvailableSettingHeading, " Available fixed-key settings:", id::AvailableSettingSample,
-     "Use this color for available fixed-key settings not in current files: ",
-     id::AvailableSettingPicker},
+     "Use this color for available fixed-key settings not in current files: ", id::AvailableSettingPicker},
     {id::VariableNameKeyHeading, " Variable names and keys:", id::VariableNameKeySample,
-     "Use this color for variable-name sections and variable-key settings: ",
-     id::VariableNameKeyPicker},
+     "Use this color for variable-name sections and variable-key settings: ", id::VariableNameKeyPicker},
     {id::ProgramDefaultHeading, " Internal defaults:", id::ProgramDefaultSample,
-     "Use this color for program default values in the ini-file panel:",
-     id::ProgramDefaultPicker},
+     "Use this color for program default values in the ini-file panel:", id::ProgramDefaultPicker},
     {id::SystemIniHeading, " System ini files:", id::SystemIniSample,
      "Use this color for system-file values in the ini-file panel:\n", id::SystemIniPicker},
 };
@@ -48,8 +44,7 @@ void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls) {
         p.gap(5);
         // The sample is the label itself, drawn in the chosen colour.
         auto* sample = new wxTextCtrl(p.panel(), row.sampleId, wxGetTranslation(row.sample),
-                                      wxDefaultPosition, wxDefaultSize,
-                                      wxTE_READONLY | wxBORDER_NONE);
+                                      wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxBORDER_NONE);
         p.place(row.sampleId, sample, 1);
         p.place(row.pickerId, new wxColourPickerCtrl(p.panel(), row.pickerId));
         p.endRow();

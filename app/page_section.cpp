@@ -13,8 +13,7 @@ void buildSectionPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     p.startFileRow(id::SectionStartFileLabel, id::SectionStartFileText);
     p.categoryRow(id::SectionCategoryLabel, id::SectionCategoryText);
-    p.actionRow(id::SectionActionLabel, id::SectionActionText,
-                _("Section action not selected yet"));
+    p.actionRow(id::SectionActionLabel, id::SectionActionText, _("Section action not selected yet"));
     p.label(id::SectionPrompt, _("Select section for action:"));
     p.list(id::SectionList, wxSize(100, 300));
     p.readOnly(id::SectionHelpText, _("Section help text"));
@@ -37,8 +36,7 @@ void buildSectionPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.gap(5);
     p.separator();
 
-    p.bottomRow(id::SectionStatus, id::ApplySectionButton, _("Apply section"),
-                id::SectionHelpButton);
+    p.bottomRow(id::SectionStatus, id::ApplySectionButton, _("Apply section"), id::SectionHelpButton);
 }
 
 }  // namespace dudaz::app

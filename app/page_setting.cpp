@@ -12,8 +12,7 @@ void buildSettingPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     p.startFileRow(id::SettingStartFileLabel, id::SettingStartFileText);
     p.categoryRow(id::SettingCategoryLabel, id::SettingCategoryText);
-    p.actionRow(id::SettingActionLabel, id::SettingActionText,
-                _("Setting action not selected yet"));
+    p.actionRow(id::SettingActionLabel, id::SettingActionText, _("Setting action not selected yet"));
     p.sectionRow(id::SettingSectionLabel, id::SettingSectionText);
     p.sectionPurposeRow(id::SettingSectionPurposeLabel, id::SettingSectionPurposeText);
     p.label(id::SettingPrompt, _("Select setting for action:"));
@@ -38,8 +37,7 @@ void buildSettingPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.endRow();
     p.separator();
 
-    p.bottomRow(id::SettingStatus, id::ApplySettingButton, _("Apply setting"),
-                id::SettingHelpButton);
+    p.bottomRow(id::SettingStatus, id::ApplySettingButton, _("Apply setting"), id::SettingHelpButton);
 }
 
 }  // namespace dudaz::app

@@ -27,8 +27,7 @@ void buildStartPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     // No initial folder and no filter choice: folders and .ini files only.
     auto* dir = new wxGenericDirCtrl(p.panel(), id::DirCtrl, wxEmptyString, wxDefaultPosition,
-                                     wxSize(100, 100), wxDIRCTRL_3D_INTERNAL,
-                                     "Ini files (*.ini)|*.ini");
+                                     wxSize(100, 100), wxDIRCTRL_3D_INTERNAL, "Ini files (*.ini)|*.ini");
     p.place(id::DirCtrl, dir, 1);
     enableDirCtrl(dir, false);
     // The tree inside is what reports the selection; the page logic reads it too.

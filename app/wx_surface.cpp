@@ -51,14 +51,12 @@ wxTreeItemId toItem(TreeItem item) {
     return wxTreeItemId(reinterpret_cast<void*>(static_cast<intptr_t>(item)));
 }
 TreeItem fromItem(const wxTreeItemId& item) {
-    return item.IsOk() ? static_cast<TreeItem>(reinterpret_cast<intptr_t>(item.GetID()))
-                       : NoTreeItem;
+    return item.IsOk() ? static_cast<TreeItem>(reinterpret_cast<intptr_t>(item.GetID())) : NoTreeItem;
 }
 
 }  // namespace
 
-WxSurface::WxSurface(SurfaceOwner& owner, const ControlMap& controls)
-    : owner_(owner), controls_(controls) {}
+WxSurface::WxSurface(SurfaceOwner& owner, const ControlMap& controls) : owner_(owner), controls_(controls) {}
 
 wxWindow* WxSurface::window(Ctl c) const {
     if (c.page >= 0) return controls_.find(c.page, c.id);
@@ -80,9 +78,7 @@ void WxSurface::setText(Ctl c, const std::string& text) {
         t->ChangeValue(wx(text));  // ChangeValue: no text event
         return;
     }
-    if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListCtrl*>(w) ||
-        dynamic_cast<wxTreeCtrl*>(w))
-        return;
+    if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w)) return;
     // Labels show their text as it is: an '&' in a name is no mnemonic.
     if (auto* control = dynamic_cast<wxControl*>(w))
         control->SetLabelText(wx(text));
@@ -96,9 +92,7 @@ std::string WxSurface::text(Ctl c) const {
     if (!w) return {};
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return utf8(t->GetValue());
     if (auto* ch = dynamic_cast<wxChoice*>(w)) return utf8(ch->GetStringSelection());
-    if (dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w) ||
-        dynamic_cast<wxPanel*>(w))
-        return {};
+    if (dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<wxPanel*>(w)) return {};
     if (auto* control = dynamic_cast<wxControl*>(w)) return utf8(control->GetLabelText());
     return utf8(w->GetLabel());
 }
@@ -214,7 +208,8 @@ void WxSurface::listSetColumns(Ctl c, const std::vector<ListColumn>& columns) {
         const int count = list->GetColumnCount();
         if (count == 0) return;
         int others = 0;
-        for (int i = 0; i + 1 < count; ++i) others += list->GetColumnWidth(i);
+        for (int i = 0; i + 1 < count; ++i)
+            others += list->GetColumnWidth(i);
         const int spare = list->GetClientSize().GetWidth() - others;
         list->SetColumnWidth(count - 1, std::max(*minimum, spare));
     });
@@ -227,8 +222,7 @@ void WxSurface::listClear(Ctl c) {
     }
 }
 
-int WxSurface::listAppendRow(Ctl c, const std::vector<std::string>& cells,
-                             std::optional<Rgb> colour) {
+int WxSurface::listAppendRow(Ctl c, const std::vector<std::string>& cells, std::optional<Rgb> colour) {
     auto* list = get<wxListCtrl>(c);
     if (!list || list->GetColumnCount() == 0) return -1;
     long row = list->InsertItem(list->GetItemCount(), cells.empty() ? wxString() : wx(cells[0]));
@@ -247,16 +241,14 @@ int WxSurface::listRowCount(Ctl c) const {
 
 std::string WxSurface::listCellText(Ctl c, int row, int column) const {
     auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 ||
-        column >= list->GetColumnCount())
+    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 || column >= list->GetColumnCount())
         return {};
     return utf8(list->GetItemText(row, column));
 }
 
 void WxSurface::listSetCellText(Ctl c, int row, int column, const std::string& text) {
     auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 ||
-        column >= list->GetColumnCount())
+    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 || column >= list->GetColumnCount())
         return;
     list->SetItem(row, column, wx(text));
 }

@@ -49,8 +49,7 @@ public:
 
     void listSetColumns(Ctl c, const std::vector<ListColumn>& columns) override;
     void listClear(Ctl c) override;
-    int listAppendRow(Ctl c, const std::vector<std::string>& cells,
-                      std::optional<Rgb> colour) override;
+    int listAppendRow(Ctl c, const std::vector<std::string>& cells, std::optional<Rgb> colour) override;
     int listRowCount(Ctl c) const override;
     std::string listCellText(Ctl c, int row, int column) const override;
     void listSetCellText(Ctl c, int row, int column, const std::string& text) override;

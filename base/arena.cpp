@@ -20,7 +20,7 @@ Arena::~Arena() {
         if (chunk.mapped)
             ::munmap(chunk.base, chunk.size);
         else
-            ::operator delete(chunk.base, std::align_val_t{kFallbackAlignment});
+            ::operator delete (chunk.base, std::align_val_t{kFallbackAlignment});
     }
 }
 
@@ -34,7 +34,8 @@ void Arena::addChunk(std::size_t atLeast) {
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw != MAP_FAILED) {
         auto* start = static_cast<std::byte*>(raw);
-        const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+        const std::size_t head =
+            (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
         if (head != 0) ::munmap(start, head);
         ::munmap(start + head + size, kHugePage - head);
         chunk.base = start + head;
@@ -44,7 +45,7 @@ void Arena::addChunk(std::size_t atLeast) {
         ::madvise(chunk.base, size, MADV_HUGEPAGE);
 #endif
     } else {
-        chunk.base = static_cast<std::byte*>(::operator new(size, std::align_val_t{kFallbackAlignment}));
+        chunk.base = static_cast<std::byte*>(::operator new (size, std::align_val_t{kFallbackAlignment}));
     }
     chunks_.push_back(chunk);
     next_ = chunk.base;

@@ -63,7 +63,8 @@ int writeNewFile(const std::string& newPath, std::string_view bytes, const std::
 
 /// As writeNewFile, with the bytes handed over piece by piece, so that a
 /// large file never has to be built in memory whole.
-int writeNewFileFrom(const std::string& newPath, const ByteProducer& produce, const std::string& modelPath = {});
+int writeNewFileFrom(const std::string& newPath, const ByteProducer& produce,
+                     const std::string& modelPath = {});
 
 /// Puts the complete file `newPath` in the place of `target` in one step and
 /// fsyncs the folder. A symbolic link `target` stays a link: the file it

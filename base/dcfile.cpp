@@ -120,8 +120,8 @@ void DCrfile::reportReadError() {
     if (state == kUsable) return;
     static const char* const words[] = {"", "opening", "not DCL format", "reading"};
     const char* word = state >= 1 && state <= 3 ? words[state] : "reading";
-    std::fprintf(stderr, "Readfile %s: error %s.\n", isStandardStream() || path().empty() ? "stdin" : path().c_str(),
-                 word);
+    std::fprintf(stderr, "Readfile %s: error %s.\n",
+                 isStandardStream() || path().empty() ? "stdin" : path().c_str(), word);
     std::fflush(stderr);
     close();
     std::exit(state >= 1 && state <= 3 ? state + 3 : 6);

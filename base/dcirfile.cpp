@@ -28,7 +28,6 @@ bool equalBytesNoCase(const char* a, std::string_view b) {
     return true;
 }
 
-
 }  // namespace
 
 DCirfile::DCirfile(std::string_view path) : DCrfile(path, kRead) { load(); }
@@ -106,7 +105,8 @@ const std::vector<DCirfile*>& DCirfile::walk() const {
         r->visiting_ = true;
         walk_.push_back(const_cast<DCirfile*>(r));
     }
-    for (DCirfile* r : walk_) r->visiting_ = false;
+    for (DCirfile* r : walk_)
+        r->visiting_ = false;
     return walk_;
 }
 
@@ -114,7 +114,8 @@ std::size_t DCirfile::deepestAsked(const std::vector<DCirfile*>& readers) {
     // A reader passes a key look-up on to the one after it only while that
     // one (or one after it) has the current section.
     std::size_t deep = 0;
-    while (deep + 1 < readers.size() && readers[deep]->sectionFoundAfter_) ++deep;
+    while (deep + 1 < readers.size() && readers[deep]->sectionFoundAfter_)
+        ++deep;
     return deep;
 }
 
@@ -127,7 +128,8 @@ int DCirfile::errorState() const {
 
 void DCirfile::close() {
     const std::vector<DCirfile*> readers = walk();
-    for (std::size_t i = readers.size(); i-- > 0;) readers[i]->DCrfile::close();
+    for (std::size_t i = readers.size(); i-- > 0;)
+        readers[i]->DCrfile::close();
 }
 
 std::optional<DCirfile::Pos> DCirfile::lineAfter(Pos pos) const {
@@ -170,7 +172,8 @@ void DCirfile::takeKey(Pos s) {
     if (searchFrom > end) searchFrom = end;
     const char* eq = static_cast<const char*>(std::memchr(base + searchFrom, '=', end - searchFrom));
     Pos nameEnd = eq ? static_cast<Pos>(eq - base) : end;
-    while (nameEnd > name && isBlank(base[nameEnd - 1])) --nameEnd;
+    while (nameEnd > name && isBlank(base[nameEnd - 1]))
+        --nameEnd;
     hasKey_ = true;
     keyLine_ = s;
     keyName_ = name;
@@ -196,7 +199,8 @@ void DCirfile::clearKey() {
 void DCirfile::buildHeadIndex() const {
     headIndexBuilt_ = true;
     std::size_t slots = 16;
-    while (slots < sectionStarts_.size() * 2) slots *= 2;
+    while (slots < sectionStarts_.size() * 2)
+        slots *= 2;
     headIndex_.assign(slots, 0);
     headKeyLength_.assign(sectionStarts_.size(), UINT32_MAX);
     const char* base = buffer_.get();
@@ -269,7 +273,8 @@ bool DCirfile::nextKey() {
         DCirfile& r = *readers[i];
         if (i < deep) r.sectionFoundAfter_ = false;  // the readers after it are done
         if (r.nextKeyHere()) {
-            for (std::size_t j = 0; j < i; ++j) readers[j]->keyFromAfter_ = true;
+            for (std::size_t j = 0; j < i; ++j)
+                readers[j]->keyFromAfter_ = true;
             return true;
         }
     }
@@ -304,7 +309,8 @@ bool DCirfile::findKey(std::optional<std::string_view> name) {
     const std::vector<DCirfile*>& readers = walk();
     for (std::size_t i = deepestAsked(readers) + 1; i-- > 0;) {
         if (readers[i]->findKeyHere(wanted)) {
-            for (std::size_t j = 0; j < i; ++j) readers[j]->keyFromAfter_ = true;
+            for (std::size_t j = 0; j < i; ++j)
+                readers[j]->keyFromAfter_ = true;
             return true;
         }
     }
@@ -360,14 +366,16 @@ bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
             if (j == N) {
                 std::size_t k = i;
                 if (k < L && (line[k] == '*' || line[k] == '?')) ++k;
-                while (k < L && isBlank(line[k])) ++k;
+                while (k < L && isBlank(line[k]))
+                    ++k;
                 if (k < L && line[k] == '=') return true;
                 break;
             }
             if (i == L) {
                 // The line ends here: only blanks may be left of the name.
                 if (!isBlank(name[j])) break;
-                while (j < N && isBlank(name[j])) ++j;
+                while (j < N && isBlank(name[j]))
+                    ++j;
                 continue;
             }
             const char n = name[j];
@@ -383,14 +391,17 @@ bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
             }
             if (isBlank(n) || isBlank(l)) {
                 if (isBlank(n))
-                    while (j < N && isBlank(name[j])) ++j;
+                    while (j < N && isBlank(name[j]))
+                        ++j;
                 if (isBlank(l))
-                    while (i < L && isBlank(line[i])) ++i;
+                    while (i < L && isBlank(line[i]))
+                        ++i;
                 continue;
             }
             if (l == '*') {
                 std::size_t k = i + 1;
-                while (k < L && isBlank(line[k])) ++k;
+                while (k < L && isBlank(line[k]))
+                    ++k;
                 if (k < L && line[k] == '=') return true;
                 auto [it, fresh] = lowestTail.try_emplace(i, N);
                 std::size_t from = j + 1;
@@ -415,7 +426,8 @@ const DCirfile* DCirfile::keyOwner() const {
     // Along the walk, so that a chain that loops back cannot trap it.
     const std::vector<DCirfile*>& readers = walk();
     std::size_t i = 0;
-    while (i + 1 < readers.size() && readers[i]->keyFromAfter_) ++i;
+    while (i + 1 < readers.size() && readers[i]->keyFromAfter_)
+        ++i;
     return readers[i];
 }
 
@@ -449,7 +461,8 @@ std::optional<std::string> DCirfile::valuePath() const {
 long DCirfile::valueLong() const {
     std::string_view value = valueView();
     std::size_t i = 0;
-    while (i < value.size() && isBlank(value[i])) ++i;
+    while (i < value.size() && isBlank(value[i]))
+        ++i;
     bool negative = false;
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
     long long number = 0;
@@ -476,9 +489,11 @@ std::optional<std::vector<std::string>> DCirfile::valueWords() const {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < value.size()) {
-        while (i < value.size() && isWordSeparator(value[i])) ++i;
+        while (i < value.size() && isWordSeparator(value[i]))
+            ++i;
         std::size_t start = i;
-        while (i < value.size() && !isWordSeparator(value[i])) ++i;
+        while (i < value.size() && !isWordSeparator(value[i]))
+            ++i;
         if (i > start) words.emplace_back(value.substr(start, i - start));
     }
     return words;
@@ -498,13 +513,15 @@ std::optional<std::string> DCirfile::nextWord() {
     const char* base = owner->buffer_.get();
     const Pos end = owner->value_ + owner->valueLength_;
     Pos i = owner->word_;
-    while (i < end && isWordSeparator(base[i])) ++i;
+    while (i < end && isWordSeparator(base[i]))
+        ++i;
     if (i >= end) {
         owner->wordsActive_ = false;
         return std::nullopt;
     }
     Pos start = i;
-    while (i < end && !isWordSeparator(base[i])) ++i;
+    while (i < end && !isWordSeparator(base[i]))
+        ++i;
     owner->word_ = i < end ? i + 1 : end;
     return std::string(base + start, i - start);
 }

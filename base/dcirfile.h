@@ -130,11 +130,11 @@ private:
     std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte
     std::size_t length_ = 0;          // content length without the two added bytes
     bool loaded_ = false;
-    std::vector<Pos> sectionStarts_;  // just after the '[' of every head, in file order
-    mutable std::vector<std::uint32_t> headIndex_;  // open addressing over sectionStarts_ (+1)
+    std::vector<Pos> sectionStarts_;                    // just after the '[' of every head, in file order
+    mutable std::vector<std::uint32_t> headIndex_;      // open addressing over sectionStarts_ (+1)
     mutable std::vector<std::uint32_t> headKeyLength_;  // per head: length up to ']' on its line
     mutable bool headIndexBuilt_ = false;
-    mutable bool visiting_ = false;  // marks a reader already on the walk
+    mutable bool visiting_ = false;        // marks a reader already on the walk
     mutable std::vector<DCirfile*> walk_;  // kept to spare an allocation per look-up
 
     DCirfile* next_ = nullptr;
@@ -143,11 +143,11 @@ private:
     bool sectionFoundAfter_ = false;
     bool keyFromAfter_ = false;
     bool hasKey_ = false;
-    Pos keyLine_ = 0;       // start of the current key line
-    Pos keyName_ = 0;       // start of the key name (after a dropped '\')
+    Pos keyLine_ = 0;  // start of the current key line
+    Pos keyName_ = 0;  // start of the key name (after a dropped '\')
     Pos keyNameLength_ = 0;
     Pos value_ = 0;
-    Pos valueLength_ = 0;   // 0: no value
+    Pos valueLength_ = 0;  // 0: no value
     Pos word_ = 0;
     bool wordsActive_ = false;
 };

@@ -63,7 +63,8 @@ bool wildMatch(std::string_view pattern, const std::optional<std::string>& text)
 
 unsigned nameHash(std::string_view name) {
     unsigned h = 0;
-    for (char c : name) h = ((static_cast<unsigned char>(c) & 0x5Fu) + h * 32u) % 251u;
+    for (char c : name)
+        h = ((static_cast<unsigned char>(c) & 0x5Fu) + h * 32u) % 251u;
     return h;
 }
 
@@ -215,7 +216,8 @@ void DCnamelist::remove(int number) {
 
 void DCnamelist::clear() {
     // Unlinked one by one: a long chain of owners must not recurse on release.
-    while (head_) head_ = std::move(head_->next_);
+    while (head_)
+        head_ = std::move(head_->next_);
     last_ = nullptr;
     count_ = 0;
     if (indexed_) {
@@ -332,7 +334,8 @@ int DCnamelist::getNumberByFile(std::string_view path, const Entry** last) const
 }
 
 void DCnamelist::forEach(const std::function<void(const std::optional<std::string>&, int)>& visitor) const {
-    for (const Entry* e = head_.get(); e; e = e->next_.get()) visitor(e->name, e->number);
+    for (const Entry* e = head_.get(); e; e = e->next_.get())
+        visitor(e->name, e->number);
 }
 
 void DCintlist::appendTable(std::span<const Pair> pairs) {

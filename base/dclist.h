@@ -203,7 +203,8 @@ public:
             firstByNumber_.try_emplace(number, entry);
         } else if (entries_.size() > 128) {
             indexed_ = true;
-            for (Entry& e : entries_) firstByNumber_.try_emplace(e.number, &e);
+            for (Entry& e : entries_)
+                firstByNumber_.try_emplace(e.number, &e);
         }
     }
     /// Pointer of the first entry with the number; null for 0 or no match.
@@ -227,7 +228,8 @@ public:
     template <class F>
     void forEach(F&& visitor) const {
         visitor(static_cast<T*>(nullptr), 0);
-        for (const Entry& e : entries_) visitor(e.pointer, e.number);
+        for (const Entry& e : entries_)
+            visitor(e.pointer, e.number);
     }
     void clear() {
         entries_.clear();
@@ -301,7 +303,8 @@ public:
         items_.push_back(item);
     }
     void addAll(const DCitemlist& other) {
-        for (T* item : other.items_) addUnique(item);
+        for (T* item : other.items_)
+            addUnique(item);
     }
     /// Inserts immediately before the first position holding `before`;
     /// appends when there is none.
@@ -331,7 +334,8 @@ public:
     template <class F>
     void forEach(F&& visitor) const {
         visitor(static_cast<T*>(nullptr));
-        for (T* item : items_) visitor(item);
+        for (T* item : items_)
+            visitor(item);
     }
     void clear() { items_.clear(); }
     const std::vector<T*>& items() const { return items_; }

@@ -68,7 +68,8 @@ DClog::DClog(std::string_view fileName, std::string_view programName, std::strin
              std::array<int, 5> thresholds, bool blankLines)
     : DCwfile(fileName, kAppend, 4) {
     stampTime_ = logClock();
-    for (std::size_t i = 0; i < thresholds.size(); ++i) thresholds_[i] = thresholds[i] == 0 ? 1 : thresholds[i];
+    for (std::size_t i = 0; i < thresholds.size(); ++i)
+        thresholds_[i] = thresholds[i] == 0 ? 1 : thresholds[i];
     if (errorState() != kUsable) return;
     if (blankLines) {
         newLine();
@@ -85,8 +86,8 @@ void DClog::writeStamp(bool endLine) {
     flush();
 }
 
-void DClog::writeEntry(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
-                       std::string_view p4, std::string_view p5) {
+void DClog::writeEntry(int level, int verbosity, std::string_view p1, std::string_view p2,
+                       std::string_view p3, std::string_view p4, std::string_view p5) {
     if (level < 0 || level > 5) return;
     if (level == 0) {
         if (suppressed_) return;
@@ -102,7 +103,8 @@ void DClog::writeEntry(int level, int verbosity, std::string_view p1, std::strin
         putChar('0' + verbosity);
         putText(": ");
     }
-    for (std::string_view piece : {p1, p2, p3, p4, p5}) putText(piece);
+    for (std::string_view piece : {p1, p2, p3, p4, p5})
+        putText(piece);
     newLine();
     flush();
 }
@@ -119,9 +121,10 @@ void libraryLog(int level, int verbosity, std::string_view p1, std::string_view 
     LogState& s = state();
     if (!s.entryInstalled) {
         // Copies: the caller's texts need not outlive the wait for the log.
-        s.queue.push_back(QueuedMessage{level, verbosity,
-                                        {std::string(p1), std::string(p2), std::string(p3), std::string(p4),
-                                         std::string(p5)}});
+        s.queue.push_back(QueuedMessage{
+            level,
+            verbosity,
+            {std::string(p1), std::string(p2), std::string(p3), std::string(p4), std::string(p5)}});
         return;
     }
     if (!s.queue.empty() && !s.flushing) flushQueue();

@@ -61,7 +61,8 @@ bool moveSetting(std::string_view section, std::string_view key, std::size_t fro
 /// False when the file cannot be read or the section is missing.
 bool renameSection(std::string_view section, std::string_view newName, std::string_view path);
 /// False when the file cannot be read or the section or setting is missing.
-bool renameSetting(std::string_view section, std::string_view key, std::string_view newKey, std::string_view path);
+bool renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
+                   std::string_view path);
 /// Restores the deleted setting `key` (";=Key") or, without a key, the deleted
 /// section `section` (";Name"). False when the names are not deleted ones,
 /// nothing is found or the file cannot be read.

@@ -113,7 +113,8 @@ std::string makeAbsolute(std::string_view value, std::string_view folder) {
         pos = 2;
     }
     std::size_t leading = 0;
-    while (pos + leading < base.size() && isSeparator(base[pos + leading]) && leading < 2) ++leading;
+    while (pos + leading < base.size() && isSeparator(base[pos + leading]) && leading < 2)
+        ++leading;
     // Two leading separators name a network share; keep them, otherwise one.
     if (leading > 0) root.append(leading == 2 && root.empty() ? 2 : 1, separator);
     pos += leading;
@@ -123,11 +124,11 @@ std::string makeAbsolute(std::string_view value, std::string_view folder) {
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t end = start;
-            while (end < text.size() && !isSeparator(text[end])) ++end;
+            while (end < text.size() && !isSeparator(text[end]))
+                ++end;
             std::string_view part = text.substr(start, end - start);
             if (part == "..") {
-                if (!parts.empty() && parts.back() != "..")
-                    parts.pop_back();
+                if (!parts.empty() && parts.back() != "..") parts.pop_back();
             } else if (!part.empty() && part != ".") {
                 parts.push_back(part);
             }
@@ -173,7 +174,8 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 std::string lowerAscii(std::string_view text) {
     std::string result(text);
-    for (char& c : result) c = lowerChar(c);
+    for (char& c : result)
+        c = lowerChar(c);
     return result;
 }
 

@@ -20,8 +20,7 @@ constexpr std::uint64_t kLargestFile = 0x80000000u;
 // How many free ".new" names are tried before giving up.
 constexpr int kNewNameAttempts = 100;
 
-mode_t defaultMode()
-{
+mode_t defaultMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -31,12 +30,9 @@ int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 
 }  // namespace
 
-std::string describeFlush(const FlushResult& r)
-{
-    if (r.ok)
-        return {};
-    if (r.notOpen)
-        return "File " + r.target + " was not open for changes.";
+std::string describeFlush(const FlushResult& r) {
+    if (r.ok) return {};
+    if (r.notOpen) return "File " + r.target + " was not open for changes.";
     std::string text;
     if (r.changedOnDisk)
         text = "File " + r.target + " was changed by another program since it was read; it was not replaced.";
@@ -53,13 +49,11 @@ std::string describeFlush(const FlushResult& r)
     return text;
 }
 
-DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead)
-{
+DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead) {
     targetPath_ = this->path();
     // Written where it was read, whatever the current directory is by then.
     writePath_ = makeAbsolute(toOpenPath(targetPath_), currentDirectory());
-    if (errorState() != kUsable)
-        return;
+    if (errorState() != kUsable) return;
     // Only a regular file is an ini file: a folder opens for reading here.
     struct stat st {};
     if (stream() == nullptr || ::fstat(::fileno(stream()), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -78,8 +72,7 @@ DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead)
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t n = readBytes(bytes.data() + done, bytes.size() - done);
-        if (n == 0)
-            break;
+        if (n == 0) break;
         done += n;
     }
     bytes.resize(done);
@@ -98,37 +91,29 @@ DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead)
         setErrorState(kNotText);
         return;
     }
-    if (!model_.load(std::move(bytes)))
-        setErrorState(kEmptyOrShort);
+    if (!model_.load(std::move(bytes))) setErrorState(kEmptyOrShort);
 }
 
-bool DCpfile::unchangedOnDisk(const std::string& destination, const struct stat& st)
-{
+bool DCpfile::unchangedOnDisk(const std::string& destination, const struct stat& st) {
     const DiskIdentity now = identityOf(st);
-    if (now == read_)
-        return true;
+    if (now == read_) return true;
     // Touched or copied back, but with the same bytes: nothing is lost.
     const std::string_view original = model_.original();
-    if (now.size != static_cast<std::int64_t>(original.size()))
-        return false;
+    if (now.size != static_cast<std::int64_t>(original.size())) return false;
     std::string bytes;
-    if (readWhole(destination, bytes) != 0 || bytes != original)
-        return false;
+    if (readWhole(destination, bytes) != 0 || bytes != original) return false;
     read_ = now;
     return true;
 }
 
-bool DCpfile::ownsNewFile(const std::string& path) const
-{
+bool DCpfile::ownsNewFile(const std::string& path) const {
     return !path.empty() && path == newPath_ && newIdentity_.known && identityOf(path) == newIdentity_;
 }
 
-FlushResult DCpfile::succeeded(const std::string& destination, FlushResult result)
-{
+FlushResult DCpfile::succeeded(const std::string& destination, FlushResult result) {
     syncFolder(folderOf(destination));
     // The file holds every change of the ".new" file this model left, and more.
-    if (ownsNewFile(newPath_))
-        ::unlink(newPath_.c_str());
+    if (ownsNewFile(newPath_)) ::unlink(newPath_.c_str());
     removeDeadTemporaries(folderOf(destination), fileNameOf(destination), kTemporaryTag);
     changed_ = false;
     writePending_ = false;
@@ -141,24 +126,23 @@ FlushResult DCpfile::succeeded(const std::string& destination, FlushResult resul
     return result;
 }
 
-FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& place, FlushResult result)
-{
+FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& place, FlushResult result) {
     writePending_ = true;
     for (int attempt = 0; attempt < kNewNameAttempts; ++attempt) {
         const std::string candidate = newFileCandidate(place, attempt);
-        if (candidate == place)
-            continue;  // the file itself is named like a ".new" file
+        if (candidate == place) continue;  // the file itself is named like a ".new" file
         int rc = 0;
         if (ownsNewFile(candidate)) {
             errno = 0;
-            rc = fileSystemCalls().rename(temporary.path().c_str(), candidate.c_str()) == 0 ? 0 : errnoOr(EIO);
+            rc =
+                fileSystemCalls().rename(temporary.path().c_str(), candidate.c_str()) == 0 ? 0 : errnoOr(EIO);
         } else {
             rc = renameNoReplace(temporary.path(), candidate);
-            if (rc == EEXIST)
-                continue;
+            if (rc == EEXIST) continue;
         }
         if (rc != 0) {
-            logMessage(1, 1, "Could not keep the changes of ", targetPath_, " beside it: ", std::strerror(rc));
+            logMessage(1, 1, "Could not keep the changes of ", targetPath_,
+                       " beside it: ", std::strerror(rc));
             return result;
         }
         temporary.keep();
@@ -177,8 +161,7 @@ FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& pla
     return result;
 }
 
-FlushResult DCpfile::write()
-{
+FlushResult DCpfile::write() {
     FlushResult result;
     result.target = targetPath_;
     if (!changed_) {
@@ -203,8 +186,7 @@ FlushResult DCpfile::write()
         if (failure == 0) {
             {
                 FileDescriptor file(::open(newPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-                if (file.valid())
-                    takeOverAttributes(file.get(), st);
+                if (file.valid()) takeOverAttributes(file.get(), st);
             }
             errno = 0;
             if (fileSystemCalls().rename(newPath_.c_str(), destination.c_str()) == 0)
@@ -221,8 +203,7 @@ FlushResult DCpfile::write()
     TemporaryFile temporary(folderOf(place), fileNameOf(place), kTemporaryTag);
     int rc = temporary.fill([this](const ByteSink& sink) { return model_.writeText(sink); },
                             known ? (st.st_mode & 07777) : defaultMode());
-    if (rc == 0 && known)
-        rc = takeOverAttributes(temporary.fd(), st);
+    if (rc == 0 && known) rc = takeOverAttributes(temporary.fd(), st);
     if (rc != 0) {
         writePending_ = true;
         result.error = rc;

@@ -61,8 +61,7 @@ public:
 
     bool changed() const { return changed_; }
     /// A change was made: a ".new" file written before no longer holds every change.
-    void setChanged()
-    {
+    void setChanged() {
         changed_ = true;
         newFileComplete_ = false;
     }

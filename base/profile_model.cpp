@@ -12,25 +12,20 @@ namespace {
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // A name written into a head must read back as the same name.
-bool usableSectionName(std::string_view name)
-{
+bool usableSectionName(std::string_view name) {
     return !hasLineBreak(name) && name.find(']') == std::string_view::npos;
 }
 
 // A key written into a setting line must read back as the same key: no '='
 // after the mark of a deleted setting, and no '[' that would make a head.
-bool usableKey(std::string_view key)
-{
-    if (hasLineBreak(key) || (!key.empty() && key.front() == '['))
-        return false;
+bool usableKey(std::string_view key) {
+    if (hasLineBreak(key) || (!key.empty() && key.front() == '[')) return false;
     std::string_view rest = key;
-    if (rest.size() >= 2 && rest[0] == ';' && rest[1] == '=')
-        rest.remove_prefix(2);
+    if (rest.size() >= 2 && rest[0] == ';' && rest[1] == '=') rest.remove_prefix(2);
     return rest.find('=') == std::string_view::npos;
 }
 
-std::string prefixed(std::string_view mark, std::string_view name)
-{
+std::string prefixed(std::string_view mark, std::string_view name) {
     std::string out;
     out.reserve(mark.size() + name.size());
     out.append(mark);
@@ -40,8 +35,7 @@ std::string prefixed(std::string_view mark, std::string_view name)
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimEndBlanks(std::string_view text)
-{
+std::string_view trimEndBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
@@ -56,8 +50,7 @@ struct Classified {
     std::size_t restStart = 0;  // head: the ']' (or the end); setting: the '='
 };
 
-Classified classify(std::string_view line)
-{
+Classified classify(std::string_view line) {
     Classified c;
     if (line.empty()) {
         c.type = LineType::Empty;
@@ -79,8 +72,7 @@ Classified classify(std::string_view line)
         c.type = LineType::Setting;
         c.nameSize = trimEndBlanks(line.substr(0, eq)).size();
         // ";" and '=' brought together would read back as a deleted setting.
-        if (c.nameSize == 1 && line[0] == ';')
-            c.nameSize = eq;
+        if (c.nameSize == 1 && line[0] == ';') c.nameSize = eq;
         c.restStart = eq;
         return c;
     }
@@ -96,8 +88,7 @@ constexpr std::size_t kLongestEnd = 254;
 // line feeds, the carriage returns before a line feed (and the line feed)
 // counted as the line's end, the last line needing no line feed.
 template <typename Visit>
-void forEachLine(std::string_view text, Visit&& visit)
-{
+void forEachLine(std::string_view text, Visit&& visit) {
     std::size_t start = 0;
     while (start < text.size()) {
         const auto lf = text.find('\n', start);
@@ -105,8 +96,7 @@ void forEachLine(std::string_view text, Visit&& visit)
         std::size_t stop = lf == std::string_view::npos ? text.size() : lf;
         while (stop > start && text[stop - 1] == '\r')
             --stop;
-        if (next - stop > kLongestEnd)
-            stop = next - kLongestEnd;
+        if (next - stop > kLongestEnd) stop = next - kLongestEnd;
         visit(start, stop - start, next - stop);
         start = next;
     }
@@ -143,21 +133,18 @@ struct ProfileModel::Parser {
 
     Parser(ProfileModel& m, std::vector<Section>& s) : model(m), sections(s) {}
 
-    Block& blockAt(Ref ref)
-    {
+    Block& blockAt(Ref ref) {
         Section& s = sections[ref.section];
         return ref.entry == kNoEntry ? s.head : s.entries[ref.entry].block;
     }
     Block& openBlock() { return fresh ? freshBlock : blockAt(open); }
     std::uint32_t make(Span span, Kind kind, std::uint8_t end) { return model.newText(span, kind, end); }
     void add(std::uint32_t text) { model.append(openBlock(), text); }
-    void startFresh()
-    {
+    void startFresh() {
         fresh = true;
         freshBlock = Block{};
     }
-    void placePending()
-    {
+    void placePending() {
         std::size_t i = 0;
         // One blank line trails the previous entry, but only while nothing
         // stands between them: otherwise it would move above those lines.
@@ -172,14 +159,12 @@ struct ProfileModel::Parser {
 
     // One line at `line` (its content, without its end); `end` is the size of
     // its line end. The first line of a file is never a head or a setting.
-    void feed(Span line, std::string_view content, std::size_t endSize, bool firstOfFile = false)
-    {
+    void feed(Span line, std::string_view content, std::size_t endSize, bool firstOfFile = false) {
         const std::uint8_t end = fromFile ? static_cast<std::uint8_t>(endSize) : kFileEnd;
         // A carriage return right after the previous line feed belongs to the
         // line break, as the reader takes it.
         std::size_t lead = 0;
-        if (!firstOfFile && content.size() > 1 && content.front() == '\r')
-            lead = 1;
+        if (!firstOfFile && content.size() > 1 && content.front() == '\r') lead = 1;
         const std::string_view seen = content.substr(lead);
         Classified c = classify(seen);
         if (firstOfFile && (c.type == LineType::Head || c.type == LineType::Setting))
@@ -192,8 +177,7 @@ struct ProfileModel::Parser {
         switch (c.type) {
         case LineType::Head: {
             sections.push_back(Section{sub(c.nameStart, c.nameSize), Block{}, {}});
-            if (!fresh)
-                startFresh();
+            if (!fresh) startFresh();
             placePending();
             const std::uint32_t t = make(sub(c.restStart, seen.size() - c.restStart), Kind::Head, end);
             model.texts_[t].leadingCr = keepLead;
@@ -205,8 +189,7 @@ struct ProfileModel::Parser {
             break;
         }
         case LineType::Setting: {
-            if (!fresh)
-                startFresh();
+            if (!fresh) startFresh();
             placePending();
             const std::uint32_t t = make(sub(c.restStart, seen.size() - c.restStart), Kind::Setting, end);
             model.texts_[t].leadingCr = keepLead;
@@ -224,8 +207,7 @@ struct ProfileModel::Parser {
             placePending();
             const Span whole = fromFile ? line : sub(0, seen.size());
             add(make(whole, Kind::Line, end));
-            if (c.type == LineType::Comment)
-                commentSeen = true;
+            if (c.type == LineType::Comment) commentSeen = true;
             break;
         }
         case LineType::Empty:
@@ -242,11 +224,9 @@ struct ProfileModel::Parser {
         }
     }
 
-    void finish()
-    {
+    void finish() {
         Block& target = !fresh ? blockAt(open) : previous ? blockAt(*previous) : sections.front().head;
-        if (fresh)
-            model.appendBlock(target, freshBlock);
+        if (fresh) model.appendBlock(target, freshBlock);
         // Blank lines at the end stay: a file written back unchanged is the same file.
         if (fromFile)
             for (const Blank& b : pendingBlanks)
@@ -263,23 +243,18 @@ class ProfileModel::Writer {
 public:
     Writer(const ProfileModel& model, std::string& out) : model_(model), out_(out) {}
     // Ends the line before and returns the output for the next one.
-    std::string& begin()
-    {
-        if (started_)
-            out_ += pending_.empty() ? model_.lineEnd_ : pending_;
+    std::string& begin() {
+        if (started_) out_ += pending_.empty() ? model_.lineEnd_ : pending_;
         started_ = true;
         return out_;
     }
-    void end(const Text& text)
-    {
+    void end(const Text& text) {
         pending_ = text.end == kFileEnd
                        ? model_.lineEnd_
                        : std::string_view(model_.buffer_).substr(text.span.offset + text.span.size, text.end);
     }
-    void close()
-    {
-        if (started_)
-            out_ += pending_;
+    void close() {
+        if (started_) out_ += pending_;
         started_ = false;
     }
     std::string& out() { return out_; }
@@ -294,16 +269,13 @@ private:
 // ---------------------------------------------------------------------------
 // Text storage
 
-std::string_view ProfileModel::view(Span span) const
-{
+std::string_view ProfileModel::view(Span span) const {
     const std::uint32_t size = span.size & ~kOwnedBit;
-    if (span.size & kOwnedBit)
-        return std::string_view(owned_).substr(span.offset, size);
+    if (span.size & kOwnedBit) return std::string_view(owned_).substr(span.offset, size);
     return std::string_view(buffer_).substr(span.offset, size);
 }
 
-ProfileModel::Span ProfileModel::own(std::string_view text)
-{
+ProfileModel::Span ProfileModel::own(std::string_view text) {
     // `text` may lie in owned_ itself, which append may move.
     const std::string copy(text);
     const auto offset = static_cast<std::uint32_t>(owned_.size());
@@ -311,16 +283,13 @@ ProfileModel::Span ProfileModel::own(std::string_view text)
     return Span{offset, static_cast<std::uint32_t>(copy.size()) | kOwnedBit};
 }
 
-std::uint32_t ProfileModel::newText(Span span, Kind kind, std::uint8_t end)
-{
-    if (span.size & kOwnedBit)
-        end = kFileEnd;
+std::uint32_t ProfileModel::newText(Span span, Kind kind, std::uint8_t end) {
+    if (span.size & kOwnedBit) end = kFileEnd;
     texts_.push_back(Text{span, kNone, kind, end, false});
     return static_cast<std::uint32_t>(texts_.size() - 1);
 }
 
-void ProfileModel::append(Block& block, std::uint32_t text)
-{
+void ProfileModel::append(Block& block, std::uint32_t text) {
     texts_[text].next = kNone;
     if (block.first == kNone)
         block.first = text;
@@ -329,10 +298,8 @@ void ProfileModel::append(Block& block, std::uint32_t text)
     block.last = text;
 }
 
-void ProfileModel::appendBlock(Block& block, Block& moved)
-{
-    if (moved.first == kNone)
-        return;
+void ProfileModel::appendBlock(Block& block, Block& moved) {
+    if (moved.first == kNone) return;
     if (block.first == kNone)
         block.first = moved.first;
     else
@@ -341,8 +308,7 @@ void ProfileModel::appendBlock(Block& block, Block& moved)
     moved = Block{};
 }
 
-void ProfileModel::insertBefore(Block& block, Kind kind, std::string_view text)
-{
+void ProfileModel::insertBefore(Block& block, Kind kind, std::string_view text) {
     std::uint32_t before = kNone;
     std::uint32_t at = block.first;
     while (at != kNone && texts_[at].kind != kind) {
@@ -351,8 +317,7 @@ void ProfileModel::insertBefore(Block& block, Kind kind, std::string_view text)
     }
     // The same comment right above the line already says it: a change made
     // twice is commented once.
-    if (before != kNone && texts_[before].kind == Kind::Line && view(texts_[before].span) == text)
-        return;
+    if (before != kNone && texts_[before].kind == Kind::Line && view(texts_[before].span) == text) return;
     const std::uint32_t added = newText(own(text), Kind::Line);
     if (at == kNone) {
         append(block, added);
@@ -365,25 +330,21 @@ void ProfileModel::insertBefore(Block& block, Kind kind, std::string_view text)
         texts_[before].next = added;
 }
 
-void ProfileModel::placeHistory(Block& block, Kind before, History history)
-{
-    if (history)
-        insertBefore(block, before, *history);
+void ProfileModel::placeHistory(Block& block, Kind before, History history) {
+    if (history) insertBefore(block, before, *history);
 }
 
 // ---------------------------------------------------------------------------
 // Loading and writing
 
-bool ProfileModel::load(std::string bytes)
-{
+bool ProfileModel::load(std::string bytes) {
     buffer_.clear();
     owned_.clear();
     texts_.clear();
     sections_.assign(1, Section{});
     dropIndex();
     lineEnd_ = "\r\n";
-    if (bytes.size() >= kOwnedBit)
-        return false;
+    if (bytes.size() >= kOwnedBit) return false;
     buffer_ = std::move(bytes);
     const std::string_view all(buffer_);
     if (const auto lf = all.find('\n'); lf != std::string_view::npos)
@@ -400,13 +361,12 @@ bool ProfileModel::load(std::string bytes)
     return true;
 }
 
-void ProfileModel::writeBlock(Writer& w, const Block& block, std::string_view name, std::string_view gap) const
-{
+void ProfileModel::writeBlock(Writer& w, const Block& block, std::string_view name,
+                              std::string_view gap) const {
     for (std::uint32_t i = block.first; i != kNone; i = texts_[i].next) {
         const Text& t = texts_[i];
         std::string& out = w.begin();
-        if (t.leadingCr)
-            out += '\r';
+        if (t.leadingCr) out += '\r';
         if (t.kind == Kind::Head) {
             out += '[';
             out += name;
@@ -419,8 +379,7 @@ void ProfileModel::writeBlock(Writer& w, const Block& block, std::string_view na
     }
 }
 
-std::vector<std::size_t> ProfileModel::writingOrder() const
-{
+std::vector<std::size_t> ProfileModel::writingOrder() const {
     // Sections named "end" close the file whatever their place in the model;
     // all of them, in their order, so that writing a written file again keeps it.
     std::vector<std::size_t> order;
@@ -436,8 +395,7 @@ std::vector<std::size_t> ProfileModel::writingOrder() const
     return order;
 }
 
-std::string ProfileModel::text() const
-{
+std::string ProfileModel::text() const {
     std::string out;
     out.reserve(buffer_.size() + owned_.size() + 2 * texts_.size());
     Writer w(*this, out);
@@ -451,8 +409,7 @@ std::string ProfileModel::text() const
     return out;
 }
 
-int ProfileModel::writeText(const std::function<int(std::string_view)>& sink) const
-{
+int ProfileModel::writeText(const std::function<int(std::string_view)>& sink) const {
     // Pieces of about this size keep the writes large and the memory small.
     constexpr std::size_t kPiece = 1 << 18;
     std::string piece;
@@ -463,8 +420,7 @@ int ProfileModel::writeText(const std::function<int(std::string_view)>& sink) co
         writeBlock(w, s.head, view(s.name), {});
         for (const Entry& e : s.entries) {
             if (piece.size() >= kPiece) {
-                if (int rc = sink(piece); rc != 0)
-                    return rc;
+                if (int rc = sink(piece); rc != 0) return rc;
                 piece.clear();
             }
             writeBlock(w, e.block, view(e.key), view(e.gap));
@@ -477,8 +433,7 @@ int ProfileModel::writeText(const std::function<int(std::string_view)>& sink) co
 // ---------------------------------------------------------------------------
 // Look-ups
 
-void ProfileModel::buildIndex() const
-{
+void ProfileModel::buildIndex() const {
     std::size_t slots = 64;
     while (slots < sections_.size() * 2)
         slots *= 2;
@@ -488,8 +443,7 @@ void ProfileModel::buildIndex() const
         indexAppended(i);
 }
 
-void ProfileModel::indexAppended(std::size_t at) const
-{
+void ProfileModel::indexAppended(std::size_t at) const {
     if ((at + 1) * 2 > index_.size()) {
         buildIndex();
         return;
@@ -503,76 +457,62 @@ void ProfileModel::indexAppended(std::size_t at) const
             break;
         }
         // Only the first section of a name is found.
-        if (sameNoCase(view(sections_[held].name), name))
-            break;
+        if (sameNoCase(view(sections_[held].name), name)) break;
     }
     indexed_ = at + 1;
 }
 
-ProfileModel::Section* ProfileModel::findSection(std::string_view name)
-{
+ProfileModel::Section* ProfileModel::findSection(std::string_view name) {
     // A short list is read faster than a table is built.
     constexpr std::size_t kScanned = 16;
     if (sections_.size() <= kScanned + 1) {
         for (std::size_t i = 1; i < sections_.size(); ++i)
-            if (sameNoCase(view(sections_[i].name), name))
-                return &sections_[i];
+            if (sameNoCase(view(sections_[i].name), name)) return &sections_[i];
         return nullptr;
     }
-    if (index_.empty())
-        buildIndex();
+    if (index_.empty()) buildIndex();
     while (indexed_ < sections_.size())
         indexAppended(indexed_);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t slot = hashNoCase(name) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t held = index_[slot];
-        if (held == 0)
-            return nullptr;
-        if (sameNoCase(view(sections_[held].name), name))
-            return &sections_[held];
+        if (held == 0) return nullptr;
+        if (sameNoCase(view(sections_[held].name), name)) return &sections_[held];
     }
 }
 
-const ProfileModel::Section* ProfileModel::findSection(std::string_view name) const
-{
+const ProfileModel::Section* ProfileModel::findSection(std::string_view name) const {
     return const_cast<ProfileModel*>(this)->findSection(name);
 }
 
-ProfileModel::Entry* ProfileModel::findEntry(Section& section, std::string_view key) const
-{
+ProfileModel::Entry* ProfileModel::findEntry(Section& section, std::string_view key) const {
     for (Entry& e : section.entries)
-        if (sameNoCase(view(e.key), key))
-            return &e;
+        if (sameNoCase(view(e.key), key)) return &e;
     return nullptr;
 }
 
-std::vector<std::string> ProfileModel::sectionNames() const
-{
+std::vector<std::string> ProfileModel::sectionNames() const {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         const auto name = view(sections_[i].name);
-        if (!name.empty() && name.front() != ';')
-            names.emplace_back(name);
+        if (!name.empty() && name.front() != ';') names.emplace_back(name);
     }
     return names;
 }
 
-std::vector<std::string> ProfileModel::keyNames(std::string_view section) const
-{
+std::vector<std::string> ProfileModel::keyNames(std::string_view section) const {
     std::vector<std::string> names;
     if (const Section* s = findSection(section)) {
         for (const Entry& e : s->entries) {
             const auto key = view(e.key);
-            if (!key.empty() && key.front() != ';')
-                names.emplace_back(key);
+            if (!key.empty() && key.front() != ';') names.emplace_back(key);
         }
     }
     return names;
 }
 
 void ProfileModel::sectionLines(std::string& out, const Section& section, std::string_view headName,
-                                std::string_view headPrefix) const
-{
+                                std::string_view headPrefix) const {
     const auto lines = [&](const Block& block, std::string_view name, std::string_view gap, bool head) {
         for (std::uint32_t i = block.first; i != kNone; i = texts_[i].next) {
             const Text& t = texts_[i];
@@ -592,59 +532,46 @@ void ProfileModel::sectionLines(std::string& out, const Section& section, std::s
         lines(e.block, view(e.key), view(e.gap), false);
 }
 
-std::optional<std::string> ProfileModel::sectionText(std::string_view section) const
-{
+std::optional<std::string> ProfileModel::sectionText(std::string_view section) const {
     const Section* s = findSection(section);
-    if (!s)
-        return std::nullopt;
+    if (!s) return std::nullopt;
     std::string_view name = section;
-    if (!name.empty() && name.front() == ';')
-        name.remove_prefix(1);
+    if (!name.empty() && name.front() == ';') name.remove_prefix(1);
     std::string out;
     sectionLines(out, *s, name, "[");
     return out;
 }
 
-std::optional<std::string> ProfileModel::value(std::string_view section, std::string_view key) const
-{
+std::optional<std::string> ProfileModel::value(std::string_view section, std::string_view key) const {
     auto* self = const_cast<ProfileModel*>(this);
     Section* s = self->findSection(section);
-    if (!s)
-        return std::nullopt;
+    if (!s) return std::nullopt;
     const Entry* e = findEntry(*s, key);
-    if (!e)
-        return std::nullopt;
+    if (!e) return std::nullopt;
     for (std::uint32_t i = e->block.first; i != kNone; i = texts_[i].next)
-        if (texts_[i].kind == Kind::Setting)
-            return std::string(view(texts_[i].span).substr(1));
+        if (texts_[i].kind == Kind::Setting) return std::string(view(texts_[i].span).substr(1));
     return std::string();
 }
 
-std::string ProfileModel::allSectionsText(std::string_view section) const
-{
+std::string ProfileModel::allSectionsText(std::string_view section) const {
     std::string out;
     bool first = true;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        if (!sameNoCase(view(sections_[i].name), section))
-            continue;
+        if (!sameNoCase(view(sections_[i].name), section)) continue;
         sectionLines(out, sections_[i], section, first ? "[" : ";[");
         first = false;
     }
     return out;
 }
 
-std::vector<std::string> ProfileModel::allValues(std::string_view section, std::string_view key) const
-{
+std::vector<std::string> ProfileModel::allValues(std::string_view section, std::string_view key) const {
     std::vector<std::string> values;
     const Section* s = findSection(section);
-    if (!s)
-        return values;
+    if (!s) return values;
     for (const Entry& e : s->entries) {
-        if (!sameNoCase(view(e.key), key))
-            continue;
+        if (!sameNoCase(view(e.key), key)) continue;
         for (std::uint32_t i = e.block.first; i != kNone; i = texts_[i].next)
-            if (texts_[i].kind == Kind::Setting)
-                values.emplace_back(view(texts_[i].span).substr(1));
+            if (texts_[i].kind == Kind::Setting) values.emplace_back(view(texts_[i].span).substr(1));
     }
     return values;
 }
@@ -653,10 +580,8 @@ std::vector<std::string> ProfileModel::allValues(std::string_view section, std::
 // Changes
 
 bool ProfileModel::updateSetting(std::string_view section, std::optional<std::string_view> key,
-                                 std::optional<std::string_view> value, History history)
-{
-    if (hasLineBreak(section) || (key && !usableKey(*key)) || (value && hasLineBreak(*value)))
-        return false;
+                                 std::optional<std::string_view> value, History history) {
+    if (hasLineBreak(section) || (key && !usableKey(*key)) || (value && hasLineBreak(*value))) return false;
     const bool noValue = !value || *value == " ";
     const auto settingText = [&] {
         std::string text = "=";
@@ -679,8 +604,7 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
 
     Section* s = findSection(section);
     if (!s) {
-        if (!usableSectionName(section))
-            return false;
+        if (!usableSectionName(section)) return false;
         Section added{own(section), Block{}, {}};
         append(added.head, newText(Span{}, Kind::Line));
         append(added.head, newText(own("]"), Kind::Head));
@@ -724,8 +648,7 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
                     break;
                 }
             }
-            if (!replaced)
-                append(e->block, newText(text, Kind::Setting));
+            if (!replaced) append(e->block, newText(text, Kind::Setting));
         }
         placeHistory(e->block, Kind::Setting, history);
         return true;
@@ -743,8 +666,7 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
     return true;
 }
 
-std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text)
-{
+std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text) {
     std::vector<Section> parsed(1);
     Parser parser(*this, parsed);
     parser.fromFile = false;
@@ -754,8 +676,7 @@ std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text
     forEachLine(copy, [&](std::size_t start, std::size_t size, std::size_t endSize) {
         const std::string_view line = std::string_view(copy).substr(start, size);
         // Every head gets an empty line before it unless one is there already.
-        if (!line.empty() && line.front() == '[' && !blankBefore)
-            parser.feed(Span{0, kOwnedBit}, {}, 0);
+        if (!line.empty() && line.front() == '[' && !blankBefore) parser.feed(Span{0, kOwnedBit}, {}, 0);
         blankBefore = line.empty();
         parser.feed(Span{whole.offset + static_cast<std::uint32_t>(start),
                          static_cast<std::uint32_t>(size) | kOwnedBit},
@@ -766,14 +687,11 @@ std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text
 }
 
 bool ProfileModel::replaceSection(std::string_view section, std::optional<std::string_view> text,
-                                  History history)
-{
-    if (!usableSectionName(section))
-        return false;
+                                  History history) {
+    if (!usableSectionName(section)) return false;
     std::size_t index = 0;
     for (std::size_t i = 1; i < sections_.size() && index == 0; ++i)
-        if (sameNoCase(view(sections_[i].name), section))
-            index = i;
+        if (sameNoCase(view(sections_[i].name), section)) index = i;
     if (index == 0) {
         sections_.push_back(Section{own(section), Block{}, {}});
         index = sections_.size() - 1;
@@ -799,8 +717,7 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
         }
         for (std::size_t i = 1; i < parsed.size(); ++i) {
             Section& s = parsed[i];
-            if (i == 1)
-                takeOpening(s);
+            if (i == 1) takeOpening(s);
             const auto name = view(s.name);
             const auto ownName = view(replaced.name);
             const bool isOwn =
@@ -828,17 +745,12 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     return true;
 }
 
-bool ProfileModel::moveSection(std::string_view section, std::size_t from, std::size_t to,
-                               History history)
-{
+bool ProfileModel::moveSection(std::string_view section, std::size_t from, std::size_t to, History history) {
     Section* s = findSection(section);
-    if (!s)
-        return false;
+    if (!s) return false;
     const std::size_t count = sections_.size() - 1;
-    if (from >= count || to >= count || &sections_[from + 1] != s)
-        return false;
-    if (from == to)
-        return true;
+    if (from >= count || to >= count || &sections_[from + 1] != s) return false;
+    if (from == to) return true;
     dropIndex();
     Section moving = std::move(sections_[from + 1]);
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(from + 1));
@@ -848,19 +760,14 @@ bool ProfileModel::moveSection(std::string_view section, std::size_t from, std::
 }
 
 bool ProfileModel::moveSetting(std::string_view section, std::string_view key, std::size_t from,
-                               std::size_t to, History history)
-{
+                               std::size_t to, History history) {
     Section* s = findSection(section);
-    if (!s)
-        return false;
+    if (!s) return false;
     Entry* e = findEntry(*s, key);
-    if (!e)
-        return false;
+    if (!e) return false;
     auto& entries = s->entries;
-    if (from >= entries.size() || to >= entries.size() || &entries[from] != e)
-        return false;
-    if (from == to)
-        return true;
+    if (from >= entries.size() || to >= entries.size() || &entries[from] != e) return false;
+    if (from == to) return true;
     Entry moving = entries[from];
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(from));
     placeHistory(moving.block, Kind::Setting, history);
@@ -868,13 +775,10 @@ bool ProfileModel::moveSetting(std::string_view section, std::string_view key, s
     return true;
 }
 
-bool ProfileModel::renameSection(std::string_view section, std::string_view newName, History history)
-{
-    if (!usableSectionName(newName))
-        return false;
+bool ProfileModel::renameSection(std::string_view section, std::string_view newName, History history) {
+    if (!usableSectionName(newName)) return false;
     Section* s = findSection(section);
-    if (!s)
-        return false;
+    if (!s) return false;
     s->name = own(newName);
     dropIndex();
     placeHistory(s->head, Kind::Head, history);
@@ -882,45 +786,34 @@ bool ProfileModel::renameSection(std::string_view section, std::string_view newN
 }
 
 bool ProfileModel::renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
-                                 History history)
-{
-    if (!usableKey(newKey))
-        return false;
+                                 History history) {
+    if (!usableKey(newKey)) return false;
     Section* s = findSection(section);
-    if (!s)
-        return false;
+    if (!s) return false;
     Entry* e = findEntry(*s, key);
-    if (!e)
-        return false;
+    if (!e) return false;
     e->key = own(newKey);
     placeHistory(e->block, Kind::Setting, history);
     return true;
 }
 
 bool ProfileModel::restoreEntry(std::string_view section, std::optional<std::string_view> key,
-                                History history)
-{
+                                History history) {
     if (key) {
-        if (key->size() < 2 || key->substr(0, 2) != ";=")
-            return false;
+        if (key->size() < 2 || key->substr(0, 2) != ";=") return false;
         Section* s = findSection(section);
-        if (!s)
-            return false;
+        if (!s) return false;
         Entry* e = findEntry(*s, *key);
-        if (!e)
-            return false;
+        if (!e) return false;
         const std::string restored(view(e->key).substr(2));
-        if (!usableKey(restored))
-            return false;
+        if (!usableKey(restored)) return false;
         e->key = own(restored);
         placeHistory(e->block, Kind::Setting, history);
         return true;
     }
-    if (section.empty() || section.front() != ';')
-        return false;
+    if (section.empty() || section.front() != ';') return false;
     Section* s = findSection(section);
-    if (!s)
-        return false;
+    if (!s) return false;
     s->name = own(std::string(view(s->name).substr(1)));
     dropIndex();
     placeHistory(s->head, Kind::Head, history);
@@ -928,17 +821,14 @@ bool ProfileModel::restoreEntry(std::string_view section, std::optional<std::str
 }
 
 bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
-                                    History history, bool& marked)
-{
+                                    History history, bool& marked) {
     marked = false;
     if (key) {
         Section* s = findSection(section);
-        if (!s)
-            return false;
+        if (!s) return false;
         bool first = true;
         for (Entry& e : s->entries) {
-            if (!sameNoCase(view(e.key), *key))
-                continue;
+            if (!sameNoCase(view(e.key), *key)) continue;
             if (first) {
                 first = false;
                 continue;
@@ -955,8 +845,7 @@ bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std:
     bool first = true;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         Section& s = sections_[i];
-        if (!sameNoCase(view(s.name), section))
-            continue;
+        if (!sameNoCase(view(s.name), section)) continue;
         if (first) {
             first = false;
             continue;

@@ -60,8 +60,8 @@ public:
                        std::string_view path, History history = {});
     bool restoreEntry(std::string_view section, std::optional<std::string_view> key, std::string_view path,
                       History history = {});
-    bool deleteDuplicates(std::string_view section, std::optional<std::string_view> key, std::string_view path,
-                          History history = {});
+    bool deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
+                          std::string_view path, History history = {});
 
     /// Writes the file when it changed, then forgets it. On failure the file
     /// stays open with its changes and the next flush tries again.

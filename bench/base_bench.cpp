@@ -33,11 +33,9 @@ std::atomic<std::size_t> peakBytes{0};
 
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-void* countedAlloc(std::size_t size)
-{
+void* countedAlloc(std::size_t size) {
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     *reinterpret_cast<std::size_t*>(block) = size;
     const std::size_t now = liveBytes.fetch_add(size) + size;
     std::size_t peak = peakBytes.load();
@@ -46,10 +44,8 @@ void* countedAlloc(std::size_t size)
     return block + kHeader;
 }
 
-void countedFree(void* p)
-{
-    if (!p)
-        return;
+void countedFree(void* p) {
+    if (!p) return;
     auto* block = static_cast<unsigned char*>(p) - kHeader;
     liveBytes.fetch_sub(*reinterpret_cast<std::size_t*>(block));
     std::free(block);
@@ -65,12 +61,10 @@ private:
     std::size_t base_;
 };
 
-} // namespace
+}  // namespace
 
-void* operator new(std::size_t size)
-{
-    if (void* p = countedAlloc(size))
-        return p;
+void* operator new(std::size_t size) {
+    if (void* p = countedAlloc(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -90,53 +84,43 @@ namespace {
 
 struct Folder {
     std::string path;
-    Folder()
-    {
+    Folder() {
         std::string pattern = "/tmp/dudaz-base-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path = pattern;
+        if (::mkdtemp(pattern.data())) path = pattern;
     }
-    ~Folder()
-    {
-        if (path.empty())
-            return;
+    ~Folder() {
+        if (path.empty()) return;
         // Only the files this program made.
-        for (const char* name : {"1.ini", "10.ini", "50.ini", "5000s.ini", "work.ini", "work.new", "floor.ini",
-                                 "floor.copy"})
+        for (const char* name :
+             {"1.ini", "10.ini", "50.ini", "5000s.ini", "work.ini", "work.new", "floor.ini", "floor.copy"})
             ::unlink((path + "/" + name).c_str());
         ::rmdir(path.c_str());
     }
 };
 
-Folder& folder()
-{
+Folder& folder() {
     static Folder f;
     return f;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes)
-{
+bool writeFile(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::string bytes;
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return bytes;
+    if (fd < 0) return bytes;
     struct stat st {};
     ::fstat(fd, &st);
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
     bytes.resize(done);
@@ -147,8 +131,7 @@ std::string readFile(const std::string& path)
 // Sections of 5 to 20 keys, comments above some keys and sections, blank
 // lines between sections, CR LF line ends; stops once `bytes` is reached
 // or after `sections` sections.
-std::string generateIni(std::size_t bytes, std::size_t sections)
-{
+std::string generateIni(std::size_t bytes, std::size_t sections) {
     std::mt19937 gen(12345);
     std::uniform_int_distribution<int> keys(5, 20);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -160,28 +143,25 @@ std::string generateIni(std::size_t bytes, std::size_t sections)
         out += "[Section" + std::to_string(s) + "]\r\n";
         const int n = keys(gen);
         for (int k = 0; k < n; ++k) {
-            if (percent(gen) < 20)
-                out += "; the value of Key" + std::to_string(k) + " may be Yes or No\r\n";
-            out += "Key" + std::to_string(k) + "=value " + std::to_string(s * 31 + static_cast<std::size_t>(k)) +
+            if (percent(gen) < 20) out += "; the value of Key" + std::to_string(k) + " may be Yes or No\r\n";
+            out += "Key" + std::to_string(k) + "=value " +
+                   std::to_string(s * 31 + static_cast<std::size_t>(k)) +
                    (percent(gen) < 50 ? " with some words after it" : "") + "\r\n";
         }
     }
     return out;
 }
 
-const std::string& fileOfMegabytes(int megabytes)
-{
+const std::string& fileOfMegabytes(int megabytes) {
     static std::map<int, std::string> made;
     auto it = made.find(megabytes);
-    if (it != made.end())
-        return it->second;
+    if (it != made.end()) return it->second;
     const std::string path = folder().path + "/" + std::to_string(megabytes) + ".ini";
     writeFile(path, generateIni(static_cast<std::size_t>(megabytes) << 20, ~std::size_t{0}));
     return made.emplace(megabytes, path).first->second;
 }
 
-const std::string& fileOfSections(std::size_t sections)
-{
+const std::string& fileOfSections(std::size_t sections) {
     static const std::string path = [&] {
         const std::string p = folder().path + "/5000s.ini";
         writeFile(p, generateIni(~std::size_t{0}, sections));
@@ -190,22 +170,19 @@ const std::string& fileOfSections(std::size_t sections)
     return path;
 }
 
-std::size_t fileSize(const std::string& path)
-{
+std::size_t fileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
 // A copy the round trips may replace without touching the generated file.
-std::string workCopy(const std::string& source)
-{
+std::string workCopy(const std::string& source) {
     const std::string path = folder().path + "/work.ini";
     writeFile(path, readFile(source));
     return path;
 }
 
-void syncFolder(const std::string& path)
-{
+void syncFolder(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
@@ -216,8 +193,7 @@ void syncFolder(const std::string& path)
 // ---------------------------------------------------------------------------
 // Floors
 
-void BM_FloorReadAndCountLines(benchmark::State& state)
-{
+void BM_FloorReadAndCountLines(benchmark::State& state) {
     const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -229,8 +205,7 @@ void BM_FloorReadAndCountLines(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-void BM_FloorReadWriteSyncRename(benchmark::State& state)
-{
+void BM_FloorReadWriteSyncRename(benchmark::State& state) {
     const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
     const std::string target = folder().path + "/floor.ini";
     const std::string copy = folder().path + "/floor.copy";
@@ -241,8 +216,7 @@ void BM_FloorReadWriteSyncRename(benchmark::State& state)
         std::size_t done = 0;
         while (fd >= 0 && done < bytes.size()) {
             const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
         ::fsync(fd);
@@ -256,8 +230,7 @@ void BM_FloorReadWriteSyncRename(benchmark::State& state)
 // ---------------------------------------------------------------------------
 // Reader
 
-void BM_ReaderConstruct(benchmark::State& state)
-{
+void BM_ReaderConstruct(benchmark::State& state) {
     const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
     double ratio = 0;
     for (auto _ : state) {
@@ -272,8 +245,7 @@ void BM_ReaderConstruct(benchmark::State& state)
     state.counters["peak_per_file_byte"] = ratio;
 }
 
-void BM_ReaderLookUp(benchmark::State& state)
-{
+void BM_ReaderLookUp(benchmark::State& state) {
     const std::string& path = fileOfSections(5000);
     dudaz::DCirfile reader(path);
     std::mt19937 gen(7);
@@ -285,7 +257,8 @@ void BM_ReaderLookUp(benchmark::State& state)
     const std::string keys[] = {"Key0", "Key1", "Key2", "Key3", "Key4"};
     std::size_t found = 0;
     for (auto _ : state) {
-        if (reader.findSection(sections[static_cast<std::size_t>(section(gen))]) && reader.findKey(keys[key(gen)]))
+        if (reader.findSection(sections[static_cast<std::size_t>(section(gen))]) &&
+            reader.findKey(keys[key(gen)]))
             ++found;
     }
     state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
@@ -294,8 +267,7 @@ void BM_ReaderLookUp(benchmark::State& state)
 // ---------------------------------------------------------------------------
 // Updater
 
-void BM_UpdaterRoundTripUnchanged(benchmark::State& state)
-{
+void BM_UpdaterRoundTripUnchanged(benchmark::State& state) {
     const std::string& source = fileOfMegabytes(static_cast<int>(state.range(0)));
     const std::string path = workCopy(source);
     double ratio = 0;
@@ -315,8 +287,7 @@ void BM_UpdaterRoundTripUnchanged(benchmark::State& state)
     state.counters["failures"] = failures;
 }
 
-void BM_UpdaterRoundTripOneKey(benchmark::State& state)
-{
+void BM_UpdaterRoundTripOneKey(benchmark::State& state) {
     const std::string& source = fileOfMegabytes(static_cast<int>(state.range(0)));
     const std::string path = workCopy(source);
     dudaz::resetProfiles();
@@ -334,8 +305,7 @@ void BM_UpdaterRoundTripOneKey(benchmark::State& state)
     state.counters["failures"] = failures;
 }
 
-void BM_UpdaterModelMemory(benchmark::State& state)
-{
+void BM_UpdaterModelMemory(benchmark::State& state) {
     const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
     double ratio = 0;
     for (auto _ : state) {
@@ -347,8 +317,7 @@ void BM_UpdaterModelMemory(benchmark::State& state)
     state.counters["peak_per_file_byte"] = ratio;
 }
 
-void BM_UpdaterLookUp(benchmark::State& state)
-{
+void BM_UpdaterLookUp(benchmark::State& state) {
     const std::string& path = fileOfSections(5000);
     dudaz::DCpfile file(path);
     std::mt19937 gen(7);
@@ -357,10 +326,11 @@ void BM_UpdaterLookUp(benchmark::State& state)
     for (int i = 0; i < 5000; ++i)
         sections[static_cast<std::size_t>(i)] = "Section" + std::to_string(i);
     for (auto _ : state)
-        benchmark::DoNotOptimize(file.model().value(sections[static_cast<std::size_t>(section(gen))], "Key3"));
+        benchmark::DoNotOptimize(
+            file.model().value(sections[static_cast<std::size_t>(section(gen))], "Key3"));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_FloorReadAndCountLines)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderConstruct)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);

@@ -28,8 +28,9 @@ public:
         }
         auto it = paths_.find(scale);
         if (it == paths_.end())
-            it = paths_.emplace(scale, dudaz::bench::writeCatalogue(root_ + "/x" + std::to_string(scale),
-                                                                    dudaz::bench::scaledShape(scale)))
+            it = paths_
+                     .emplace(scale, dudaz::bench::writeCatalogue(root_ + "/x" + std::to_string(scale),
+                                                                  dudaz::bench::scaledShape(scale)))
                      .first;
         return it->second;
     }
@@ -70,7 +71,8 @@ void loadCatalogueBench(benchmark::State& state) {
         settings = 0;
         for (int n = 1; n <= 10; ++n) {
             const dudaz::CategoryInfo* c = cat.sectionCategory(n);
-            for (int i = 1; i <= c->count; ++i) settings += static_cast<std::size_t>(c->entry(i)->settingCount);
+            for (int i = 1; i <= c->count; ++i)
+                settings += static_cast<std::size_t>(c->entry(i)->settingCount);
         }
         benchmark::DoNotOptimize(settings);
         kept.push_back(std::move(owned));
@@ -81,10 +83,26 @@ void loadCatalogueBench(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 // Iterations fixed so that the kept catalogues stay near 300 MB per run.
-BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({1, 0})->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({1, 1})->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({2, 0})->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(loadCatalogueBench)->ArgNames({"scale", "checkAlias"})->Args({4, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)
+    ->ArgNames({"scale", "checkAlias"})
+    ->Args({1, 0})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)
+    ->ArgNames({"scale", "checkAlias"})
+    ->Args({1, 1})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)
+    ->ArgNames({"scale", "checkAlias"})
+    ->Args({2, 0})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loadCatalogueBench)
+    ->ArgNames({"scale", "checkAlias"})
+    ->Args({4, 0})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Finding a section's records by name once the model is built.
 void findSectionByName(benchmark::State& state) {

@@ -64,7 +64,8 @@ void chainLookups(benchmark::State& state) {
     }
     std::vector<std::pair<std::string, std::string>> probes;
     for (int i = 0; i < 10000; ++i)
-        probes.emplace_back(dudaz::bench::chainProbeSection(kShape, i), dudaz::bench::chainProbeKey(kShape, i));
+        probes.emplace_back(dudaz::bench::chainProbeSection(kShape, i),
+                            dudaz::bench::chainProbeKey(kShape, i));
     std::size_t found = 0;
     for (auto _ : state) {
         found = 0;

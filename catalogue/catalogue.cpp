@@ -36,7 +36,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kInterna
 }};
 
 constexpr std::array<DCintlist::Pair, 10> kPrefixTable{{
-    {1, 'C'}, {2, 'L'}, {3, 'M'}, {4, 'F'}, {5, 'T'}, {6, 'S'}, {7, 'P'}, {8, 'D'}, {9, 'X'}, {0, 0},
+    {1, 'C'},
+    {2, 'L'},
+    {3, 'M'},
+    {4, 'F'},
+    {5, 'T'},
+    {6, 'S'},
+    {7, 'P'},
+    {8, 'D'},
+    {9, 'X'},
+    {0, 0},
 }};
 
 constexpr int kCategoryCount = 10;
@@ -68,7 +77,6 @@ bool keyMatches(std::string_view keyText, std::string_view name) {
     line += '=';
     return DCirfile::keyMatches(line, name);
 }
-
 
 KeyTable::KeyTable(std::vector<KeyValue> keys) : keys_(std::move(keys)) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -117,7 +125,8 @@ void detail::NameTable::grow() {
     for (std::size_t i = 0; i < capacity_; ++i) {
         if (slots_[i].number == 0) continue;
         std::size_t at = slots_[i].hash & (capacity - 1);
-        while (slots[at].number != 0) at = (at + 1) & (capacity - 1);
+        while (slots[at].number != 0)
+            at = (at + 1) & (capacity - 1);
         slots[at] = slots_[i];
     }
     slots_ = slots;
@@ -144,7 +153,8 @@ int detail::NameTable::find(std::string_view name) const {
 }
 
 Catalogue::Catalogue() {
-    for (const auto& [key, value] : kInternalDefaults) internalValues_.emplace_back(value);
+    for (const auto& [key, value] : kInternalDefaults)
+        internalValues_.emplace_back(value);
 }
 
 Catalogue::~Catalogue() = default;
@@ -338,9 +348,7 @@ bool loadCatalogue(Catalogue& c, std::string_view path) {
     return true;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<std::string>& value) {
     Loader& l = *this;
@@ -451,7 +459,8 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
         for (KeyValue& kv : l.readSection("Categories")) {
             ++n;
             c.categoryNames.add(kv.key, n);
-            c.categoryDepths.add(kv.value ? static_cast<int>(std::strtol(kv.value->c_str(), nullptr, 10)) : 0, n);
+            c.categoryDepths.add(kv.value ? static_cast<int>(std::strtol(kv.value->c_str(), nullptr, 10)) : 0,
+                                 n);
         }
     }
 
@@ -472,11 +481,13 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
     }
     {
         const int n = readNumbered(l, "ValueCats", c.valueCatKeys, c.valueCatValues);
-        for (int i = 1; i <= n; ++i) c.valueCatIdx_.note(c.valueCatKeys.getName(i).value_or(""), i);
+        for (int i = 1; i <= n; ++i)
+            c.valueCatIdx_.note(c.valueCatKeys.getName(i).value_or(""), i);
     }
 
     // 5, 6. Sections.
-    for (KeyValue& kv : l.readSection("SectionHelp")) l.readSectionHelpKey(std::move(kv.key), kv.value);
+    for (KeyValue& kv : l.readSection("SectionHelp"))
+        l.readSectionHelpKey(std::move(kv.key), kv.value);
     if (c.sectionNameIndex.empty()) {
         l.warn("[SectionHelp] section is missing altogether!");
         l.continuation("Cannot load section and setting info without it.");
@@ -528,7 +539,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
     } else {
         for (int i = 1; i <= suffixes; ++i)
             l.readSuffixHelpEntry(c.suffixHelpKeys.getName(i).value_or(std::string()),
-                                c.suffixHelpValues.getName(i));
+                                  c.suffixHelpValues.getName(i));
     }
 
     // 10 .. 12. Enumerations of the suffixes, then variable keys of sections.
@@ -555,7 +566,8 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
     l.resolvePendingTypeEnums(false);
     {
         const int n = readNumbered(l, "Scopes", c.scopeNames, c.scopeTexts);
-        for (int i = 1; i <= n; ++i) c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
+        for (int i = 1; i <= n; ++i)
+            c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
     }
 
     // 16. Every record's texts are copies in the arena: the file and its chain can go.

@@ -40,7 +40,8 @@ public:
     ~RecordPool() {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             const std::size_t used = b + 1 == blocks_.size() ? used_ : N;
-            for (std::size_t i = used; i-- > 0;) std::destroy_at(&blocks_[b][i]);
+            for (std::size_t i = used; i-- > 0;)
+                std::destroy_at(&blocks_[b][i]);
         }
     }
     T& emplace() {
@@ -142,7 +143,8 @@ public:
     int getNumberBySuffix(std::string_view text) const {
         for (const Entry& e : entries()) {
             const std::string_view name = e.pointer->name;
-            if (name.size() <= text.size() && detail::NoCaseViewEqual{}(name, text.substr(text.size() - name.size())))
+            if (name.size() <= text.size() &&
+                detail::NoCaseViewEqual{}(name, text.substr(text.size() - name.size())))
                 return e.number;
         }
         return 0;
@@ -168,10 +170,11 @@ public:
         if (index_) {
             index_->note(pointer->name, number);
         } else if (size_ > kIndexThreshold) {
-            index_ = std::construct_at(static_cast<detail::NameTable*>(
-                                           arena.allocate(sizeof(detail::NameTable), alignof(detail::NameTable))),
+            index_ = std::construct_at(static_cast<detail::NameTable*>(arena.allocate(
+                                           sizeof(detail::NameTable), alignof(detail::NameTable))),
                                        arena);
-            for (const Entry& e : entries()) index_->note(e.pointer->name, e.number);
+            for (const Entry& e : entries())
+                index_->note(e.pointer->name, e.number);
         }
     }
 
@@ -181,7 +184,7 @@ private:
     Entry* data_ = nullptr;  // in the arena
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = 0;
-    bool ascending_ = true;  // numbers rise entry by entry: position n is at n - 1
+    bool ascending_ = true;               // numbers rise entry by entry: position n is at n - 1
     detail::NameTable* index_ = nullptr;  // in the arena, once past the threshold
 };
 
@@ -213,8 +216,8 @@ private:
 
 /// One category number and kind (sections or suffixes): twenty in all.
 struct CategoryInfo {
-    int number = 0;        // 1 .. 10
-    RecordList<SectionInfo> entries;  // position -> SectionInfo
+    int number = 0;                           // 1 .. 10
+    RecordList<SectionInfo> entries;          // position -> SectionInfo
     RecordNames<SectionInfo> names{entries};  // entry name by position 1 .. count
     int count = 0;
 
@@ -233,12 +236,12 @@ struct EnumSetInfo {
 
 /// One fixed key of a section or suffix.
 struct SettingInfo {
-    std::string_view name;               // without a final "-"
-    SectionInfo* section = nullptr;      // owning section
+    std::string_view name;           // without a final "-"
+    SectionInfo* section = nullptr;  // owning section
     std::string_view help;
     std::string_view helpAlias;
-    bool current = true;                 // false when deprecated
-    bool multiple = false;               // type ended with "+"
+    bool current = true;    // false when deprecated
+    bool multiple = false;  // type ended with "+"
     std::string_view type;
     std::string_view typeHelp;
     std::string_view internalDefault;
@@ -250,13 +253,13 @@ struct SettingInfo {
 
 /// One key of [SectionHelp] (a section) or [SuffixHelp] (a suffix).
 struct SectionInfo {
-    std::string_view name;               // without prefix letter and final "-"
+    std::string_view name;  // without prefix letter and final "-"
     CategoryInfo* category = nullptr;
     std::string_view help;
     std::string_view helpAlias;
-    int entryKind = 0;                   // 1 section, 2 suffix
-    int keyKinds = 0;                    // 0 none, 1 fixed, 2 variable, 3 both
-    bool current = true;                 // false when the key ended with "-"
+    int entryKind = 0;    // 1 section, 2 suffix
+    int keyKinds = 0;     // 0 none, 1 fixed, 2 variable, 3 both
+    bool current = true;  // false when the key ended with "-"
     std::string_view vkType;
     std::string_view vkTypeHelp;
     std::string_view vkValue;
@@ -266,11 +269,11 @@ struct SectionInfo {
     DCitemlist<EnumSetInfo> enumSets;  // the first one included
     int enumSetCount = 0;
     std::string_view fkSetName;
-    RecordList<SettingInfo> settings;    // position -> SettingInfo
+    RecordList<SettingInfo> settings;                 // position -> SettingInfo
     RecordNames<SettingInfo> settingNames{settings};  // position -> setting name
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // SectionCats/SuffixCats words
-    std::optional<std::string_view> outputs;  // SectionOutputs/SuffixOutputs letters
+    std::optional<std::string_view> outputs;             // SectionOutputs/SuffixOutputs letters
 
     /// The setting at a position; nullptr when there is none.
     SettingInfo* setting(int position) const;
@@ -315,21 +318,21 @@ public:
     DCnamelist replacementNames;
 
     // Numbered keys and values.
-    DCnamelist settingValueNames, settingValueHelps;   // [SettingValues]
-    DCnamelist macrosHelpNames, macrosHelpTexts;       // [MacrosHelp]
-    DCnamelist enumHelpNames, enumHelpTexts;           // [EnumHelp]
+    DCnamelist settingValueNames, settingValueHelps;                 // [SettingValues]
+    DCnamelist macrosHelpNames, macrosHelpTexts;                     // [MacrosHelp]
+    DCnamelist enumHelpNames, enumHelpTexts;                         // [EnumHelp]
     DCnamelist filePickerNames, filePickerFlags, filePickerFilters;  // [FilePicker]
-    DCnamelist helpAliasNames, helpAliasTopics;        // [HelpAlias]
-    DCnamelist suffixHelpKeys, suffixHelpValues;       // [SuffixHelp]
-    DCnamelist scopeNames, scopeTexts;                 // [Scopes]
+    DCnamelist helpAliasNames, helpAliasTopics;                      // [HelpAlias]
+    DCnamelist suffixHelpKeys, suffixHelpValues;                     // [SuffixHelp]
+    DCnamelist scopeNames, scopeTexts;                               // [Scopes]
 
     // Registries.
-    DCintlist categoryPrefixes;    // (letter code, category number)
-    DCptrlist<CategoryInfo> sectionCategories;  // number -> CategoryInfo of sections
-    DCptrlist<CategoryInfo> suffixCategories;   // number -> CategoryInfo of suffixes
-    RecordList<SectionName> sectionsByName;  // name number -> its SectionInfo
+    DCintlist categoryPrefixes;                                 // (letter code, category number)
+    DCptrlist<CategoryInfo> sectionCategories;                  // number -> CategoryInfo of sections
+    DCptrlist<CategoryInfo> suffixCategories;                   // number -> CategoryInfo of suffixes
+    RecordList<SectionName> sectionsByName;                     // name number -> its SectionInfo
     RecordNames<SectionName> sectionNameIndex{sectionsByName};  // distinct [SectionHelp] names, 1 .. n
-    DCnamelist enumSetIndex;       // "Enum..." name -> number of enumSetAt
+    DCnamelist enumSetIndex;                                    // "Enum..." name -> number of enumSetAt
 
     /// Whether loadCatalogue opened a catalogue file.
     bool opened() const { return static_cast<bool>(file_); }
@@ -391,10 +394,11 @@ private:
     // that building the model does not scan long lists per look-up.
     using NameIndex = detail::NameTable;
     NameIndex settingValueIdx_{arena_}, helpAliasIdx_{arena_}, enumHelpIdx_{arena_}, sectionCatIdx_{arena_},
-        suffixCatIdx_{arena_}, valueCatIdx_{arena_}, scopeIdx_{arena_}, enumSetIdx_{arena_}, replacementIdx_{arena_};
+        suffixCatIdx_{arena_}, valueCatIdx_{arena_}, scopeIdx_{arena_}, enumSetIdx_{arena_},
+        replacementIdx_{arena_};
 
-    std::unique_ptr<DCirfile> file_;     // the opened catalogue file (owns its chain)
-    DCirfile* head_ = nullptr;           // chain head, borrowed from file_
+    std::unique_ptr<DCirfile> file_;  // the opened catalogue file (owns its chain)
+    DCirfile* head_ = nullptr;        // chain head, borrowed from file_
     bool complete_ = false;
 
     std::vector<std::string> internalValues_;
@@ -402,7 +406,7 @@ private:
     detail::RecordPool<SectionInfo> sections_{arena_};
     detail::RecordPool<SettingInfo> settings_{arena_};
     detail::RecordPool<EnumSetInfo, 64> enumRecords_{arena_};
-    std::vector<EnumSetInfo*> enums_;    // by number - 1, in enumRecords_
+    std::vector<EnumSetInfo*> enums_;  // by number - 1, in enumRecords_
     detail::RecordPool<SectionName> nameChains_{arena_};
 };
 

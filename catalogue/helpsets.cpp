@@ -20,7 +20,8 @@ std::string dropLast(const std::string& text, std::size_t n) {
 std::string dropFirst(const std::string& text) { return text.empty() ? text : text.substr(1); }
 
 bool onStack(const std::vector<std::string>& stack, std::string_view name) {
-    return std::any_of(stack.begin(), stack.end(), [&](const std::string& s) { return equalNoCase(s, name); });
+    return std::any_of(stack.begin(), stack.end(),
+                       [&](const std::string& s) { return equalNoCase(s, name); });
 }
 
 // Pops a name pushed by a scope, also on early return.
@@ -48,7 +49,8 @@ void Catalogue::Loader::readVariableKeys(SectionInfo& s, std::string_view value)
     if (!s.vkType.empty() && s.vkType[0] == '*') {
         if (!equalNoCase(s.vkType.substr(1), "HTMProp")) {
             s.vkTypeHelp = "Special VK setting help needed here.";
-            warn("In [VKSections], cannot process special type " + std::string(s.vkType) + " for section " + name);
+            warn("In [VKSections], cannot process special type " + std::string(s.vkType) + " for section " +
+                 name);
         }
     } else if (const std::string* help = c.settingValueText(s.vkType)) {
         s.vkTypeHelp = describedText(*help, false);
@@ -64,7 +66,8 @@ void Catalogue::Loader::readVariableKeys(SectionInfo& s, std::string_view value)
             pendingValues.push_back({&s, std::string("HTMPropChar")});
         } else {
             s.vkValueHelp = "Special VK value help needed here.";
-            warn("In [VKSections], cannot process special value " + std::string(s.vkValue) + " for section " + name);
+            warn("In [VKSections], cannot process special value " + std::string(s.vkValue) + " for section " +
+                 name);
         }
         return;
     }
@@ -103,7 +106,8 @@ void Catalogue::Loader::readVKSections() {
             warn("In [VKSection], item " + key + " is missing types and values");
             continue;
         }
-        for (SectionInfo* s : targets) readVariableKeys(*s, *kv.value);
+        for (SectionInfo* s : targets)
+            readVariableKeys(*s, *kv.value);
     }
 }
 
@@ -144,8 +148,10 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
 
     std::optional<std::string> helpName = helpNameIn;
     if (findSection(setName) || findSection(dropFirst(setName))) {
-        if (s.keyKinds == 0) s.keyKinds = 1;
-        else if (s.keyKinds == 2) s.keyKinds = 3;
+        if (s.keyKinds == 0)
+            s.keyKinds = 1;
+        else if (s.keyKinds == 2)
+            s.keyKinds = 3;
         if (!helpName) helpName = dropLast(setName, 3) + "Help";
 
         // Read the whole set before following directives: they move the
@@ -155,7 +161,8 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
         // A set's output section serves that set alone: not worth keeping.
         const std::string outputsName = dropLast(setName, 3) + "Outputs";
         KeyTable outputs;
-        if (findSection(outputsName) || findSection(dropFirst(outputsName))) outputs = KeyTable(readCurrent());
+        if (findSection(outputsName) || findSection(dropFirst(outputsName)))
+            outputs = KeyTable(readCurrent());
         const std::string aliasStem = dropLast(setName, 3);
 
         for (KeyValue& item : items) {
@@ -183,7 +190,8 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
             ++s.settingCount;
             s.settings.append(c.arena_, set, s.settingCount);
 
-            if (const KeyValue* out = outputs.find(set->name); out && out->value) set->outputs = keep(*out->value);
+            if (const KeyValue* out = outputs.find(set->name); out && out->value)
+                set->outputs = keep(*out->value);
 
             std::string alias;
             alias.reserve(s.helpAlias.size() + aliasStem.size() + set->name.size() + 6);
@@ -213,7 +221,8 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
                     set->typeHelp = "Special FK value help needed here.";
                     warn("In [" + std::string(s.fkSetName) + "], cannot process special value " +
                          std::string(set->type));
-                    continuation(" for setting " + std::string(set->name) + " in section " + std::string(s.name));
+                    continuation(" for setting " + std::string(set->name) + " in section " +
+                                 std::string(s.name));
                 }
                 continue;
             }
@@ -240,7 +249,8 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
 
     // Help texts of the settings.
     const std::string helpSection = stem + "Help";
-    if (findSection(helpSection) || findSection(dropFirst(helpSection)) || (helpName && findSection(*helpName))) {
+    if (findSection(helpSection) || findSection(dropFirst(helpSection)) ||
+        (helpName && findSection(*helpName))) {
         while (head.nextKey()) {
             const std::optional<std::string> key = head.keyText();
             if (!key || key->starts_with(";=")) continue;
@@ -273,8 +283,10 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
     SectionInfo* suffix = suffixFor(c, s, setName, "Set");
     if (!suffix) return false;
     if (suffix->settingCount == 0) return true;
-    if (s.keyKinds == 0) s.keyKinds = 1;
-    else if (s.keyKinds == 2) s.keyKinds = 3;
+    if (s.keyKinds == 0)
+        s.keyKinds = 1;
+    else if (s.keyKinds == 2)
+        s.keyKinds = 3;
     s.fkSetName = keep(setName);
     int copied = 0;
     s.settings.reserve(c.arena_, s.settings.count() + suffix->settings.count());
@@ -294,7 +306,8 @@ bool Catalogue::Loader::borrowSettings(SectionInfo& s, const std::string& setNam
         to->internalDefault = from->internalDefault;
         to->outputs = from->outputs;
         to->firstEnumSet = from->firstEnumSet;
-        for (EnumSetInfo* e2 : from->moreEnumSets.items()) to->moreEnumSets.append(e2);
+        for (EnumSetInfo* e2 : from->moreEnumSets.items())
+            to->moreEnumSets.append(e2);
         to->enumSetCount = from->enumSetCount;
         s.settings.append(c.arena_, to, e.number);
         ++copied;
@@ -309,7 +322,8 @@ bool Catalogue::Loader::borrowHelp(SectionInfo& s, const std::string& helpName) 
     for (const RecordList<SettingInfo>::Entry& e : suffix->settings.entries()) {
         const SettingInfo* from = e.pointer;
         if (!from) continue;
-        if (SettingInfo* mine = s.settings.find(s.settingNames.getNumber(from->name)); mine && mine->help.empty())
+        if (SettingInfo* mine = s.settings.find(s.settingNames.getNumber(from->name));
+            mine && mine->help.empty())
             mine->help = from->help;
     }
     return true;
@@ -321,7 +335,8 @@ void Catalogue::Loader::resolvePendingValueEnums(bool emptyAfter) {
     for (const PendingValue& p : pendingValues) {
         SectionInfo& s = *p.section;
         const std::string name =
-            "Enum" + (p.name ? *p.name : std::string(s.vkValue.size() > 2 ? s.vkValue.substr(2) : std::string_view()));
+            "Enum" +
+            (p.name ? *p.name : std::string(s.vkValue.size() > 2 ? s.vkValue.substr(2) : std::string_view()));
         std::string_view help;
         EnumSetInfo* set = loadEnum(name, s.vkValueMultiple, &help);
         if (!help.empty()) s.vkValueHelp = help;
@@ -345,7 +360,8 @@ void Catalogue::Loader::resolvePendingTypeEnums(bool emptyAfter) {
         if (!help.empty()) set->typeHelp = help;
         if (!e) {
             warn("Enum section [" + name + "] not found for setting " + std::string(set->name));
-            continuation(" in FK section " + std::string(set->section ? set->section->name : std::string_view()));
+            continuation(" in FK section " +
+                         std::string(set->section ? set->section->name : std::string_view()));
             continue;
         }
         if (!set->firstEnumSet)
@@ -389,11 +405,13 @@ void Catalogue::Loader::appendEnumValues(EnumSetInfo& set, const std::string& se
         if (equalNoCase(kv.key, "#include")) {
             appendEnumValues(set, kv.value.value_or(std::string()));
         } else if (!kv.key.empty() && kv.key[0] == '#') {
-            warn("Unknown directive " + kv.value.value_or(std::string()) + " in set " + std::string(set.name));
+            warn("Unknown directive " + kv.value.value_or(std::string()) + " in set " +
+                 std::string(set.name));
         } else {
             ++set.count;
             set.valueNames.add(kv.key, set.count);
-            set.valueHelps.add(kv.value ? std::optional<std::string_view>(*kv.value) : std::nullopt, set.count);
+            set.valueHelps.add(kv.value ? std::optional<std::string_view>(*kv.value) : std::nullopt,
+                               set.count);
         }
     }
 }

@@ -25,7 +25,8 @@ inline bool sameName(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -43,19 +44,26 @@ struct Gathered {
 };
 
 struct KindKeys {
-    const char* key;       // the Templates key that names the file
-    const char* missing;   // the warning when it cannot be opened
+    const char* key;      // the Templates key that names the file
+    const char* missing;  // the warning when it cannot be opened
 };
 
 KindKeys keysOf(int kind) {
     switch (kind) {
-    case filekind::Macros: return {"Macros", "Macro file not found: "};
-    case filekind::Languages: return {"Languages", "Language file not found: "};
-    case filekind::Formats: return {"Formats", "Formats file not found: "};
-    case filekind::Pages: return {"Pages", "Pages file not found: "};
-    case filekind::Tables: return {"Tables", "Tables file not found: "};
-    case filekind::SubFormats: return {"SubFormats", "SubFormats file not found: "};
-    default: return {"Configs", "Cannot open config file "};
+    case filekind::Macros:
+        return {"Macros", "Macro file not found: "};
+    case filekind::Languages:
+        return {"Languages", "Language file not found: "};
+    case filekind::Formats:
+        return {"Formats", "Formats file not found: "};
+    case filekind::Pages:
+        return {"Pages", "Pages file not found: "};
+    case filekind::Tables:
+        return {"Tables", "Tables file not found: "};
+    case filekind::SubFormats:
+        return {"SubFormats", "SubFormats file not found: "};
+    default:
+        return {"Configs", "Cannot open config file "};
     }
 }
 
@@ -113,21 +121,30 @@ public:
             else
                 loadChain();
         }
-        for (std::size_t i = 0; i < registered_.size(); ++i) readSections(*load_->files_[i], *registered_[i]);
+        for (std::size_t i = 0; i < registered_.size(); ++i)
+            readSections(*load_->files_[i], *registered_[i]);
         return std::move(load_);
     }
 
 private:
     int kindOfLetter() const {
         switch (request_.letter) {
-        case 'C': return filekind::Configs;
-        case 'L': return filekind::Languages;
-        case 'M': return filekind::Macros;
-        case 'F': return filekind::Formats;
-        case 'T': return filekind::Tables;
-        case 'S': return filekind::SubFormats;
-        case 'P': return filekind::Pages;
-        default: return 0;
+        case 'C':
+            return filekind::Configs;
+        case 'L':
+            return filekind::Languages;
+        case 'M':
+            return filekind::Macros;
+        case 'F':
+            return filekind::Formats;
+        case 'T':
+            return filekind::Tables;
+        case 'S':
+            return filekind::SubFormats;
+        case 'P':
+            return filekind::Pages;
+        default:
+            return 0;
         }
     }
 
@@ -237,8 +254,10 @@ private:
 
         if (kind == filekind::Macros) {
             Gathered combined;
-            for (DCirfile* f : configs) combined.add(*f);
-            for (DCirfile* f : configs) gather(*f, {"Macros", "MacroFile"}, filekind::Macros, combined);
+            for (DCirfile* f : configs)
+                combined.add(*f);
+            for (DCirfile* f : configs)
+                gather(*f, {"Macros", "MacroFile"}, filekind::Macros, combined);
             registerFiles(combined.files, filekind::Macros);
             if (request_.logIniChains) logChain("Macros");
             info("Processed macro files");
@@ -260,7 +279,8 @@ private:
                 DCirfile* formatStart = gather(*f, {"Formats"}, filekind::Formats, formats);
                 others(*f);
                 if (formatStart)
-                    for (DCirfile* ff : chainOf(*formatStart, filekind::Formats)) others(*ff);
+                    for (DCirfile* ff : chainOf(*formatStart, filekind::Formats))
+                        others(*ff);
             }
             if (kind == filekind::Formats)
                 registerFiles(formats.files, kind);
@@ -295,7 +315,8 @@ private:
                 registerFiles(chainOf(*macros, filekind::Macros), filekind::Macros);
             info("Processed macro files");
         } else if (kind == filekind::Languages) {
-            if (DCirfile* languages = follow(*head, {"Languages", "LanguageText"}, filekind::Languages, false))
+            if (DCirfile* languages =
+                    follow(*head, {"Languages", "LanguageText"}, filekind::Languages, false))
                 registerFiles(chainOf(*languages, filekind::Languages), filekind::Languages);
             info("Processed language file");
         } else if (filekind::isFormat(kind)) {
@@ -304,8 +325,9 @@ private:
                 formatFiles = chainOf(*formats, filekind::Formats);
                 if (kind == filekind::Formats) registerFiles(formatFiles, filekind::Formats);
             }
-            const std::pair<const char*, int> others[] = {
-                {"Pages", filekind::Pages}, {"Tables", filekind::Tables}, {"SubFormats", filekind::SubFormats}};
+            const std::pair<const char*, int> others[] = {{"Pages", filekind::Pages},
+                                                          {"Tables", filekind::Tables},
+                                                          {"SubFormats", filekind::SubFormats}};
             for (const auto& [key, otherKind] : others) {
                 DCirfile* opened = nullptr;
                 if (reference(*head, {key}))
@@ -317,8 +339,10 @@ private:
             info("Processed format files");
         }
         // Each file now answers for itself.
-        for (DCirfile* f : configs) f->setNextReader(nullptr);
-        for (DCirfile* f : formatFiles) f->setNextReader(nullptr);
+        for (DCirfile* f : configs)
+            f->setNextReader(nullptr);
+        for (DCirfile* f : formatFiles)
+            f->setNextReader(nullptr);
     }
 
     IniSectionInfo& newSection(const std::string& name, IniFileInfo& file) {
@@ -337,7 +361,8 @@ private:
         IniSettingInfo& s = load_->settingStore_.emplace_back();
         s.name = std::string(key);
         s.section = &section;
-        if (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.insert(value.begin(), ' ');
+        if (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.insert(value.begin(), ' ');
         s.value = std::move(value);
         load_->settings_.push_back(&s);
 
@@ -391,7 +416,8 @@ private:
             s.settings.reserve(16);
             while (reader.nextKey()) {
                 const std::optional<std::string> keyText = reader.keyText();
-                const std::string_view key = trimRight(keyText ? std::string_view(*keyText) : std::string_view());
+                const std::string_view key =
+                    trimRight(keyText ? std::string_view(*keyText) : std::string_view());
                 std::string value = reader.valueText().value_or(std::string());
                 if (value.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
                     macroContent = true;
@@ -446,7 +472,8 @@ private:
                 const std::size_t begin = value.find_first_not_of(" \t,", at);
                 if (begin == std::string::npos) break;
                 const std::size_t end = value.find_first_of(" \t,", begin);
-                words.push_back(value.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+                words.push_back(
+                    value.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
                 at = end == std::string::npos ? value.size() : end;
             }
             s.categories = words;
@@ -490,7 +517,7 @@ private:
     const CategoryCatalogue& catalogue_;
     std::unique_ptr<CategoryLoad> load_;
     std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
-    std::vector<DCirfile*> registered_;                 // reader of each registered file
+    std::vector<DCirfile*> registered_;                  // reader of each registered file
 };
 
 std::unique_ptr<CategoryLoad> loadCategoryFiles(const CategoryRequest& request,

@@ -30,8 +30,8 @@ struct IniSettingInfo;
 namespace filekind {
 constexpr int Configs = 1;
 constexpr int Languages = 2;
-constexpr int Macros = 3;      // configuration files and macro files
-constexpr int Formats = 4;     // paragraph and character formats
+constexpr int Macros = 3;   // configuration files and macro files
+constexpr int Formats = 4;  // paragraph and character formats
 constexpr int Tables = 5;
 constexpr int SubFormats = 6;
 constexpr int Pages = 7;
@@ -40,33 +40,33 @@ constexpr bool isFormat(int kind) { return kind >= Formats && kind <= Pages; }
 }  // namespace filekind
 
 struct IniFileInfo {
-    std::string name;              // base name without extension
-    int categoryNumber = 0;        // filekind
+    std::string name;        // base name without extension
+    int categoryNumber = 0;  // filekind
     const CategoryInfo* category = nullptr;
-    bool isSystem = false;         // the path has a folder named "system"
-    std::string path;              // as opened
+    bool isSystem = false;  // the path has a folder named "system"
+    std::string path;       // as opened
     std::optional<std::string> scope;
     IniFileInfo* previous = nullptr;
     IniFileInfo* next = nullptr;
-    int position = 0;              // load position 1 .. n
+    int position = 0;  // load position 1 .. n
     bool hasDuplicateSections = false;
     bool hasInvalidSections = false;
-    std::vector<std::string> sectionNames;     // file order
-    std::vector<IniSectionInfo*> sections;     // same order
+    std::vector<std::string> sectionNames;  // file order
+    std::vector<IniSectionInfo*> sections;  // same order
     int sectionCount = 0;
 };
 
 struct IniSectionInfo {
     std::string name;
     IniFileInfo* file = nullptr;
-    bool invalid = false;          // unknown to the catalogue and not a macro
+    bool invalid = false;  // unknown to the catalogue and not a macro
     bool isMacro = false;
-    bool duplicated = false;       // the name occurs again later in the file
+    bool duplicated = false;  // the name occurs again later in the file
     bool hasDuplicateSettings = false;
     bool hasInvalidSettings = false;
     const SectionInfo* sectionInfo = nullptr;
     std::optional<std::string> help;
-    std::vector<IniSettingInfo*> settings;     // key order; each holds its key name
+    std::vector<IniSettingInfo*> settings;  // key order; each holds its key name
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // a format file's "category" words
 };
@@ -75,10 +75,10 @@ struct IniSettingInfo {
     std::string name;
     IniSectionInfo* section = nullptr;
     bool duplicated = false;
-    bool invalid = false;          // not a fixed key of a fixed-key-only section
+    bool invalid = false;  // not a fixed key of a fixed-key-only section
     const SettingInfo* settingInfo = nullptr;
     std::string value;
-    int keyKind = 0;               // 1 fixed, 2 variable, otherwise the section's keyKinds
+    int keyKind = 0;  // 1 fixed, 2 variable, otherwise the section's keyKinds
 };
 
 /// Every record of one name across the loaded files, in load order.
@@ -94,7 +94,7 @@ class CategoryCatalogue {
 public:
     struct Match {
         const SectionInfo* info = nullptr;
-        int keyKinds = 0;              // 0 none, 1 fixed only, 2 variable, 3 both
+        int keyKinds = 0;  // 0 none, 1 fixed only, 2 variable, 3 both
         bool hasFixedSettings = false;
     };
     virtual ~CategoryCatalogue() = default;
@@ -114,11 +114,11 @@ public:
 };
 
 struct CategoryRequest {
-    std::string startFile;      // empty: nothing is loaded
+    std::string startFile;  // empty: nothing is loaded
     // Which files: 'C', 'L', 'M', 'F', 'T', 'S', 'P'; anything else (the
     // content models, or a category of no known kind) loads none.
     char letter = 0;
-    bool getAllInis = true;     // every file reached, not only the effective chain
+    bool getAllInis = true;  // every file reached, not only the effective chain
     bool logIniChains = false;
 };
 

@@ -38,7 +38,7 @@ enum class Resolve { HoldingFile, LastReached };
 struct Follow {
     DCchainLists& lists;
     Resolve resolve;
-    bool formatFiles;   // open DCfrfile readers
+    bool formatFiles;  // open DCfrfile readers
     DCirfile* lastAdded = nullptr;
     std::string lastFolder;  // folder of the file reached last
 };
@@ -82,8 +82,7 @@ void followReferences(Follow& f, DCirfile& from, std::string_view section, std::
             warn(*current, " repeats ", word, reader->path());
             return;
         }
-        if (reader->findSection("Templates") && reader->findKey("Scope"))
-            reader->scope = reader->valueText();
+        if (reader->findSection("Templates") && reader->findKey("Scope")) reader->scope = reader->valueText();
         if (!reader->directory().empty()) f.lastFolder = reader->directory();
         addToChain(f.lists, *reader);
         current = reader.get();
@@ -123,8 +122,7 @@ DCirfile* DCchainLists::file(int n) const { return files.find(n); }
 
 std::string DCchainLists::name(int n) const { return names.getName(n).value_or(std::string()); }
 
-DCfrfile::DCfrfile(std::string_view path)
-    : DCirfile(path), formatLists(std::make_shared<DCchainLists>()) {}
+DCfrfile::DCfrfile(std::string_view path) : DCirfile(path), formatLists(std::make_shared<DCchainLists>()) {}
 
 DCirfile* buildChain(DCirfile& start, std::string_view sectionName, std::string_view keyName, bool link) {
     auto lists = std::make_shared<DCchainLists>();

@@ -23,7 +23,7 @@ namespace dudaz {
 
 struct DCchainLists {
     DCptrlist<DCirfile> files;  // readers by chain number 1 .. count
-    DCnamelist names;  // their base names, same numbers; repeats are found here
+    DCnamelist names;           // their base names, same numbers; repeats are found here
     int count = 0;
     std::vector<std::unique_ptr<DCirfile>> owned;  // readers the builder opened
 

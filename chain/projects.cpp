@@ -31,12 +31,10 @@ std::optional<long> identifierOf(std::string_view key) {
         negative = key[i] == '-';
         ++i;
     }
-    if (i >= key.size() || key[i] < '0' || key[i] > '9')
-        return std::nullopt;
+    if (i >= key.size() || key[i] < '0' || key[i] > '9') return std::nullopt;
     long value = 0;
     for (; i < key.size() && key[i] >= '0' && key[i] <= '9'; ++i) {
-        if (value > 100000000L)
-            return std::nullopt;  // no identifier is that large
+        if (value > 100000000L) return std::nullopt;  // no identifier is that large
         value = value * 10 + (key[i] - '0');
     }
     return negative ? -value : value;
@@ -47,22 +45,18 @@ bool isDeletedKey(const std::string& key) { return !key.empty() && key.front() =
 
 bool hasIdentifier(const ProjectRegistry& registry, long id) {
     for (long known : registry.ids)
-        if (known == id)
-            return true;
+        if (known == id) return true;
     return false;
 }
 
 void readSectionById(DCirfile& file, const char* section, const ProjectRegistry& registry,
                      std::map<long, std::string>& into) {
-    if (!file.findSection(section))
-        return;
+    if (!file.findSection(section)) return;
     while (file.nextKey()) {
         const std::optional<std::string> key = file.keyText();
-        if (!key || isDeletedKey(*key))
-            continue;
+        if (!key || isDeletedKey(*key)) continue;
         const std::optional<long> id = identifierOf(*key);
-        if (!id || !hasIdentifier(registry, *id))
-            continue;
+        if (!id || !hasIdentifier(registry, *id)) continue;
         if (std::optional<std::string> value = file.valueText())
             into.emplace(*id, std::move(*value));  // the first entry of an identifier wins
     }
@@ -77,8 +71,7 @@ std::size_t lastSeparator(std::string_view path) {
 // path holds no separator.
 std::optional<std::string> folderPart(std::string_view path) {
     const std::size_t at = lastSeparator(path);
-    if (at == std::string_view::npos)
-        return std::nullopt;
+    if (at == std::string_view::npos) return std::nullopt;
     return std::string(path.substr(0, at));
 }
 
@@ -89,8 +82,10 @@ std::optional<std::string> folderPart(std::string_view path) {
 bool samePath(std::string_view stored, std::string_view given) {
     std::string a = toOpenPath(expandEnvironment(stored));
     std::string b = toOpenPath(expandEnvironment(given));
-    while (a.size() > 1 && a.back() == '/') a.pop_back();
-    while (b.size() > 1 && b.back() == '/') b.pop_back();
+    while (a.size() > 1 && a.back() == '/')
+        a.pop_back();
+    while (b.size() > 1 && b.back() == '/')
+        b.pop_back();
     return equalNoCase(a, b);
 }
 
@@ -101,22 +96,18 @@ std::string valueOr(const std::map<long, std::string>& values, long id) {
 
 // A project name ends up as a key of [Active]: it must read back as the same key.
 bool usableAsKey(std::string_view name) {
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     const unsigned char first = static_cast<unsigned char>(name.front());
-    if (first == ';' || first == '[' || first == '\\' || first <= ' ')
-        return false;
+    if (first == ';' || first == '[' || first == '\\' || first <= ' ') return false;
     for (char c : name)
-        if (c == '=' || c == '\r' || c == '\n')
-            return false;
+        if (c == '=' || c == '\r' || c == '\n') return false;
     return true;
 }
 
 // One value of a start file, read through the reader: "" when the file,
 // the section or the key is missing.
 std::string startFileValue(DCirfile& file, const char* section, const char* key) {
-    if (!file.findSection(section) || !file.findKey(key))
-        return {};
+    if (!file.findSection(section) || !file.findKey(key)) return {};
     return file.valueText().value_or("");
 }
 
@@ -124,8 +115,7 @@ std::string startFileValue(DCirfile& file, const char* section, const char* key)
 
 int ProjectRegistry::position(const std::string& name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (equalNoCase(names[i], name))
-            return static_cast<int>(i) + 1;
+        if (equalNoCase(names[i], name)) return static_cast<int>(i) + 1;
     return 0;
 }
 
@@ -135,14 +125,12 @@ bool loadProjects(ProjectRegistry& registry) {
     registry.path = path;
 
     DCirfile file(path);
-    if (file.errorState() != 0)
-        return false;
+    if (file.errorState() != 0) return false;
 
     if (file.findSection("Active")) {
         while (file.nextKey()) {
             std::optional<std::string> name = file.keyText();
-            if (!name || isDeletedKey(*name))
-                continue;
+            if (!name || isDeletedKey(*name)) continue;
             registry.names.push_back(std::move(*name));
             registry.ids.push_back(file.valueLong());
         }
@@ -150,8 +138,7 @@ bool loadProjects(ProjectRegistry& registry) {
     readSectionById(file, "OutputType", registry, registry.outputTypes);
     readSectionById(file, "SourceDir", registry, registry.sourceDirs);
     readSectionById(file, "OutputDir", registry, registry.outputDirs);
-    if (file.findSection("Projects") && file.findKey("NextID"))
-        registry.nextId = file.valueLong();
+    if (file.findSection("Projects") && file.findKey("NextID")) registry.nextId = file.valueLong();
     readSectionById(file, "FrameBook", registry, registry.frameBooks);
     readSectionById(file, "FrameChapter", registry, registry.frameChapters);
     file.close();
@@ -217,8 +204,7 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
             logMessage(2, 1, "Cannot add ", name, " to projects.ini; name already used.");
             logMessage(0, 1, "Change the name in the Frame .prj to a more specific one.");
         }
-        if (!flushRegistry())
-            return RegisterResult::WriteFailed;
+        if (!flushRegistry()) return RegisterResult::WriteFailed;
         return same ? RegisterResult::AlreadyRegistered : RegisterResult::NameClash;
     }
 
@@ -226,8 +212,7 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     // would give the new project another project's folders.
     long id = registry.nextId < 1 ? 1 : registry.nextId;
     for (long known : registry.ids)
-        if (known >= id)
-            id = known + 1;
+        if (known >= id) id = known + 1;
     const std::string idText = std::to_string(id);
 
     const auto put = [&](std::string_view section, std::string_view key, std::string_view value) {
@@ -241,10 +226,8 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     ok = put("FrameBook", idText, book) && ok;
     ok = put("FrameChapter", idText, chapter) && ok;
     // Written only whole: a registry missing part of a project is worse than none.
-    if (!ok)
-        return RegisterResult::WriteFailed;
-    if (!flushRegistry())
-        return RegisterResult::WriteFailed;
+    if (!ok) return RegisterResult::WriteFailed;
+    if (!flushRegistry()) return RegisterResult::WriteFailed;
 
     registry.names.push_back(name);
     registry.ids.push_back(id);
@@ -258,8 +241,7 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
 }
 
 bool fileExists(const std::string& path) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const std::string openPath = toOpenPath(expandEnvironment(path));
     // Only a regular file will do: a folder or a named pipe is no start file.
     FileDescriptor fd(openRegularFile(openPath, O_RDONLY));
@@ -270,28 +252,22 @@ int copyStartTemplate(const std::string& from, const std::string& to) {
     const std::string source = toOpenPath(expandEnvironment(from));
     const std::string target = toOpenPath(expandEnvironment(to));
     struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0)
-        return EEXIST;
+    if (::lstat(target.c_str(), &info) == 0) return EEXIST;
 
     FileDescriptor in(openRegularFile(source, O_RDONLY));
-    if (!in.valid())
-        return errno;
-    if (::fstat(in.get(), &info) != 0)
-        return errno;
+    if (!in.valid()) return errno;
+    if (::fstat(in.get(), &info) != 0) return errno;
 
     const auto copy = [&](const ByteSink& sink) {
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-            if (n == 0)
-                return 0;
+            if (n == 0) return 0;
             if (n < 0) {
-                if (errno == EINTR)
-                    continue;
+                if (errno == EINTR) continue;
                 return errno;
             }
-            if (int rc = sink(std::string_view(buffer, static_cast<std::size_t>(n))); rc != 0)
-                return rc;
+            if (int rc = sink(std::string_view(buffer, static_cast<std::size_t>(n))); rc != 0) return rc;
         }
     };
     // The copy is the user's to edit: readable and writable as the template

@@ -13,7 +13,8 @@ using A = ActionCode;
 constexpr ActionFlags flags(bool showAll, std::initializer_list<bool ActionFlags::*> on) {
     ActionFlags f;
     f.showAll = showAll;
-    for (bool ActionFlags::*member : on) f.*member = true;
+    for (bool ActionFlags::*member : on)
+        f.*member = true;
     return f;
 }
 
@@ -23,13 +24,14 @@ constexpr const char* moveSetMessage = "No sections found where settings can be 
 
 const std::array<ActionInfo, actionCount> kActions{{
     {A::AddSect, "AddSect", "Add new fixed-name section to file", "Add a new fixed-name section to one file.",
-     "IDH_ZAddFNSection", flags(true, {&ActionFlags::fixedNameOnly, &ActionFlags::needSettings}), NameBox::None,
-     false, "No fixed-name sections found that can be added."},
+     "IDH_ZAddFNSection", flags(true, {&ActionFlags::fixedNameOnly, &ActionFlags::needSettings}),
+     NameBox::None, false, "No fixed-name sections found that can be added."},
     {A::AddVNSect, "AddVNSect", "Add new variable-name section to file",
-     "Add a new variable-name section to one file.", "IDH_ZAddVNSection", flags(false, {&ActionFlags::varNameOnly}),
-     NameBox::NewSection, false, nullptr},
-    {A::AddSet, "AddSet", "Add new setting to section", "Add a new setting to one section.", "IDH_ZAddSetting",
-     flags(true, {&ActionFlags::addSetting, &ActionFlags::needSettings}), NameBox::None, true, addSetMessage},
+     "Add a new variable-name section to one file.", "IDH_ZAddVNSection",
+     flags(false, {&ActionFlags::varNameOnly}), NameBox::NewSection, false, nullptr},
+    {A::AddSet, "AddSet", "Add new setting to section", "Add a new setting to one section.",
+     "IDH_ZAddSetting", flags(true, {&ActionFlags::addSetting, &ActionFlags::needSettings}), NameBox::None,
+     true, addSetMessage},
     {A::AddVKSet, "AddVKSet", nullptr, "Add a new setting to one section.", "IDH_ZAddSetting",
      flags(true, {&ActionFlags::addSetting, &ActionFlags::needSettings}), NameBox::None, true, addSetMessage},
     {A::AddBKSet, "AddBKSet", nullptr, "Add a new setting to one section.", "IDH_ZAddSetting",
@@ -46,9 +48,10 @@ const std::array<ActionInfo, actionCount> kActions{{
     {A::RestSect, "RestSect", "Restore deleted section in one file", "Restore a deleted section in one file.",
      "IDH_ZRestoreSection", flags(false, {&ActionFlags::restoreSections}), NameBox::None, false,
      "No deleted sections found to restore."},
-    {A::RestSet, "RestSet", "Restore deleted setting in one section", "Restore a deleted setting in one section.",
-     "IDH_ZRestoreSetting", flags(false, {&ActionFlags::restoreSettings, &ActionFlags::needSettings}),
-     NameBox::None, true, "No sections found where deleted settings can be restored."},
+    {A::RestSet, "RestSet", "Restore deleted setting in one section",
+     "Restore a deleted setting in one section.", "IDH_ZRestoreSetting",
+     flags(false, {&ActionFlags::restoreSettings, &ActionFlags::needSettings}), NameBox::None, true,
+     "No sections found where deleted settings can be restored."},
     {A::RenSect, "RenSect", "Rename variable-name section in one file",
      "Rename an existing variable-name section in one file.", "IDH_ZRenameVNSection",
      flags(false, {&ActionFlags::varNameOnly}), NameBox::Rename, false,
@@ -60,21 +63,27 @@ const std::array<ActionInfo, actionCount> kActions{{
     {A::MovSect, "MovSect", "Move section within one file", "Move an existing section within one file.",
      "IDH_ZMoveSectionWithin", flags(false, {}), NameBox::None, false, moveSectMessage},
     {A::MovSet, "MovSet", "Move setting within one section", "Move an existing setting within one section.",
-     "IDH_ZMoveSettingWithin", flags(false, {&ActionFlags::needSettings}), NameBox::None, true, moveSetMessage},
+     "IDH_ZMoveSettingWithin", flags(false, {&ActionFlags::needSettings}), NameBox::None, true,
+     moveSetMessage},
     {A::MovFSect, "MovFSect", "Move section between files", "Move an existing section between two files.",
      "IDH_ZMoveSectionBetween", flags(false, {}), NameBox::None, false, moveSectMessage},
     {A::MovFSet, "MovFSet", "Move setting between files", "Move an existing setting between two files.",
-     "IDH_ZMoveSettingBetween", flags(false, {&ActionFlags::needSettings}), NameBox::None, true, moveSetMessage},
-    {A::CopySect, "CopySect", "Copy section between files", "Copy an existing section from one file to another.",
-     "IDH_ZCopySection", flags(false, {}), NameBox::None, false, moveSectMessage},
-    {A::CopySet, "CopySet", "Copy setting between files", "Copy an existing setting from one file to another.",
-     "IDH_ZCopySetting", flags(false, {&ActionFlags::needSettings}), NameBox::None, true, moveSetMessage},
-    {A::MergeSect, "MergeSect", "Merge duplicate sections in one file", "Merge duplicated sections in one file.",
-     "IDH_ZMergeSections", flags(false, {&ActionFlags::mergeSections}), NameBox::None, false,
+     "IDH_ZMoveSettingBetween", flags(false, {&ActionFlags::needSettings}), NameBox::None, true,
+     moveSetMessage},
+    {A::CopySect, "CopySect", "Copy section between files",
+     "Copy an existing section from one file to another.", "IDH_ZCopySection", flags(false, {}),
+     NameBox::None, false, moveSectMessage},
+    {A::CopySet, "CopySet", "Copy setting between files",
+     "Copy an existing setting from one file to another.", "IDH_ZCopySetting",
+     flags(false, {&ActionFlags::needSettings}), NameBox::None, true, moveSetMessage},
+    {A::MergeSect, "MergeSect", "Merge duplicate sections in one file",
+     "Merge duplicated sections in one file.", "IDH_ZMergeSections",
+     flags(false, {&ActionFlags::mergeSections}), NameBox::None, false,
      "No duplicated sections found to merge."},
-    {A::MergeSet, "MergeSet", "Merge duplicate settings in one section", "Merge duplicated settings in one section.",
-     "IDH_ZMergeSettings", flags(false, {&ActionFlags::mergeSettings, &ActionFlags::needSettings}), NameBox::None,
-     true, "No sections found where settings are duplicated."},
+    {A::MergeSet, "MergeSet", "Merge duplicate settings in one section",
+     "Merge duplicated settings in one section.", "IDH_ZMergeSettings",
+     flags(false, {&ActionFlags::mergeSettings, &ActionFlags::needSettings}), NameBox::None, true,
+     "No sections found where settings are duplicated."},
 }};
 
 }  // namespace

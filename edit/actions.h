@@ -35,7 +35,7 @@ constexpr int actionCount = 21;
 
 /// What an action asks of the section and setting lists.
 struct ActionFlags {
-    bool showAll = false;         // offer catalogue sections that are in no file
+    bool showAll = false;  // offer catalogue sections that are in no file
     bool addSetting = false;
     bool varNameOnly = false;
     bool fixedNameOnly = false;
@@ -53,8 +53,8 @@ enum class NameBox { None, NewSection, Rename };
 
 struct ActionInfo {
     ActionCode code;
-    const char* name;         // as the command line spells it
-    const char* label;        // radio button text; nullptr without a button
+    const char* name;   // as the command line spells it
+    const char* label;  // radio button text; nullptr without a button
     const char* description;
     const char* helpId;
     ActionFlags flags;

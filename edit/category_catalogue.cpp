@@ -6,16 +6,16 @@
 namespace dudaz {
 
 CatalogueForCategory::CatalogueForCategory(const Catalogue& catalogue, std::string categoryName,
-                                           const CategoryInfo* sectionCategory, const CategoryInfo* suffixCategory)
-    : catalogue_(catalogue),
-      categoryName_(std::move(categoryName)),
-      sectionCategory_(sectionCategory),
+                                           const CategoryInfo* sectionCategory,
+                                           const CategoryInfo* suffixCategory)
+    : catalogue_(catalogue), categoryName_(std::move(categoryName)), sectionCategory_(sectionCategory),
       suffixCategory_(suffixCategory) {}
 
 CategoryCatalogue::Match CatalogueForCategory::matchSection(std::string_view name, int kind) const {
     const SectionInfo* info = nullptr;
     if (sectionCategory_) info = sectionCategory_->entry(sectionCategory_->entries.getNumber(name));
-    if (!info && suffixCategory_) info = suffixCategory_->entry(suffixCategory_->entries.getNumberBySuffix(name));
+    if (!info && suffixCategory_)
+        info = suffixCategory_->entry(suffixCategory_->entries.getNumberBySuffix(name));
     // A paragraph or character format may have any name.
     if (!info && kind == filekind::Formats && suffixCategory_)
         info = suffixCategory_->entry(suffixCategory_->entries.getNumber("Para"));
@@ -57,6 +57,8 @@ std::optional<std::string> CatalogueForCategory::scope(std::string_view baseName
     return catalogue_.scope(baseName);
 }
 
-const CategoryInfo* CatalogueForCategory::categoryOfKind(int kind) const { return catalogue_.sectionCategory(kind); }
+const CategoryInfo* CatalogueForCategory::categoryOfKind(int kind) const {
+    return catalogue_.sectionCategory(kind);
+}
 
 }  // namespace dudaz

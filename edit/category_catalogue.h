@@ -13,8 +13,8 @@ class CatalogueForCategory : public CategoryCatalogue {
 public:
     /// sectionCategory and suffixCategory are the catalogue's section and
     /// suffix categories of the selected letter (either may be null).
-    CatalogueForCategory(const Catalogue& catalogue, std::string categoryName, const CategoryInfo* sectionCategory,
-                         const CategoryInfo* suffixCategory);
+    CatalogueForCategory(const Catalogue& catalogue, std::string categoryName,
+                         const CategoryInfo* sectionCategory, const CategoryInfo* suffixCategory);
 
     Match matchSection(std::string_view name, int kind) const override;
     const SettingInfo* fixedSetting(const SectionInfo* entry, std::string_view key) const override;

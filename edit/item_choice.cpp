@@ -14,23 +14,27 @@ struct TextRow {
 
 constexpr TextRow textTable[] = {
     {ActionCode::AddSect, {"Add selected section to one file.", "Choose file in which to add section."}},
-    {ActionCode::AddVNSect, {"Add new variable-name section to one file.", "Choose file in which to add section."}},
+    {ActionCode::AddVNSect,
+     {"Add new variable-name section to one file.", "Choose file in which to add section."}},
     {ActionCode::AddSet,
-     {"Add a fixed-key setting to selected section in one file.", "Choose fixed-key setting to add from above list.",
-      false, false}},
+     {"Add a fixed-key setting to selected section in one file.",
+      "Choose fixed-key setting to add from above list.", false, false}},
     {ActionCode::AddVKSet,
      {"Add a variable-key setting to selected section in one file.",
       "Pick from list or enter name for new setting below.", true, false}},
     {ActionCode::AddBKSet,
      {"Add a fixed or variable-key setting to selected section in one file.",
       "Pick from list or enter name for new setting below.", true, false}},
-    {ActionCode::EditSect, {"Edit full existing section in one file.", "Choose file in which to edit section."}},
+    {ActionCode::EditSect,
+     {"Edit full existing section in one file.", "Choose file in which to edit section."}},
     {ActionCode::EditSet,
      {"Edit a setting in selected section in one file.", "Choose setting to edit from above list."}},
-    {ActionCode::DelSect, {"Delete selected section from one file.", "Choose file from which to delete section."}},
+    {ActionCode::DelSect,
+     {"Delete selected section from one file.", "Choose file from which to delete section."}},
     {ActionCode::DelSet,
      {"Delete a setting from selected section in one file.", "Choose setting to delete from above list."}},
-    {ActionCode::RestSect, {"Restore selected section in one file.", "Choose file in which to restore section."}},
+    {ActionCode::RestSect,
+     {"Restore selected section in one file.", "Choose file in which to restore section."}},
     {ActionCode::RestSet,
      {"Restore a setting from selected section in one file.", "Choose setting to restore from above list."}},
     {ActionCode::RenSect,
@@ -38,7 +42,8 @@ constexpr TextRow textTable[] = {
     {ActionCode::RenSet,
      {"Rename a variable-key setting in selected section in one file.",
       "Choose setting to rename, and enter new name below.", false, true}},
-    {ActionCode::MovSect, {"Move selected section within one file.", "Choose file in which to move section."}},
+    {ActionCode::MovSect,
+     {"Move selected section within one file.", "Choose file in which to move section."}},
     {ActionCode::MovSet,
      {"Move a setting within the selected section in one file.",
       "Choose setting to move within its section from above list."}},
@@ -53,7 +58,8 @@ constexpr TextRow textTable[] = {
     {ActionCode::MergeSect,
      {"Merge duplicated sections in one file.", "Choose file in which to merge duplicated section."}},
     {ActionCode::MergeSet,
-     {"Merge duplicated setting in selected section in one file.", "Choose setting to merge from above list."}},
+     {"Merge duplicated setting in selected section in one file.",
+      "Choose setting to merge from above list."}},
 };
 
 }  // namespace
@@ -77,12 +83,16 @@ const char* checkSectionForAction(ActionCode action, const SectionFlags& f) {
     if (code == 0) return "Action not selected yet.";
     if (code > actionCount || code < 0) return "Action not implemented yet.";
     switch (action) {
-    case ActionCode::AddSect: return f.fixedName ? nullptr : "Selected section is not fixed-name.";
+    case ActionCode::AddSect:
+        return f.fixedName ? nullptr : "Selected section is not fixed-name.";
     case ActionCode::AddSet:
     case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet: return f.noKeysKnown ? "Selected section is a macro." : nullptr;
-    case ActionCode::RenSect: return f.variableName ? nullptr : "Selected section is not variable-name.";
-    default: return nullptr;
+    case ActionCode::AddBKSet:
+        return f.noKeysKnown ? "Selected section is a macro." : nullptr;
+    case ActionCode::RenSect:
+        return f.variableName ? nullptr : "Selected section is not variable-name.";
+    default:
+        return nullptr;
     }
 }
 
@@ -103,7 +113,8 @@ FileChoiceStep checkFileChoice(ActionCode action, bool held, const ChosenNames& 
     };
     // An addition of either kind of key is the one its name says: a typed
     // name is a variable key, a picked one a fixed key.
-    if (action == ActionCode::AddBKSet) action = n.settingNameTyped ? ActionCode::AddVKSet : ActionCode::AddSet;
+    if (action == ActionCode::AddBKSet)
+        action = n.settingNameTyped ? ActionCode::AddVKSet : ActionCode::AddSet;
     switch (action) {
     case ActionCode::AddSect:
         if (!n.sectionInfoNamed) return stop("No new name for new fixed-name section.");
@@ -111,13 +122,15 @@ FileChoiceStep checkFileChoice(ActionCode action, bool held, const ChosenNames& 
     case ActionCode::AddVNSect:
         if (n.newSectionName.empty()) return stop("No new name for new variable-name section.");
         return go("Adding variable-name section in selected .ini file.", FinishMode::Content, true);
-    case ActionCode::AddSet: return go("Adding fixed-key setting to selected .ini file.", FinishMode::Value);
+    case ActionCode::AddSet:
+        return go("Adding fixed-key setting to selected .ini file.", FinishMode::Value);
     case ActionCode::AddVKSet:
         if (n.newSettingName.empty()) return stop("No new name for new variable-key setting.");
         return go("Adding variable-key setting to selected .ini file.", FinishMode::Value);
     case ActionCode::EditSect:
         return go("Editing full section in selected .ini file.", FinishMode::Content, true);
-    case ActionCode::EditSet: return go("Changing value in selected .ini file.", FinishMode::Value);
+    case ActionCode::EditSet:
+        return go("Changing value in selected .ini file.", FinishMode::Value);
     case ActionCode::DelSect:
         if (!held) return stop(sectionNotFound);
         return go("Deleting section from selected .ini file.", FinishMode::Content);
@@ -150,29 +163,35 @@ FileChoiceStep checkFileChoice(ActionCode action, bool held, const ChosenNames& 
     case ActionCode::MergeSet:
         if (!held) return stop(settingNotFound);
         return go("Merging duplicated setting in selected .ini file.", FinishMode::MergeValues);
-    default: return stop("Action not supported yet.");
+    default:
+        return stop("Action not supported yet.");
     }
 }
 
 const BetweenFilesTexts* betweenFilesTexts(ActionCode action) {
-    static constexpr BetweenFilesTexts movFSect{sectionNotFound, "Section.already exists in destination .ini.",
-                                                "Choose file to which to move section.",
-                                                "Select destination ini for moved section."};
+    static constexpr BetweenFilesTexts movFSect{
+        sectionNotFound, "Section.already exists in destination .ini.",
+        "Choose file to which to move section.", "Select destination ini for moved section."};
     static constexpr BetweenFilesTexts movFSet{settingNotFound, "Setting.already exists in destination .ini.",
                                                "Choose file to which to move setting.",
                                                "Select destination ini for moved setting."};
-    static constexpr BetweenFilesTexts copySect{sectionNotFound, "Section.already exists in destination .ini.",
-                                                "Choose file to which to copy section.",
-                                                "Select destination ini for copied section."};
+    static constexpr BetweenFilesTexts copySect{
+        sectionNotFound, "Section.already exists in destination .ini.",
+        "Choose file to which to copy section.", "Select destination ini for copied section."};
     static constexpr BetweenFilesTexts copySet{settingNotFound, "Setting.already exists in destination .ini.",
                                                "Choose file to which to copy setting.",
                                                "Select destination ini for copied setting."};
     switch (action) {
-    case ActionCode::MovFSect: return &movFSect;
-    case ActionCode::MovFSet: return &movFSet;
-    case ActionCode::CopySect: return &copySect;
-    case ActionCode::CopySet: return &copySet;
-    default: return nullptr;
+    case ActionCode::MovFSect:
+        return &movFSect;
+    case ActionCode::MovFSet:
+        return &movFSet;
+    case ActionCode::CopySect:
+        return &copySect;
+    case ActionCode::CopySet:
+        return &copySet;
+    default:
+        return nullptr;
     }
 }
 

@@ -32,22 +32,22 @@ const char* checkSectionForAction(ActionCode action, const SectionFlags& flags);
 
 /// How the Finish page is prepared.
 enum class FinishMode {
-    None,            // not prepared
-    Content,         // a whole section
-    MergedContent,   // a section with its duplicates merged
-    Value,           // one setting value
-    SectionMove,     // order of the sections in the file
-    SettingMove,     // order of the settings in the section
-    MergeValues,     // the values of a duplicated setting
-    SingleValue,     // the value moved or copied to another file
+    None,           // not prepared
+    Content,        // a whole section
+    MergedContent,  // a section with its duplicates merged
+    Value,          // one setting value
+    SectionMove,    // order of the sections in the file
+    SettingMove,    // order of the settings in the section
+    MergeValues,    // the values of a duplicated setting
+    SingleValue,    // the value moved or copied to another file
 };
 
 /// What the names typed or chosen before the file are.
 struct ChosenNames {
-    bool sectionInfoNamed = false;   // the section has a catalogue record with a name
+    bool sectionInfoNamed = false;  // the section has a catalogue record with a name
     std::string newSectionName;
     std::string newSettingName;
-    bool settingNameTyped = false;   // the new setting's name was typed, not picked
+    bool settingNameTyped = false;  // the new setting's name was typed, not picked
     std::string renamedSectionName;
     std::string renamedSettingName;
 };
@@ -55,9 +55,9 @@ struct ChosenNames {
 /// The outcome of choosing a file for an action that works on one file.
 struct FileChoiceStep {
     bool goOn = false;
-    const char* message = nullptr;   // replaces the status line; nullptr keeps it
+    const char* message = nullptr;  // replaces the status line; nullptr keeps it
     FinishMode mode = FinishMode::None;
-    bool addContentLabel = false;    // "Add content of this section to file:" when the file lacks it
+    bool addContentLabel = false;  // "Add content of this section to file:" when the file lacks it
 };
 
 /// The checks of a file choice for every action but the moves and copies
@@ -70,8 +70,8 @@ bool isSectionAction(ActionCode action);
 
 /// Texts of the two steps of a move or copy between files.
 struct BetweenFilesTexts {
-    const char* notInSource;      // the chosen source lacks the item
-    const char* inDestination;    // the chosen destination holds it already
+    const char* notInSource;    // the chosen source lacks the item
+    const char* inDestination;  // the chosen destination holds it already
     const char* destinationPrompt;
     const char* destinationRequest;
 };

@@ -32,7 +32,8 @@ std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQu
         known = chain && !chain->records.empty();
         if (!known) return std::nullopt;
         for (const IniSectionInfo* s : chain->records)
-            if (sectionQualifies(*s, {q.section, {}, true, q.duplicatedOnly})) return Occurrence{s->file, q.section};
+            if (sectionQualifies(*s, {q.section, {}, true, q.duplicatedOnly}))
+                return Occurrence{s->file, q.section};
         return std::nullopt;
     }
     known = false;
@@ -41,7 +42,8 @@ std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQu
         if (!equalNoCase(chain.name, q.setting)) continue;
         known = !chain.records.empty();
         for (const IniSettingInfo* k : chain.records)
-            if (k->section && equalNoCase(k->section->name, q.section) && (!q.duplicatedOnly || k->duplicated))
+            if (k->section && equalNoCase(k->section->name, q.section) &&
+                (!q.duplicatedOnly || k->duplicated))
                 return Occurrence{k->section->file, k->value};
         break;
     }
@@ -97,7 +99,8 @@ int applySystemFileRule(int r, const std::vector<bool>& rowIsSystem, bool allowS
     const int last = static_cast<int>(rowIsSystem.size()) - 1;
     if (last < 1) return r >= 1 ? r : -1;
     auto skipSystem = [&](int row) {
-        while (row < last && rowIsSystem[row]) ++row;
+        while (row < last && rowIsSystem[row])
+            ++row;
         return row;
     };
     if (r >= 1) {

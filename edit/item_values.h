@@ -16,7 +16,7 @@ struct SettingInfo;
 
 struct ItemQuery {
     std::string section;
-    std::string setting;        // ignored for a section
+    std::string setting;  // ignored for a section
     bool sectionMode = true;
     bool duplicatedOnly = false;  // merges: only duplicated sections, only duplicated keys
 };
@@ -26,16 +26,16 @@ struct FileValue {
     const IniFileInfo* file = nullptr;
     std::string iniName;
     std::string scope;
-    std::string value;          // "---" when the file does not hold the item
+    std::string value;  // "---" when the file does not hold the item
     bool held = false;
 };
 
 inline constexpr const char* absentValue = "---";
 
 struct ItemValues {
-    bool known = false;               // the name occurs in some loaded file
-    std::vector<FileValue> files;     // load order: the first file wins
-    int winner = -1;                  // index into files of the first holder; -1 when none
+    bool known = false;                          // the name occurs in some loaded file
+    std::vector<FileValue> files;                // load order: the first file wins
+    int winner = -1;                             // index into files of the first holder; -1 when none
     std::optional<std::string> internalDefault;  // setting mode with a catalogue record
 };
 
@@ -51,6 +51,7 @@ ItemValues itemValuesAcrossChain(const CategoryLoad& load, const ItemQuery& quer
 /// Where a choice on the .ini File list lands when system files may not be
 /// chosen. rowIsSystem has one entry per list row (row 0 the internal
 /// default). Returns the row taken; -1 when the list has no file row.
-int applySystemFileRule(int selected, const std::vector<bool>& rowIsSystem, bool allowSystem, bool copySource);
+int applySystemFileRule(int selected, const std::vector<bool>& rowIsSystem, bool allowSystem,
+                        bool copySource);
 
 }  // namespace dudaz

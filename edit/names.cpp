@@ -14,8 +14,10 @@ bool isControl(char c) {
 }  // namespace
 
 NameCheck checkTypedName(std::string_view typed, NameKind kind) {
-    while (!typed.empty() && isBlank(typed.front())) typed.remove_prefix(1);
-    while (!typed.empty() && isBlank(typed.back())) typed.remove_suffix(1);
+    while (!typed.empty() && isBlank(typed.front()))
+        typed.remove_prefix(1);
+    while (!typed.empty() && isBlank(typed.back()))
+        typed.remove_suffix(1);
     NameCheck result{std::string(typed), true};
     if (typed.empty()) return result;
 

@@ -11,7 +11,7 @@ namespace dudaz {
 enum class NameKind { Section, Key };
 
 struct NameCheck {
-    std::string name;   // the typed text with blanks trimmed from both ends
+    std::string name;  // the typed text with blanks trimmed from both ends
     bool acceptable = true;
 };
 

@@ -17,7 +17,8 @@ bool outputsAllow(const SectionQuery& q, const SectionInfo& s) {
     if (!s.outputs) return true;
     const std::string_view outputs = *s.outputs;
     const bool singleDigit = outputs.size() == 1 && outputs[0] >= '0' && outputs[0] <= '9';
-    if (q.outputLetter != 0 && !singleDigit && outputs.find(q.outputLetter) == std::string_view::npos) return false;
+    if (q.outputLetter != 0 && !singleDigit && outputs.find(q.outputLetter) == std::string_view::npos)
+        return false;
     return outputs.find('2') == std::string_view::npos;
 }
 
@@ -34,18 +35,22 @@ bool entryAllows(const SectionQuery& q, const SectionInfo& s) {
     return true;
 }
 
-bool inCategory(const SectionInfo* s, int number) { return s && s->category && s->category->number == number; }
+bool inCategory(const SectionInfo* s, int number) {
+    return s && s->category && s->category->number == number;
+}
 
 // The candidate names of a source: those matching the section pattern, or
 // all when the pattern is unset or matches none.
 template <class Name>
-std::vector<std::size_t> candidateNames(const std::optional<std::string>& pattern, const std::vector<Name>& names) {
+std::vector<std::size_t> candidateNames(const std::optional<std::string>& pattern,
+                                        const std::vector<Name>& names) {
     std::vector<std::size_t> picked;
     if (pattern && !pattern->empty())
         for (std::size_t i = 0; i < names.size(); ++i)
             if (wildMatch(*pattern, names[i])) picked.push_back(i);
     if (picked.empty())
-        for (std::size_t i = 0; i < names.size(); ++i) picked.push_back(i);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            picked.push_back(i);
     return picked;
 }
 
@@ -72,7 +77,8 @@ const SectionInfo* categoryEntry(const CategoryInfo* category, std::string_view 
 
 }  // namespace
 
-bool sectionQualifies(const SectionQuery& q, const IniSectionInfo* r, const SectionInfo* s, DuplicatesFound& found) {
+bool sectionQualifies(const SectionQuery& q, const IniSectionInfo* r, const SectionInfo* s,
+                      DuplicatesFound& found) {
     const ActionFlags& f = q.flags;
     if (r) s = r->sectionInfo;
     if ((r && equalNoCase(r->name, "end")) || (s && equalNoCase(s->name, "end"))) return false;
@@ -105,7 +111,8 @@ bool sectionQualifies(const SectionQuery& q, const IniSectionInfo* r, const Sect
     if (q.categoryDepth > 1) {
         if (r) {
             if (r->invalid) return false;
-            if (r->isMacro && !(q.macrosCategory && equalNoCase(q.categoryName, q.macroNamesCat))) return false;
+            if (r->isMacro && !(q.macrosCategory && equalNoCase(q.categoryName, q.macroNamesCat)))
+                return false;
             if (!list && !r->isMacro) return false;
         }
     } else if (!q.categoryByType && r && r->isMacro && q.macrosCategory) {
@@ -126,7 +133,8 @@ SectionCandidates collectSectionCandidates(const SectionQuery& q, const Category
     const auto& index = load.currentSectionIndex();
     std::vector<std::string_view> fileNames;
     fileNames.reserve(index.size());
-    for (const auto& chain : index) fileNames.push_back(chain.name);
+    for (const auto& chain : index)
+        fileNames.push_back(chain.name);
     const std::vector<std::size_t> names = candidateNames(q.sectionPattern, fileNames);
 
     bool bySetting = false;
@@ -135,7 +143,8 @@ SectionCandidates collectSectionCandidates(const SectionQuery& q, const Category
             const IniSectionInfo* match = nullptr;
             // Every record is tested, so that a duplicate in any file is noted.
             for (const IniSectionInfo* r : index[i].records)
-                if (sectionQualifies(q, r, nullptr, out.found) && !match && hasSettingMatching(*r, *q.settingPattern))
+                if (sectionQualifies(q, r, nullptr, out.found) && !match &&
+                    hasSettingMatching(*r, *q.settingPattern))
                     match = r;
             if (match) out.entries.push_back({index[i].name, match, nullptr});
         }
@@ -144,7 +153,8 @@ SectionCandidates collectSectionCandidates(const SectionQuery& q, const Category
     if (!bySetting) {
         for (std::size_t i : names) {
             bool qualifies = false;
-            for (const IniSectionInfo* r : index[i].records) qualifies = sectionQualifies(q, r, nullptr, out.found) || qualifies;
+            for (const IniSectionInfo* r : index[i].records)
+                qualifies = sectionQualifies(q, r, nullptr, out.found) || qualifies;
             if (qualifies) out.entries.push_back({index[i].name, index[i].records.front(), nullptr});
         }
     }
@@ -165,7 +175,8 @@ SectionCandidates collectSectionCandidates(const SectionQuery& q, const Category
     DuplicatesFound unused;
     if (q.settingPattern && !q.settingPattern->empty())
         for (std::size_t i : catalogueNames)
-            if (sectionQualifies(q, nullptr, entries[i], unused) && hasFixedSettingMatching(*entries[i], *q.settingPattern))
+            if (sectionQualifies(q, nullptr, entries[i], unused) &&
+                hasFixedSettingMatching(*entries[i], *q.settingPattern))
                 results.push_back(entries[i]);
     if (results.empty())
         for (std::size_t i : catalogueNames)
@@ -183,7 +194,8 @@ SectionCandidates collectSectionCandidates(const SectionQuery& q, const Category
 std::string sectionPurpose(const SectionCandidate& entry, bool current, const CategoryInfo* sectionCategory) {
     if (current && entry.fileRecord && entry.fileRecord->help && !entry.fileRecord->help->empty())
         return *entry.fileRecord->help;
-    if (std::string help = helpOrTypeHelp(categoryEntry(sectionCategory, entry.name)); !help.empty()) return help;
+    if (std::string help = helpOrTypeHelp(categoryEntry(sectionCategory, entry.name)); !help.empty())
+        return help;
     if (current && entry.fileRecord) {
         const SectionInfo* own = entry.fileRecord->sectionInfo;
         if (!own || isSuffixEntry(own))
@@ -200,7 +212,8 @@ RowColour sectionColour(const SectionCandidate& entry, bool current) {
     return RowColour::Default;
 }
 
-const SectionInfo* findSectionInfo(const SectionCandidate& entry, bool current, const CategoryInfo* sectionCategory) {
+const SectionInfo* findSectionInfo(const SectionCandidate& entry, bool current,
+                                   const CategoryInfo* sectionCategory) {
     if (!current || !entry.fileRecord) return entry.catalogueRecord;
     if (entry.fileRecord->sectionInfo) return entry.fileRecord->sectionInfo;
     return categoryEntry(sectionCategory, entry.name);

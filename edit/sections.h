@@ -22,8 +22,8 @@ struct SectionQuery {
     bool categoryByType = false;
     int categoryTypeNumber = 0;  // catalogue category of the type list; 0 from the tree
     bool macrosCategory = false;
-    std::string macroNamesCat;   // the catalogue's name of the macro names category
-    char outputLetter = 0;       // 0 when unknown
+    std::string macroNamesCat;  // the catalogue's name of the macro names category
+    char outputLetter = 0;      // 0 when unknown
     const CategoryInfo* sectionCategory = nullptr;
     std::optional<std::string> sectionPattern;
     std::optional<std::string> settingPattern;
@@ -70,7 +70,8 @@ RowColour sectionColour(const SectionCandidate& entry, bool current);
 
 /// The catalogue record of an entry: its own, the file record's, or the
 /// section category's of the same name; nullptr when unknown.
-const SectionInfo* findSectionInfo(const SectionCandidate& entry, bool current, const CategoryInfo* sectionCategory);
+const SectionInfo* findSectionInfo(const SectionCandidate& entry, bool current,
+                                   const CategoryInfo* sectionCategory);
 
 struct SectionFlags {
     bool inCurrentFiles = false;

@@ -103,21 +103,28 @@ const char* describeSettingPrompt(ActionCode action, bool fromFiles) {
     switch (action) {
     case ActionCode::AddSet:
     case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet: return "Apply to choose file in which to add setting.";
+    case ActionCode::AddBKSet:
+        return "Apply to choose file in which to add setting.";
     case ActionCode::EditSet:
         return fromFiles ? "Apply to choose file in which to edit setting."
                          : "Apply to choose file in which to add setting to edit.";
-    case ActionCode::DelSet: return fromFiles ? "Apply to choose file in which to delete setting." : notInAnyIni;
-    case ActionCode::RestSet: return fromFiles ? "Apply to choose file in which to restore setting." : notInAnyIni;
+    case ActionCode::DelSet:
+        return fromFiles ? "Apply to choose file in which to delete setting." : notInAnyIni;
+    case ActionCode::RestSet:
+        return fromFiles ? "Apply to choose file in which to restore setting." : notInAnyIni;
     case ActionCode::RenSet:
         return fromFiles ? "Apply to choose file in which to rename setting."
                          : "Apply to add new setting named per \"rename\" below.";
-    case ActionCode::MovSet: return fromFiles ? "Apply to choose file within which to move setting." : notInAnyIni;
-    case ActionCode::MovFSet: return fromFiles ? "Apply to choose file from which to move setting." : notInAnyIni;
-    case ActionCode::CopySet: return fromFiles ? "Apply to choose file from which to copy setting." : notInAnyIni;
+    case ActionCode::MovSet:
+        return fromFiles ? "Apply to choose file within which to move setting." : notInAnyIni;
+    case ActionCode::MovFSet:
+        return fromFiles ? "Apply to choose file from which to move setting." : notInAnyIni;
+    case ActionCode::CopySet:
+        return fromFiles ? "Apply to choose file from which to copy setting." : notInAnyIni;
     case ActionCode::MergeSet:
         return fromFiles ? "Apply to choose file in which to merge duplicated setting." : notInAnyIni;
-    default: return "Apply to choose ini file.";
+    default:
+        return "Apply to choose ini file.";
     }
 }
 
@@ -125,16 +132,26 @@ const char* chooseFileForSettingPrompt(ActionCode action) {
     switch (action) {
     case ActionCode::AddSet:
     case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet: return "Choose file in which to add setting.";
-    case ActionCode::EditSet: return "Choose file in which to edit setting.";
-    case ActionCode::DelSet: return "Choose file in which to delete setting.";
-    case ActionCode::RestSet: return "Choose file in which to restore setting.";
-    case ActionCode::RenSet: return "Choose file in which to rename setting.";
-    case ActionCode::MovSet: return "Choose file within which to move setting.";
-    case ActionCode::MovFSet: return "Choose file from which to move setting.";
-    case ActionCode::CopySet: return "Choose file from which to copy setting.";
-    case ActionCode::MergeSet: return "Choose file in which to merge duplicated setting.";
-    default: return nullptr;
+    case ActionCode::AddBKSet:
+        return "Choose file in which to add setting.";
+    case ActionCode::EditSet:
+        return "Choose file in which to edit setting.";
+    case ActionCode::DelSet:
+        return "Choose file in which to delete setting.";
+    case ActionCode::RestSet:
+        return "Choose file in which to restore setting.";
+    case ActionCode::RenSet:
+        return "Choose file in which to rename setting.";
+    case ActionCode::MovSet:
+        return "Choose file within which to move setting.";
+    case ActionCode::MovFSet:
+        return "Choose file from which to move setting.";
+    case ActionCode::CopySet:
+        return "Choose file from which to copy setting.";
+    case ActionCode::MergeSet:
+        return "Choose file in which to merge duplicated setting.";
+    default:
+        return nullptr;
     }
 }
 

@@ -29,8 +29,8 @@ struct SettingQuery {
     bool addSetting = false;
     bool restoreSettings = false;
     bool mergeSettings = false;
-    char outputLetter = 0;       // 0 when unknown
-    bool variableKeys = false;   // section flags
+    char outputLetter = 0;      // 0 when unknown
+    bool variableKeys = false;  // section flags
     bool variableName = false;
 };
 

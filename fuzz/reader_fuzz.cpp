@@ -54,7 +54,8 @@ public:
             if (text_[s] != '[') continue;
             if (s + 1 + name.size() >= text_.size()) continue;
             bool same = true;
-            for (std::size_t k = 0; k < name.size() && same; ++k) same = lower(text_[s + 1 + k]) == lower(name[k]);
+            for (std::size_t k = 0; k < name.size() && same; ++k)
+                same = lower(text_[s + 1 + k]) == lower(name[k]);
             if (same && text_[s + 1 + name.size()] == ']') return li;
         }
         return std::nullopt;
@@ -65,7 +66,8 @@ public:
         for (std::size_t s : starts_) {
             if (text_[s] != '[') continue;
             std::size_t e = s + 1;
-            while (text_[e] != ']' && text_[e] != '\n') ++e;
+            while (text_[e] != ']' && text_[e] != '\n')
+                ++e;
             if (text_[e] == ']') names.push_back(text_.substr(s + 1, e - s - 1));
         }
         return names;
@@ -90,7 +92,8 @@ public:
         if (!l.empty() && l[0] == '\\') l.remove_prefix(1);
         std::size_t eq = l.find('=', semi ? 2 : 0);
         std::string_view name = eq == std::string_view::npos ? l : l.substr(0, eq);
-        while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+        while (!name.empty() && blank(name.back()))
+            name.remove_suffix(1);
         Key key{std::string(name), std::nullopt};
         if (eq != std::string_view::npos) {
             std::string_view v = l.substr(eq + 1);
@@ -116,7 +119,8 @@ public:
         while (j < name.size()) {
             if (i == l.size()) {
                 if (!blank(name[j])) return false;
-                while (j < name.size() && blank(name[j])) ++j;
+                while (j < name.size() && blank(name[j]))
+                    ++j;
                 continue;
             }
             char N = name[j], L = l[i];
@@ -125,11 +129,14 @@ public:
             } else if (L == '=') {
                 return false;
             } else if (blank(N) || blank(L)) {
-                while (blank(N) && j < name.size() && blank(name[j])) ++j;
-                while (blank(L) && i < l.size() && blank(l[i])) ++i;
+                while (blank(N) && j < name.size() && blank(name[j]))
+                    ++j;
+                while (blank(L) && i < l.size() && blank(l[i]))
+                    ++i;
             } else if (L == '*') {
                 std::size_t k = i + 1;
-                while (k < l.size() && blank(l[k])) ++k;
+                while (k < l.size() && blank(l[k]))
+                    ++k;
                 if (k < l.size() && l[k] == '=') return true;
                 for (std::size_t t = j + 1; t < name.size(); ++t)
                     if (matches(l.substr(i + 1), name.substr(t))) return true;
@@ -141,7 +148,8 @@ public:
             }
         }
         if (i < l.size() && (l[i] == '*' || l[i] == '?')) ++i;
-        while (i < l.size() && blank(l[i])) ++i;
+        while (i < l.size() && blank(l[i]))
+            ++i;
         return i < l.size() && l[i] == '=';
     }
 

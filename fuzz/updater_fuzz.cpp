@@ -12,16 +12,13 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
+void check(bool ok) {
+    if (!ok) std::abort();
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     dudaz::ProfileModel first;
     check(first.load(input));
@@ -40,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& name : first.sectionNames())
         hasEnd = hasEnd || (name.size() == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'n' &&
                             (name[2] | 0x20) == 'd');
-    if (!hasEnd)
-        check(once == input);
+    if (!hasEnd) check(once == input);
 
     check(second.updateSetting("FuzzSection", "FuzzKey", "1", "; fuzz"));
     check(second.updateSetting("FuzzSection", "FuzzKey", "2", std::nullopt));

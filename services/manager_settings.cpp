@@ -17,27 +17,22 @@ public:
     bool section(const char* name) { return head_.findSection(name); }
 
     void integer(const char* key, int& value) {
-        if (head_.findKey(key))
-            value = static_cast<int>(clamp(head_.valueLong()));
+        if (head_.findKey(key)) value = static_cast<int>(clamp(head_.valueLong()));
     }
     void boolean(const char* key, bool& value) {
-        if (head_.findKey(key))
-            value = head_.valueBool();
+        if (head_.findKey(key)) value = head_.valueBool();
     }
     void text(const char* key, std::string& value) {
         if (head_.findKey(key))
-            if (std::optional<std::string> v = head_.valueText())
-                value = std::move(*v);
+            if (std::optional<std::string> v = head_.valueText()) value = std::move(*v);
     }
     void text(const char* key, std::optional<std::string>& value) {
         if (head_.findKey(key))
-            if (std::optional<std::string> v = head_.valueText())
-                value = std::move(*v);
+            if (std::optional<std::string> v = head_.valueText()) value = std::move(*v);
     }
     void path(const char* key, std::string& value) {
         if (head_.findKey(key))
-            if (std::optional<std::string> v = head_.valuePath())
-                value = std::move(*v);
+            if (std::optional<std::string> v = head_.valuePath()) value = std::move(*v);
     }
     bool has(const char* key) { return head_.findKey(key); }
     long integer() const { return head_.valueLong(); }
@@ -49,8 +44,7 @@ private:
 };
 
 ProfileStore& storeOf(ManagerSettings& s) {
-    if (!s.store)
-        s.store = std::make_shared<ProfileStore>();
+    if (!s.store) s.store = std::make_shared<ProfileStore>();
     return *s.store;
 }
 
@@ -61,12 +55,10 @@ ProfileStore& storeOf(ManagerSettings& s) {
 bool flushSettings(ManagerSettings& s) {
     ProfileStore& store = storeOf(s);
     const FlushResult result = store.flush(s.path);
-    if (result.ok)
-        return true;
+    if (result.ok) return true;
     if (!result.notOpen)
         logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeFlush(result));
-    if (result.changedOnDisk)
-        store.forget(s.path);
+    if (result.changedOnDisk) store.forget(s.path);
     return false;
 }
 
@@ -79,8 +71,7 @@ int inRangeOr(int value, int low, int high, int otherwise) {
 bool readManagerSettings(ManagerSettings& s, bool childMode) {
     s.childMode = childMode;
     DCirfile file(s.path);
-    if (file.errorState() != 0)
-        return false;
+    if (file.errorState() != 0) return false;
     DCirfile* head = buildChain(file, "Templates", "Configs", true);
     SettingsReader r(*head);
 
@@ -90,10 +81,8 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
         r.integer("SizeY", s.sizeY);
         r.integer("PosX", s.posX);
         r.integer("PosY", s.posY);
-        if (r.has("SizeX") && s.sizeX < 500)
-            s.sizeX = 500;
-        if (r.has("SizeY") && s.sizeY < 750)
-            s.sizeY = 750;
+        if (r.has("SizeX") && s.sizeX < 500) s.sizeX = 500;
+        if (r.has("SizeY") && s.sizeY < 750) s.sizeY = 750;
         s.posX = inRangeOr(s.posX, -1000, 3000, -1);
         s.posY = inRangeOr(s.posY, 1, 1000, -1);
     }
@@ -193,11 +182,9 @@ bool saveManagerSettings(ManagerSettings& s, const WindowPlacement& initial, con
     bool written = false;
     if (s.dirty) {
         written = writeManagerSettings(s);
-        if (written)
-            s.dirty = false;
+        if (written) s.dirty = false;
     }
-    if (loggingOn())
-        closeLog();
+    if (loggingOn()) closeLog();
     return written;
 }
 

@@ -15,8 +15,7 @@ namespace dudaz {
 class ProfileStore;
 
 /// The built-in path of the manager settings file.
-inline constexpr const char* defaultManagerSettingsPath =
-    "%tesselhome%/qlt/local/manager/local_dudaz.ini";
+inline constexpr const char* defaultManagerSettingsPath = "%tesselhome%/qlt/local/manager/local_dudaz.ini";
 
 /// A colour as red, green and blue, each 0..255.
 struct Colour {
@@ -85,8 +84,8 @@ struct ManagerSettings {
     std::string defaultAlias = "IDH_Dummy";
 
     // [Colors], indexed by ColourKey; the texts as read (any of the three forms).
-    std::array<std::string, 5> colours = {"rgb(96,96,96)", "rgb(96,96,96)", "rgb(96,96,96)",
-                                          "rgb(96,96,96)", "rgb(96,96,96)"};
+    std::array<std::string, 5> colours = {"rgb(96,96,96)", "rgb(96,96,96)", "rgb(96,96,96)", "rgb(96,96,96)",
+                                          "rgb(96,96,96)"};
 
     // [Logging]
     std::string logFileName = "_cmlog.txt";

@@ -31,8 +31,7 @@ std::vector<std::string> splitCommandWords(const std::string& command) {
             inWord = true;
         }
     }
-    if (inWord)
-        words.push_back(word);
+    if (inWord) words.push_back(word);
     return words;
 }
 
@@ -50,10 +49,8 @@ bool readReport(int fd, SpawnReport& report) {
     std::size_t done = 0;
     while (done < sizeof report) {
         const ssize_t n = ::read(fd, into + done, sizeof report - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -77,8 +74,7 @@ std::optional<int> startProgram(const std::vector<std::string>& argv) {
     // handed to init, which collects its status when it ends. The go-between
     // is waited for here, so no zombie is left behind at any time.
     int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
-        return std::nullopt;
+    if (::pipe2(channel, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t between = ::fork();
     if (between < 0) {
         const int error = errno;
@@ -97,10 +93,8 @@ std::optional<int> startProgram(const std::vector<std::string>& argv) {
         std::size_t done = 0;
         while (done < sizeof report) {
             const ssize_t n = ::write(channel[1], from + done, sizeof report - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
         ::_exit(0);

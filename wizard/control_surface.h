@@ -38,7 +38,7 @@ namespace dudaz {
 // A control: its identifier and, for the shared identifiers, its page.
 struct Ctl {
     int id = 0;
-    int page = -1;  // -1: the page is implied by the identifier
+    int page = -1;                                     // -1: the page is implied by the identifier
     constexpr Ctl(int identifier) : id(identifier) {}  // NOLINT: implicit on purpose
     constexpr Ctl(int identifier, int pageIndex) : id(identifier), page(pageIndex) {}
 };

@@ -122,11 +122,10 @@ struct ActionRadio {
     int action;
 };
 constexpr ActionRadio ActionRadios[] = {
-    {AddSectRadio, 1},   {AddVNSectRadio, 2}, {AddSetRadio, 3},     {EditSectRadio, 6},
-    {EditSetRadio, 7},   {DelSectRadio, 8},   {DelSetRadio, 9},     {RestSectRadio, 10},
-    {RestSetRadio, 11},  {RenSectRadio, 12},  {RenSetRadio, 13},    {MovSectRadio, 14},
-    {MovFSectRadio, 16}, {MovSetRadio, 15},   {MovFSetRadio, 17},   {CopySectRadio, 18},
-    {CopySetRadio, 19},  {MergeSectRadio, 20}, {MergeSetRadio, 21},
+    {AddSectRadio, 1},   {AddVNSectRadio, 2}, {AddSetRadio, 3},     {EditSectRadio, 6},  {EditSetRadio, 7},
+    {DelSectRadio, 8},   {DelSetRadio, 9},    {RestSectRadio, 10},  {RestSetRadio, 11},  {RenSectRadio, 12},
+    {RenSetRadio, 13},   {MovSectRadio, 14},  {MovFSectRadio, 16},  {MovSetRadio, 15},   {MovFSetRadio, 17},
+    {CopySectRadio, 18}, {CopySetRadio, 19},  {MergeSectRadio, 20}, {MergeSetRadio, 21},
 };
 
 // Page 3, Section.

@@ -6,16 +6,16 @@
 namespace dudaz {
 
 struct Options {
-    std::string start;       // -s  --start
-    std::string category;    // -c  --category
-    std::string matchSect;   // -msect --matchsect
-    std::string matchSet;    // -mset  --matchset
-    std::string action;      // -a  --action
-    std::string section;     // -sect --section
-    std::string setting;     // -set  --setting
-    std::string iniSource;   // -is --inisource
-    std::string iniDest;     // -id --inidest
-    std::string result;      // -r  --result (child mode when non-empty)
+    std::string start;      // -s  --start
+    std::string category;   // -c  --category
+    std::string matchSect;  // -msect --matchsect
+    std::string matchSet;   // -mset  --matchset
+    std::string action;     // -a  --action
+    std::string section;    // -sect --section
+    std::string setting;    // -set  --setting
+    std::string iniSource;  // -is --inisource
+    std::string iniDest;    // -id --inidest
+    std::string result;     // -r  --result (child mode when non-empty)
 
     bool childMode() const { return !result.empty(); }
 };

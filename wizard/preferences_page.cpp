@@ -22,8 +22,7 @@ constexpr ColourControls colourControls[] = {
 
 const ColourControls& controlsOf(ColourKey key) {
     for (const ColourControls& c : colourControls)
-        if (c.key == key)
-            return c;
+        if (c.key == key) return c;
     return colourControls[0];
 }
 
@@ -34,8 +33,7 @@ Colour toColour(Rgb c) { return Colour{c.r, c.g, c.b}; }
 
 std::optional<ColourKey> colourKeyOfPicker(int identifier) {
     for (const ColourControls& c : colourControls)
-        if (c.picker == identifier)
-            return c.key;
+        if (c.picker == identifier) return c.key;
     return std::nullopt;
 }
 
@@ -56,8 +54,7 @@ void initPreferencesPage(ControlSurface& surface, const ManagerSettings& setting
 
 void showHistoryPreferences(ControlSurface& surface, const ManagerSettings& settings) {
     surface.setChecked(id::HistoryCheck, settings.addIniHistory);
-    if (settings.userName)
-        surface.setText(id::UserNameInput, *settings.userName);
+    if (settings.userName) surface.setText(id::UserNameInput, *settings.userName);
 }
 
 bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey key, std::string& helpTopic) {
@@ -66,8 +63,7 @@ bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey 
     const Rgb picked = surface.colour(c.picker);
     const std::string before = colourText(settings.colour(key));
     const std::string after = colourText(toColour(picked));
-    if (before == after)
-        return false;
+    if (before == after) return false;
     surface.setForeground(c.sample, picked);
     settings.colours[static_cast<int>(key)] = after;
     writeColourSetting(settings, key);
@@ -88,8 +84,7 @@ void changeUserName(ControlSurface& surface, ManagerSettings& settings, std::str
     // The name is written into ini files (the settings file and every history
     // comment): a pasted line break must not start a line of its own there.
     for (char& ch : name)
-        if (ch == '\r' || ch == '\n')
-            ch = ' ';
+        if (ch == '\r' || ch == '\n') ch = ' ';
     if (name != settings.userName.value_or("")) {
         settings.userName = name;
         settings.dirty = true;

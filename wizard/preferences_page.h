@@ -30,8 +30,7 @@ void showHistoryPreferences(ControlSurface& surface, const ManagerSettings& sett
 /// is written to the settings file at once. The help topic becomes
 /// "IDH_ZTextColors" in every case.
 /// Returns true when the colour changed.
-bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey key,
-                  std::string& helpTopic);
+bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey key, std::string& helpTopic);
 
 /// The history check box was clicked: AddIniHistory follows it; a change
 /// marks the settings for saving on close. Help topic := "IDH_ZAnnotate".

@@ -19,11 +19,9 @@ constexpr const char* missingTemplateMessage = "Cannot find start template file.
 // Joins a folder and a file name with the folder's own separator ('/' when
 // it has none), without doubling one that is already there.
 std::string joinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty())
-        return name;
+    if (folder.empty()) return name;
     const char last = folder.back();
-    if (last == '/' || last == '\\')
-        return folder + name;
+    if (last == '/' || last == '\\') return folder + name;
     const bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
     return folder + (backslashes ? '\\' : '/') + name;
 }
@@ -49,8 +47,7 @@ char outputFromOptions(const std::string& startFile, char fallback) {
     // Read through the reader: a read never writes anything as a side effect.
     DCirfile file(startFile);
     std::string value;
-    if (file.findSection("Options") && file.findKey("Output"))
-        value = file.valueText().value_or("");
+    if (file.findSection("Options") && file.findKey("Output")) value = file.valueText().value_or("");
     file.close();
     const std::size_t first = value.find_first_not_of(" \t");
     return first == std::string::npos ? fallback : value[first];
@@ -59,9 +56,9 @@ char outputFromOptions(const std::string& startFile, char fallback) {
 }  // namespace
 
 void showStartFile(ControlSurface& surface, const std::string& text) {
-    for (int field : {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText,
-                      id::SectionStartFileText, id::SettingStartFileText, id::IniStartFileText,
-                      id::FinishStartFileText})
+    for (int field :
+         {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText, id::SectionStartFileText,
+          id::SettingStartFileText, id::IniStartFileText, id::FinishStartFileText})
         surface.setText(field, text);
 }
 
@@ -78,8 +75,7 @@ void fillTemplateChoice(ControlSurface& surface, const Catalogue& catalogue) {
 
 void selectProject(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
                    const Catalogue& catalogue, int index) {
-    if (index < 1 || index > projects.count())
-        return;
+    if (index < 1 || index > projects.count()) return;
     const long projectId = projects.ids[index - 1];
     auto valueOf = [projectId](const std::map<long, std::string>& values) {
         auto it = values.find(projectId);
@@ -99,16 +95,13 @@ void selectProject(ControlSurface& surface, StartFileState& start, const Project
         return;
     }
     start.startFile = joinPath(start.outputFolder, *fileName);
-    if (!fileExists(*start.startFile))
-        forgetStartFile(surface, start, missingProjectMessage);
+    if (!fileExists(*start.startFile)) forgetStartFile(surface, start, missingProjectMessage);
 }
 
 void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalogue& catalogue, int index) {
-    if (index < 1)
-        return;
+    if (index < 1) return;
     const std::optional<std::string> fileName = catalogue.startingTemplateFiles.getName(index);
-    if (!fileName)
-        return;
+    if (!fileName) return;
     start.sourceFolder = start.systemStartFolder;
     start.outputFolder = start.systemStartFolder;
     if (!plainFileName(*fileName)) {
@@ -126,8 +119,7 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
             logMessage(2, 1, "Cannot copy start template ", shipped, " to ", localCopy,
                        std::string(": ") + std::strerror(error));
     }
-    if (!fileExists(localCopy))
-        forgetStartFile(surface, start, missingTemplateMessage);
+    if (!fileExists(localCopy)) forgetStartFile(surface, start, missingTemplateMessage);
 }
 
 void chooseStartFile(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
@@ -152,8 +144,7 @@ void chooseStartFile(ControlSurface& surface, StartFileState& start, const Proje
         start.outputFolder = folder;
     }
 
-    if (start.startFile && !start.startFile->empty())
-        showStartFile(surface, *start.startFile);
+    if (start.startFile && !start.startFile->empty()) showStartFile(surface, *start.startFile);
 }
 
 char outputCodeOf(const std::string& startFile, const Catalogue& catalogue) {
@@ -167,10 +158,8 @@ char outputCodeOf(const std::string& startFile, const Catalogue& catalogue) {
             }
         }
     }
-    if (equalNoCase(name, "quilhtm.ini"))
-        return outputFromOptions(startFile, 'N');
-    if (equalNoCase(name, "quilrtf.ini"))
-        return outputFromOptions(startFile, 'W');
+    if (equalNoCase(name, "quilhtm.ini")) return outputFromOptions(startFile, 'N');
+    if (equalNoCase(name, "quilrtf.ini")) return outputFromOptions(startFile, 'W');
     return 0;
 }
 

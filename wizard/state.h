@@ -168,9 +168,9 @@ struct HelpTopics {
 
 // In-place editing of the Finish list.
 struct FinishEditing {
-    std::string editedLabel;   // the last label text the user typed
-    bool labelEditing = false; // a label is being edited in place
-    int editedRow = -1;        // the row whose editing was started last
+    std::string editedLabel;    // the last label text the user typed
+    bool labelEditing = false;  // a label is being edited in place
+    int editedRow = -1;         // the row whose editing was started last
 };
 
 }  // namespace dudaz

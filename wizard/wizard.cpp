@@ -158,8 +158,15 @@ CategoryPage Wizard::categoryPage() {
 }
 
 ActionPage Wizard::actionPage() {
-    return ActionPage{*surface_, state_,    topics_,    catalogue_, settings_, start_.startFile,
-                      categoryLoad_, childMode_, [this] {
+    return ActionPage{*surface_,
+                      state_,
+                      topics_,
+                      catalogue_,
+                      settings_,
+                      start_.startFile,
+                      categoryLoad_,
+                      childMode_,
+                      [this] {
                           SectionPage page = sectionPage();
                           applySection(page);
                       }};
@@ -182,7 +189,12 @@ SettingPage Wizard::settingPage() {
 }
 
 IniFilePage Wizard::iniFilePage() {
-    return IniFilePage{*surface_, state_, topics_, settings_, start_.startFile, categoryLoad_.get(),
+    return IniFilePage{*surface_,
+                       state_,
+                       topics_,
+                       settings_,
+                       start_.startFile,
+                       categoryLoad_.get(),
                        [this](FinishMode mode) { prepareFinishPage(*this, mode); }};
 }
 
@@ -202,8 +214,6 @@ bool Wizard::answerParent(const std::string& name) {
     return error == 0;
 }
 
-void Wizard::help(const std::string& topic) {
-    showHelp(topic, settings_, catalogue_, helpViewer_);
-}
+void Wizard::help(const std::string& topic) { showHelp(topic, settings_, catalogue_, helpViewer_); }
 
 }  // namespace dudaz

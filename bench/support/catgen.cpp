@@ -46,41 +46,48 @@ std::string writeCatalogue(const std::string& folder, const CatalogueShape& shap
     out << "[Categories]\r\nConfigs=1\r\nLanguages=2\r\nMacros=1\r\nParaCharFormats=1\r\n"
            "TableFormats=2\r\nSubformats=2\r\nPageFormats=1\r\nContentModels=1\r\n";
     out << "[SectionCats]\r\n";
-    for (int i = 0; i < shape.sections; i += 10) out << sectionName(i) << "=Configs Macros\r\n";
+    for (int i = 0; i < shape.sections; i += 10)
+        out << sectionName(i) << "=Configs Macros\r\n";
     out << "[SuffixCats]\r\n";
-    for (int i = 0; i < shape.suffixes; i += 3) out << suffixName(i) << "=Configs\r\n";
+    for (int i = 0; i < shape.suffixes; i += 3)
+        out << suffixName(i) << "=Configs\r\n";
     out << "[ValueCats]\r\nFormatName=ParaCharFormats\r\n";
 
     out << "[SectionHelp]\r\n";
     for (int i = 0; i < shape.sections; ++i)
-        out << letter(i) << sectionName(i) << (i % 97 == 5 ? "-" : "")
-            << "=Section " << i << "\r\n";
+        out << letter(i) << sectionName(i) << (i % 97 == 5 ? "-" : "") << "=Section " << i << "\r\n";
     out << "[SectionReplacements]\r\nOldSect=" << sectionName(0) << "\r\n";
 
     out << "[SettingValues]\r\n";
-    for (int t = 0; t < kTypeCount; ++t) out << kTypes[t] << "=Description of " << kTypes[t] << "\r\n";
+    for (int t = 0; t < kTypeCount; ++t)
+        out << kTypes[t] << "=Description of " << kTypes[t] << "\r\n";
     out << "[MacrosHelp]\r\nMacros=Macro section help\r\n";
     out << "[EnumHelp]\r\n";
-    for (int e = 0; e < shape.enums; e += 2) out << "Enum" << enumName(e) << "=Choice list " << e << "\r\n";
+    for (int e = 0; e < shape.enums; e += 2)
+        out << "Enum" << enumName(e) << "=Choice list " << e << "\r\n";
     out << "[FilePicker]\r\nPath=PB Ini files (*.ini)|*.ini\r\n";
 
     out << "[HelpAlias]\r\n";
-    for (int i = 0; i < shape.sections; ++i) out << "IDH_" << sectionName(i) << "=topic_s" << i << ".htm\r\n";
+    for (int i = 0; i < shape.sections; ++i)
+        out << "IDH_" << sectionName(i) << "=topic_s" << i << ".htm\r\n";
 
     out << "[SuffixHelp]\r\n";
     for (int i = 0; i < shape.suffixes; ++i)
         out << letter(i) << suffixName(i) << "=Help for suffix " << i << "\r\n";
     out << "[SuffixOutputs]\r\n";
-    for (int i = 0; i < shape.suffixes; i += 2) out << letter(i) << suffixName(i) << "=HR\r\n";
+    for (int i = 0; i < shape.suffixes; i += 2)
+        out << letter(i) << suffixName(i) << "=HR\r\n";
     out << "[VKSuffixes]\r\n";
-    for (int i = 1; i < shape.suffixes; i += 4) out << letter(i) << suffixName(i) << "=Name Text\r\n";
+    for (int i = 1; i < shape.suffixes; i += 4)
+        out << letter(i) << suffixName(i) << "=Name Text\r\n";
     out << "[VKSections]\r\n";
     for (int i = 0; i < shape.vkSections; ++i) {
         const int s = (i * 7) % shape.sections;
         out << letter(s) << sectionName(s) << "=Name E:" << enumName(i % shape.enums) << "\r\n";
     }
     out << "[SectionOutputs]\r\n";
-    for (int i = 0; i < shape.sections; i += 5) out << sectionName(i) << "=HR\r\n";
+    for (int i = 0; i < shape.sections; i += 5)
+        out << sectionName(i) << "=HR\r\n";
     out << "[Scopes]\r\nhtml_start=Project\r\n";
 
     // Fixed-key sets of the sections, with help and (for some) outputs.
@@ -102,20 +109,24 @@ std::string writeCatalogue(const std::string& folder, const CatalogueShape& shap
             out << "Key" << k << "=Help " << i << "." << k << "\r\n";
         if (i % 4 == 0) {
             out << "[" << set << "Outputs]\r\n";
-            for (int k = 0; k < shape.settingsPerSection; k += 2) out << "Key" << k << "=H\r\n";
+            for (int k = 0; k < shape.settingsPerSection; k += 2)
+                out << "Key" << k << "=H\r\n";
         }
     }
     // Sets of the suffixes.
     for (int i = 0; i < shape.suffixes; ++i) {
         out << "[" << letter(i) << suffixName(i) << "Set]\r\n";
-        for (int k = 0; k < 4; ++k) out << "SKey" << k << "=" << kTypes[k % kTypeCount] << "\r\n";
+        for (int k = 0; k < 4; ++k)
+            out << "SKey" << k << "=" << kTypes[k % kTypeCount] << "\r\n";
         out << "[" << letter(i) << suffixName(i) << "Help]\r\n";
-        for (int k = 0; k < 4; ++k) out << "SKey" << k << "=Suffix key help " << k << "\r\n";
+        for (int k = 0; k < 4; ++k)
+            out << "SKey" << k << "=Suffix key help " << k << "\r\n";
     }
     // Enumerations.
     for (int e = 0; e < shape.enums; ++e) {
         out << "[Enum" << enumName(e) << "]\r\n";
-        for (int v = 0; v < shape.valuesPerEnum; ++v) out << "Value" << v << "=Meaning of value " << v << "\r\n";
+        for (int v = 0; v < shape.valuesPerEnum; ++v)
+            out << "Value" << v << "=Meaning of value " << v << "\r\n";
     }
     out.flush();
     return out ? path : std::string();

@@ -11,8 +11,8 @@ struct CatalogueShape {
     int settingsPerSection = 12;  // fixed keys in each section's set
     int enums = 400;              // distinct enumeration sections
     int valuesPerEnum = 6;
-    int suffixes = 90;            // [SuffixHelp] keys
-    int vkSections = 200;         // [VKSections] keys
+    int suffixes = 90;     // [SuffixHelp] keys
+    int vkSections = 200;  // [VKSections] keys
 };
 
 /// A shape scaled by a factor (sections, enums, suffixes, vkSections).

@@ -73,7 +73,8 @@ TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
         if (item != tree->GetRootItem()) items.push_back(item);
         std::vector<wxTreeItemId> children;
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
             children.push_back(c);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }

@@ -28,7 +28,8 @@ using app::CommandLine;
 CommandLine parse(std::vector<std::string> args, Options& options) {
     args.insert(args.begin(), "dudaz");
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     return app::parseCommandLine(static_cast<int>(args.size()), argv.data(), options);
 }
@@ -79,11 +80,11 @@ TEST(CommandLine, EachOptionStoresItsValueInShortAndLongForm) {
 
 TEST(CommandLine, AllOptionsTogetherAndChildMode) {
     Options options;
-    ASSERT_EQ(parse({"-s", "a.ini", "-c", "Tables", "-msect", "T*", "-mset", "W*", "-a", "EditSet",
-                     "-sect", "Tables", "-set", "Width", "-is", "x.ini", "-id", "y.ini", "-r",
-                     "res.txt"},
-                    options),
-              CommandLine::Run);
+    ASSERT_EQ(
+        parse({"-s",    "a.ini",  "-c",   "Tables", "-msect", "T*",    "-mset", "W*",    "-a", "EditSet",
+               "-sect", "Tables", "-set", "Width",  "-is",    "x.ini", "-id",   "y.ini", "-r", "res.txt"},
+              options),
+        CommandLine::Run);
     EXPECT_EQ(options.start, "a.ini");
     EXPECT_EQ(options.category, "Tables");
     EXPECT_EQ(options.matchSect, "T*");
@@ -146,7 +147,8 @@ ProcessRun runWithoutDisplay(const std::vector<std::string>& args) {
     std::vector<std::string> argStore{DUDAZ_PROGRAM};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : argStore) argv.push_back(a.data());
+    for (std::string& a : argStore)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e)
@@ -225,7 +227,8 @@ TEST(InstallationRoot, ComesFromTheProgramsPlaceInTheTree) {
         {"/opt/quillet/Common/bin/dudaz", ""},
         {"common/bin/dudaz", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::installationRootOf(c.program), c.root) << c.program;
+    for (const auto& c : cases)
+        EXPECT_EQ(app::installationRootOf(c.program), c.root) << c.program;
 }
 
 TEST(InstallationRoot, ASetValueIsKept) {

@@ -29,8 +29,20 @@ namespace {
 using app::ConfigMgr;
 
 enum class Kind {
-    Label, ReadOnly, Input, Text, MultiInput, MultiReadOnly, Radio, Choice, Button, Check,
-    List, Tree, Dir, Picker
+    Label,
+    ReadOnly,
+    Input,
+    Text,
+    MultiInput,
+    MultiReadOnly,
+    Radio,
+    Choice,
+    Button,
+    Check,
+    List,
+    Tree,
+    Dir,
+    Picker
 };
 enum : unsigned { Hidden = 1, Disabled = 2, Checked = 4, GroupStart = 8 };
 
@@ -47,19 +59,22 @@ constexpr const char* kNoCategory = "Category not selected yet.";
 
 // Summary rows repeat on pages 1 to 6.
 std::vector<Expect> summaryRows() {
-    struct Row { int page, startL, startT, catL, catT, actL, actT; const char* action;
-                 int sectL, sectT, sPurL, sPurT, setL, setT, tPurL, tPurT; };
+    struct Row {
+        int page, startL, startT, catL, catT, actL, actT;
+        const char* action;
+        int sectL, sectT, sPurL, sPurT, setL, setT, tPurL, tPurT;
+    };
     const Row rows[] = {
         {page::Category, 10075, 10076, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0},
         {page::Action, 10169, 10170, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0},
-        {page::Section, 10077, 10078, 10180, 10181, 10193, 10194, "Section action not selected yet",
-         0, 0, 0, 0, 0, 0, 0, 0},
-        {page::Setting, 10079, 10080, 10182, 10183, 10159, 10160, "Setting action not selected yet",
-         10037, 10036, 10122, 10123, 0, 0, 0, 0},
-        {page::IniFile, 10081, 10082, 10195, 10196, 10163, 10164, "File action not selected yet",
-         10044, 10045, 10120, 10121, 10038, 10039, 10117, 10118},
-        {page::Finish, 10088, 10089, 10197, 10198, 10165, 10166, "Action not selected yet",
-         10090, 10091, 10034, 10119, 10092, 10093, 10114, 10113},
+        {page::Section, 10077, 10078, 10180, 10181, 10193, 10194, "Section action not selected yet", 0, 0, 0,
+         0, 0, 0, 0, 0},
+        {page::Setting, 10079, 10080, 10182, 10183, 10159, 10160, "Setting action not selected yet", 10037,
+         10036, 10122, 10123, 0, 0, 0, 0},
+        {page::IniFile, 10081, 10082, 10195, 10196, 10163, 10164, "File action not selected yet", 10044,
+         10045, 10120, 10121, 10038, 10039, 10117, 10118},
+        {page::Finish, 10088, 10089, 10197, 10198, 10165, 10166, "Action not selected yet", 10090, 10091,
+         10034, 10119, 10092, 10093, 10114, 10113},
     };
     std::vector<Expect> out;
     for (const Row& r : rows) {
@@ -201,7 +216,8 @@ const std::vector<Expect> kControls = {
     {page::Finish, 10178, Kind::Button, "Select value"},
     {page::Finish, 10115, Kind::MultiReadOnly, "Help for current value"},
     {page::Finish, 10094, Kind::Label, "Select new value for this setting to change in selected .ini:"},
-    {page::Finish, 10177, Kind::Label, "Select new name for this setting to change in selected .ini:", Hidden},
+    {page::Finish, 10177, Kind::Label,
+     "Select new name for this setting to change in selected .ini:", Hidden},
     {page::Finish, 10108, Kind::Label, "Review content before deletion:", Hidden},
     {page::Finish, 10107, Kind::Label, "Move selected item up or down to desired position:", Hidden},
     {page::Finish, 10095, Kind::List, ""},
@@ -252,24 +268,50 @@ std::string kindCheck(wxWindow* w, Kind kind) {
     };
     bool ok = false;
     switch (kind) {
-        case Kind::Label: ok = dynamic_cast<wxStaticText*>(w) != nullptr; break;
-        case Kind::ReadOnly: ok = styled(wxTE_READONLY, wxTE_MULTILINE); break;
-        case Kind::Input: ok = styled(wxTE_PROCESS_ENTER, wxTE_READONLY | wxTE_MULTILINE); break;
-        case Kind::Text: ok = styled(0, wxTE_PROCESS_ENTER | wxTE_READONLY | wxTE_MULTILINE); break;
-        case Kind::MultiInput: ok = styled(wxTE_MULTILINE | wxTE_PROCESS_ENTER, wxTE_READONLY); break;
-        case Kind::MultiReadOnly: ok = styled(wxTE_MULTILINE | wxTE_READONLY, 0); break;
-        case Kind::Radio: ok = dynamic_cast<wxRadioButton*>(w) != nullptr; break;
-        case Kind::Choice: ok = dynamic_cast<wxChoice*>(w) != nullptr; break;
-        case Kind::Button: ok = dynamic_cast<wxButton*>(w) != nullptr; break;
-        case Kind::Check: ok = dynamic_cast<wxCheckBox*>(w) != nullptr; break;
-        case Kind::List: {
-            auto* list = dynamic_cast<wxListCtrl*>(w);
-            ok = list && list->HasFlag(wxLC_REPORT) && list->HasFlag(wxLC_SINGLE_SEL);
-            break;
-        }
-        case Kind::Tree: ok = dynamic_cast<wxTreeCtrl*>(w) != nullptr; break;
-        case Kind::Dir: ok = dynamic_cast<wxGenericDirCtrl*>(w) != nullptr; break;
-        case Kind::Picker: ok = dynamic_cast<wxColourPickerCtrl*>(w) != nullptr; break;
+    case Kind::Label:
+        ok = dynamic_cast<wxStaticText*>(w) != nullptr;
+        break;
+    case Kind::ReadOnly:
+        ok = styled(wxTE_READONLY, wxTE_MULTILINE);
+        break;
+    case Kind::Input:
+        ok = styled(wxTE_PROCESS_ENTER, wxTE_READONLY | wxTE_MULTILINE);
+        break;
+    case Kind::Text:
+        ok = styled(0, wxTE_PROCESS_ENTER | wxTE_READONLY | wxTE_MULTILINE);
+        break;
+    case Kind::MultiInput:
+        ok = styled(wxTE_MULTILINE | wxTE_PROCESS_ENTER, wxTE_READONLY);
+        break;
+    case Kind::MultiReadOnly:
+        ok = styled(wxTE_MULTILINE | wxTE_READONLY, 0);
+        break;
+    case Kind::Radio:
+        ok = dynamic_cast<wxRadioButton*>(w) != nullptr;
+        break;
+    case Kind::Choice:
+        ok = dynamic_cast<wxChoice*>(w) != nullptr;
+        break;
+    case Kind::Button:
+        ok = dynamic_cast<wxButton*>(w) != nullptr;
+        break;
+    case Kind::Check:
+        ok = dynamic_cast<wxCheckBox*>(w) != nullptr;
+        break;
+    case Kind::List: {
+        auto* list = dynamic_cast<wxListCtrl*>(w);
+        ok = list && list->HasFlag(wxLC_REPORT) && list->HasFlag(wxLC_SINGLE_SEL);
+        break;
+    }
+    case Kind::Tree:
+        ok = dynamic_cast<wxTreeCtrl*>(w) != nullptr;
+        break;
+    case Kind::Dir:
+        ok = dynamic_cast<wxGenericDirCtrl*>(w) != nullptr;
+        break;
+    case Kind::Picker:
+        ok = dynamic_cast<wxColourPickerCtrl*>(w) != nullptr;
+        break;
     }
     return ok ? std::string() : "wrong kind of control";
 }
@@ -294,7 +336,10 @@ protected:
 TEST_F(DialogControls, NotebookHoldsTheEightPagesInOrder) {
     wxBookCtrlBase* book = dialog_->GetBookCtrl();
     ASSERT_NE(book, nullptr);
-    const struct { const char* title; int panel; } pages[] = {
+    const struct {
+        const char* title;
+        int panel;
+    } pages[] = {
         {"Start", 10001},   {"Category", 10068},  {"Action", 10168}, {"Section", 10008},
         {"Setting", 10011}, {".ini File", 10014}, {"Finish", 10087}, {"Preferences", 10040},
     };
@@ -345,8 +390,10 @@ TEST_F(DialogControls, EveryControlHasItsKindTextAndInitialState) {
 }
 
 TEST_F(DialogControls, FixedSizesAndTheNoteFont) {
-    const struct { int page, id, width, height; } sizes[] = {
-        {page::Category, id::TypeChoice, 150, -1}, {page::Category, id::CategoryTree, 300, 250},
+    const struct {
+        int page, id, width, height;
+    } sizes[] = {
+        {page::Category, id::TypeChoice, 150, -1},  {page::Category, id::CategoryTree, 300, 250},
         {page::Section, id::SectionList, 100, 300}, {page::Setting, id::SettingList, 100, 240},
         {page::IniFile, id::IniList, 300, 260},     {page::Finish, id::FinishList, 300, 200},
         {page::Finish, id::ValueHelpText, -1, 50},  {page::Start, id::DirCtrl, 100, 100},
@@ -407,7 +454,8 @@ TEST_F(DialogControls, ActionPageHasNineteenButtonsInOneGroupNoneChecked) {
     EXPECT_FALSE(s.isChecked(id::MovFSetRadio));
     EXPECT_TRUE(s.isChecked(id::EditSetRadio));
     s.setChecked(id::EditSetRadio, false);
-    for (wxRadioButton* radio : radios) EXPECT_FALSE(radio->GetValue()) << radio->GetLabel();
+    for (wxRadioButton* radio : radios)
+        EXPECT_FALSE(radio->GetValue()) << radio->GetLabel();
 }
 
 TEST_F(DialogControls, InitialisationSetsThePageStatesAndListColumns) {
@@ -421,7 +469,10 @@ TEST_F(DialogControls, InitialisationSetsThePageStatesAndListColumns) {
     EXPECT_TRUE(s.isEnabled(id::TypeChoice));
     EXPECT_FALSE(s.isEnabled(id::CategoryTree));
 
-    const struct { int page, id; std::vector<std::string> headings; } lists[] = {
+    const struct {
+        int page, id;
+        std::vector<std::string> headings;
+    } lists[] = {
         {page::Section, id::SectionList, {"Name", "Purpose"}},
         {page::Setting, id::SettingList, {"Name", "Value", "Purpose"}},
         {page::IniFile, id::IniList, {"Scope", "Ini Name", "Value"}},

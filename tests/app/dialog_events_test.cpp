@@ -146,12 +146,18 @@ std::vector<UiEvent> runListScript(ControlSurface& s, const std::vector<ListStep
     s.listClear(list);
     for (const ListStep& step : steps) {
         switch (step.op) {
-            case ListStep::Select: s.listSelectRow(list, step.row); break;
-            case ListStep::Deselect: s.listDeselect(list); break;
-            case ListStep::Clear: s.listClear(list); break;
-            case ListStep::Append:
-                s.listAppendRow(list, {"Row" + std::to_string(s.listRowCount(list)), "purpose"});
-                break;
+        case ListStep::Select:
+            s.listSelectRow(list, step.row);
+            break;
+        case ListStep::Deselect:
+            s.listDeselect(list);
+            break;
+        case ListStep::Clear:
+            s.listClear(list);
+            break;
+        case ListStep::Append:
+            s.listAppendRow(list, {"Row" + std::to_string(s.listRowCount(list)), "purpose"});
+            break;
         }
     }
     return seen;
@@ -161,16 +167,14 @@ TEST_F(DialogAtWork, RealAndFakeSurfacesAgreeOnProgrammaticListSelection) {
     ConfigMgr& d = open();
     using S = ListStep;
     const std::vector<ListStep> steps = {
-        {S::Append}, {S::Append}, {S::Append},
-        {S::Select, 1},  // an event
-        {S::Select, 1},  // already selected: none
-        {S::Select, 0},  // an event for the new row only
-        {S::Deselect},   // none
-        {S::Select, 0},  // selected again: an event
-        {S::Select, 7},  // out of range: ignored
-        {S::Select, -1}, // ignored
-        {S::Clear}, {S::Append},
-        {S::Select, 0},  // a fresh list: an event
+        {S::Append},     {S::Append}, {S::Append},    {S::Select, 1},  // an event
+        {S::Select, 1},                                                // already selected: none
+        {S::Select, 0},                                                // an event for the new row only
+        {S::Deselect},                                                 // none
+        {S::Select, 0},                                                // selected again: an event
+        {S::Select, 7},                                                // out of range: ignored
+        {S::Select, -1},                                               // ignored
+        {S::Clear},      {S::Append}, {S::Select, 0},                  // a fresh list: an event
     };
 
     ControlSurface& real = d.surface();
@@ -304,8 +308,8 @@ TEST_F(DialogAtWork, ScreenshotOfEveryPage) {
     // Every page open, or the pointer resting over the dialog would turn the
     // notebook back to the Start page.
     WizardState& state = d.wizard().state();
-    state.categoryOpen = state.actionOpen = state.sectionOpen = state.settingOpen =
-        state.iniFileOpen = state.finishOpen = true;
+    state.categoryOpen = state.actionOpen = state.sectionOpen = state.settingOpen = state.iniFileOpen =
+        state.finishOpen = true;
     d.Move(0, 0);
     d.Show();
     pump(20);
@@ -317,7 +321,8 @@ TEST_F(DialogAtWork, ScreenshotOfEveryPage) {
     for (int shot = 0; shot < shots; ++shot) {
         const int p = shot < page::Count ? shot : page::Finish;
         if (shot == page::Count) {
-            for (wxWindow* child : d.GetBookCtrl()->GetPage(p)->GetChildren()) child->Show();
+            for (wxWindow* child : d.GetBookCtrl()->GetPage(p)->GetChildren())
+                child->Show();
             d.GetBookCtrl()->GetPage(p)->Layout();
         }
         d.GetBookCtrl()->ChangeSelection(p);
@@ -332,9 +337,8 @@ TEST_F(DialogAtWork, ScreenshotOfEveryPage) {
             EXPECT_LE(panel->GetSizer()->GetMinSize().y, panel->GetClientSize().y) << "page " << p;
             EXPECT_LE(panel->GetSizer()->GetMinSize().x, panel->GetClientSize().x) << "page " << p;
         }
-        const std::string file = dir + "/page-" + (shot < page::Count ? std::to_string(p)
-                                                                       : std::string("6-all")) +
-                                 ".png";
+        const std::string file =
+            dir + "/page-" + (shot < page::Count ? std::to_string(p) : std::string("6-all")) + ".png";
         if (wxFileName::FileExists(file)) wxRemoveFile(file);
         // An argument vector: no shell is involved. The window is found by its title.
         const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager",

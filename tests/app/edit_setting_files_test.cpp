@@ -99,8 +99,9 @@ TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
     // What the list must show: the same table the edit layer computes.
     const CategoryLoad* load = dialog_->wizard().categoryLoad();
     ASSERT_NE(load, nullptr);
-    const ItemValues values = itemValuesAcrossChain(*load, {st.currentSection, st.currentSetting, false, false},
-                                                    dialog_->wizard().start().startFile.value_or(""), st.settingInfo);
+    const ItemValues values =
+        itemValuesAcrossChain(*load, {st.currentSection, st.currentSetting, false, false},
+                              dialog_->wizard().start().startFile.value_or(""), st.settingInfo);
     const int files = static_cast<int>(load->categoryFiles().size());
     ASSERT_GT(files, 1);
     ASSERT_EQ(s.listRowCount(id::IniList), files + 1);
@@ -109,8 +110,8 @@ TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
     EXPECT_EQ(s.listCellText(id::IniList, 0, 2), values.internalDefault.value_or(""));
     for (int row = 1; row <= files; ++row) {
         const FileValue& f = values.files[files - row];
-        std::cout << s.listCellText(id::IniList, row, 0) << " | " << s.listCellText(id::IniList, row, 1) << " | "
-                  << s.listCellText(id::IniList, row, 2) << "\n";
+        std::cout << s.listCellText(id::IniList, row, 0) << " | " << s.listCellText(id::IniList, row, 1)
+                  << " | " << s.listCellText(id::IniList, row, 2) << "\n";
         EXPECT_EQ(s.listCellText(id::IniList, row, 1), f.iniName) << row;
         EXPECT_EQ(s.listCellText(id::IniList, row, 0), f.scope) << row;
         EXPECT_EQ(s.listCellText(id::IniList, row, 2), f.value) << row;
@@ -130,8 +131,8 @@ TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
         dialog_->Update();
         pump(10);
         const std::string file = shots + "/inifile-editset.png";
-        const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager", file.c_str(),
-                                    nullptr};
+        const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager",
+                                    file.c_str(), nullptr};
         EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
     }
 }

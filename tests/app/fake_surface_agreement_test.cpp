@@ -45,7 +45,8 @@ protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         // The same small installation for both: the settings file only.
-        tree_.write("qlt/local/manager/local_dudaz.ini", "; settings\n[Logging]\nUseLog=No\n", LineEnds::CrLf);
+        tree_.write("qlt/local/manager/local_dudaz.ini", "; settings\n[Logging]\nUseLog=No\n",
+                    LineEnds::CrLf);
         useAsInstallation(tree_);
         dialog_ = new ConfigMgr(Options{}, realCatalogue_);
         fakeWizard_.construct(Options{});

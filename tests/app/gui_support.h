@@ -36,8 +36,8 @@ public:
         // No message boxes in tests: they would wait for a click forever.
         // Log lines go to stderr; a failed wx assertion fails the test.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                              const wxString& cond, const wxString& msg) {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
             ADD_FAILURE_AT(file.utf8_string().c_str(), line)
                 << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << ": "
                 << msg.utf8_string();
@@ -52,13 +52,12 @@ private:
     static inline bool started_ = false;
 };
 
-inline ::testing::Environment* const wxEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+inline ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
-#define REQUIRE_DISPLAY()                                                          \
-    do {                                                                           \
-        if (!::dudaz::testing::WxEnvironment::started())                           \
-            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test.sh)";    \
+#define REQUIRE_DISPLAY()                                                       \
+    do {                                                                        \
+        if (!::dudaz::testing::WxEnvironment::started())                        \
+            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test.sh)"; \
     } while (0)
 
 // Lets the toolkit handle what is pending (painting, sizing, idle events).

@@ -15,21 +15,16 @@ using namespace dudaz;
 
 namespace {
 
-std::string read(const fs::path& path)
-{
+std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void write(const fs::path& path, std::string_view text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::size_t entries(const fs::path& dir)
-{
+std::size_t entries(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
@@ -40,14 +35,12 @@ struct NewPathCase {
 
 class NewFilePath : public ::testing::TestWithParam<NewPathCase> {};
 
-TEST_P(NewFilePath, ReplacesTheExtensionOfTheFileName)
-{
+TEST_P(NewFilePath, ReplacesTheExtensionOfTheFileName) {
     EXPECT_EQ(newFilePath(GetParam().path), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NewFilePath,
-                         ::testing::Values(NewPathCase{"/a/b.ini", "/a/b.new"},
-                                           NewPathCase{"b.INI", "b.new"},
+                         ::testing::Values(NewPathCase{"/a/b.ini", "/a/b.new"}, NewPathCase{"b.INI", "b.new"},
                                            NewPathCase{"/a/b.c.ini", "/a/b.c.new"},
                                            NewPathCase{"/a.d/noext", "/a.d/noext.new"},
                                            NewPathCase{"C:\\x.y\\file", "C:\\x.y\\file.new"},
@@ -55,16 +48,14 @@ INSTANTIATE_TEST_SUITE_P(Table, NewFilePath,
 
 class AtomicReplace : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "atomic-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         target_ = (dir_ / "f.ini").string();
         newPath_ = (dir_ / "f.new").string();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -73,8 +64,7 @@ protected:
     std::string newPath_;
 };
 
-TEST_F(AtomicReplace, WritesThenReplacesWithTheTargetsPermissions)
-{
+TEST_F(AtomicReplace, WritesThenReplacesWithTheTargetsPermissions) {
     write(target_, "old");
     ::chmod(target_.c_str(), 0604);
     ASSERT_EQ(writeNewFile(newPath_, "new bytes", target_), 0);
@@ -89,8 +79,7 @@ TEST_F(AtomicReplace, WritesThenReplacesWithTheTargetsPermissions)
     EXPECT_EQ(entries(dir_), 1u);
 }
 
-TEST_F(AtomicReplace, FailedWriteLeavesExistingNewFileAndNoTemporary)
-{
+TEST_F(AtomicReplace, FailedWriteLeavesExistingNewFileAndNoTemporary) {
     write(newPath_, "complete older changes");
     struct Case {
         const char* what;
@@ -99,9 +88,30 @@ TEST_F(AtomicReplace, FailedWriteLeavesExistingNewFileAndNoTemporary)
     };
     const Case cases[] = {
         {"short write", {[](int, const void*, std::size_t) -> ssize_t { return 0; }, {}, {}}, ENOSPC},
-        {"write error", {[](int, const void*, std::size_t) -> ssize_t { errno = EIO; return -1; }, {}, {}}, EIO},
-        {"fsync error", {{}, [](int) { errno = EDQUOT; return -1; }, {}}, EDQUOT},
-        {"rename error", {{}, {}, [](const char*, const char*) { errno = EXDEV; return -1; }}, EXDEV},
+        {"write error",
+         {[](int, const void*, std::size_t) -> ssize_t {
+              errno = EIO;
+              return -1;
+          },
+          {},
+          {}},
+         EIO},
+        {"fsync error",
+         {{},
+          [](int) {
+              errno = EDQUOT;
+              return -1;
+          },
+          {}},
+         EDQUOT},
+        {"rename error",
+         {{},
+          {},
+          [](const char*, const char*) {
+              errno = EXDEV;
+              return -1;
+          }},
+         EXDEV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,14 +122,23 @@ TEST_F(AtomicReplace, FailedWriteLeavesExistingNewFileAndNoTemporary)
     }
 }
 
-TEST_F(AtomicReplace, SeamsNestAndRestore)
-{
+TEST_F(AtomicReplace, SeamsNestAndRestore) {
     int outer = 0;
     int inner = 0;
     {
-        ScopedFileSystemCalls a({{}, [&](int fd) { ++outer; return ::fsync(fd); }, {}});
+        ScopedFileSystemCalls a({{},
+                                 [&](int fd) {
+                                     ++outer;
+                                     return ::fsync(fd);
+                                 },
+                                 {}});
         {
-            ScopedFileSystemCalls b({{}, [&](int fd) { ++inner; return ::fsync(fd); }, {}});
+            ScopedFileSystemCalls b({{},
+                                     [&](int fd) {
+                                         ++inner;
+                                         return ::fsync(fd);
+                                     },
+                                     {}});
             ASSERT_EQ(writeNewFile(newPath_, "1"), 0);
         }
         ASSERT_EQ(writeNewFile(newPath_, "2"), 0);
@@ -130,12 +149,14 @@ TEST_F(AtomicReplace, SeamsNestAndRestore)
     EXPECT_EQ(read(newPath_), "3");
 }
 
-TEST_F(AtomicReplace, FailedReplacementLeavesBothFiles)
-{
+TEST_F(AtomicReplace, FailedReplacementLeavesBothFiles) {
     write(target_, "old");
     write(newPath_, "new");
     {
-        ScopedFileSystemCalls busy({{}, {}, [](const char*, const char*) { errno = EBUSY; return -1; }});
+        ScopedFileSystemCalls busy({{}, {}, [](const char*, const char*) {
+                                        errno = EBUSY;
+                                        return -1;
+                                    }});
         EXPECT_EQ(replaceWithNew(target_, newPath_), EBUSY);
     }
     EXPECT_EQ(read(target_), "old");
@@ -150,8 +171,7 @@ TEST_F(AtomicReplace, FailedReplacementLeavesBothFiles)
     EXPECT_EQ(replaceWithNew((dir_ / "g.ini").string(), (dir_ / "g.new").string()), ENOENT);
 }
 
-TEST_F(AtomicReplace, LinkChainsLeadToTheFileReplaced)
-{
+TEST_F(AtomicReplace, LinkChainsLeadToTheFileReplaced) {
     const auto real = dir_ / "sub" / "real.ini";
     fs::create_directory(dir_ / "sub");
     write(real, "old");
@@ -164,10 +184,9 @@ TEST_F(AtomicReplace, LinkChainsLeadToTheFileReplaced)
     EXPECT_EQ(read(real), "new");
 }
 
-TEST_F(AtomicReplace, MissingFolderReported)
-{
+TEST_F(AtomicReplace, MissingFolderReported) {
     EXPECT_EQ(writeNewFile((dir_ / "none" / "f.new").string(), "x"), ENOENT);
     EXPECT_EQ(writeNewFile("", "x"), ENOENT);
 }
 
-} // namespace
+}  // namespace

@@ -21,8 +21,8 @@
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::readFile;
+using testing::TempTree;
 
 TEST(DCfile, OpensWithEnvironmentReferencesAndSplitsThePath) {
     TempTree dir;
@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                            return r.errorState() == 1 && !r.loaded();
                        }},
         NotRegularCase{"DCpfile", [](const std::string& p) { return DCpfile(p).errorState() == 1; }},
-        NotRegularCase{"readSetting", [](const std::string& p) { return !readSetting("S", "K", "", p).has_value(); }}),
+        NotRegularCase{"readSetting",
+                       [](const std::string& p) { return !readSetting("S", "K", "", p).has_value(); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(OpenRegularFile, WritingRefusesAPipeButTakesADevice) {

@@ -20,8 +20,8 @@ using namespace std::string_literals;
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::readFile;
+using testing::TempTree;
 
 // Every fixture begins with a line of its own: the first line of a file is
 // never a head or a key.
@@ -57,7 +57,8 @@ protected:
 
 std::vector<std::pair<std::string, std::string>> allKeys(DCirfile& r) {
     std::vector<std::pair<std::string, std::string>> keys;
-    while (r.nextKey()) keys.emplace_back(r.keyText().value_or("<none>"), r.valueText().value_or("<null>"));
+    while (r.nextKey())
+        keys.emplace_back(r.keyText().value_or("<none>"), r.valueText().value_or("<null>"));
     return keys;
 }
 
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"K=false", "false", 0, false}, ValueCase{"K=on", "on", 0, false},
                       ValueCase{"K=", std::nullopt, 0, false}, ValueCase{"K = 7 ", "7 ", 7, false},
                       ValueCase{"K=   -42x", "  -42x", -42, false}, ValueCase{"K=+5", "+5", 5, false},
-                      ValueCase{"K=\t\t3", "\t3", 3, false}, ValueCase{"K=99999999999", "99999999999", 2147483647, false},
+                      ValueCase{"K=\t\t3", "\t3", 3, false},
+                      ValueCase{"K=99999999999", "99999999999", 2147483647, false},
                       ValueCase{"K=-99999999999", "-99999999999", -2147483647 - 1, false},
                       ValueCase{"K", std::nullopt, 0, false}));
 
@@ -180,7 +182,8 @@ TEST_F(Reader, WordsOfTheValue) {
     EXPECT_EQ(r->valueWords(), (std::vector<std::string>{"a", "b", "c", "d"}));
     ASSERT_TRUE(r->firstWord());
     std::vector<std::string> words;
-    while (std::optional<std::string> w = r->nextWord()) words.push_back(*w);
+    while (std::optional<std::string> w = r->nextWord())
+        words.push_back(*w);
     EXPECT_EQ(words, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(r->nextWord(), std::nullopt);  // the iteration is over
     ASSERT_TRUE(r->findKey("Empty"));
@@ -317,9 +320,7 @@ TEST_F(Reader, AFileTooLargeForTheMemoryAtHandIsRefused) {
     // 1.5 GB that take no room on disk, read under a limit of 256 MB more
     // address space than the test already has: refused, not fatal.
     const std::string path = dir.path("huge.ini");
-    {
-        std::ofstream out(path, std::ios::binary);
-    }
+    { std::ofstream out(path, std::ios::binary); }
     std::filesystem::resize_file(path, 1536ull << 20);
     auto readUnderLimit = [&path] {
         long pages = 0;
@@ -372,7 +373,8 @@ TEST_F(Reader, SectionNamesListsEveryHeadInFileOrder) {
     std::unique_ptr<DCnamelist> names = r->sectionNames();
     ASSERT_TRUE(names);
     std::vector<std::pair<std::string, int>> got;
-    for (const auto* e = names->first(); e; e = e->next()) got.emplace_back(*e->name, e->number);
+    for (const auto* e = names->first(); e; e = e->next())
+        got.emplace_back(*e->name, e->number);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"One", 1}, {"two", 2}, {"One", 3}, {"", 4}}));
     EXPECT_EQ(open("x\nK=1\n")->sectionNames(), nullptr);
     EXPECT_EQ(open("[OnlyFirstLine]\n")->sectionNames(), nullptr);
@@ -393,7 +395,8 @@ TEST_F(Reader, KeyMatchesStaysOnItsLine) {
 
 TEST_F(Reader, KeyMatchesWithManyStarsEnds) {
     std::string line;
-    for (int i = 0; i < 20000; ++i) line += "a*";
+    for (int i = 0; i < 20000; ++i)
+        line += "a*";
     line += "b=1";
     EXPECT_FALSE(DCirfile::keyMatches(line, std::string(200, 'a')));
     EXPECT_TRUE(DCirfile::keyMatches(line, std::string(40000, 'a') + "b"));
@@ -404,9 +407,11 @@ TEST_F(Reader, KeyMatchesWithManyStarsEnds) {
 TEST_F(Reader, SurvivesAwkwardBytes) {
     std::string bigLine(1 << 20, 'v');
     std::string many = "x\n";
-    for (int i = 0; i < 100000; ++i) many += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 100000; ++i)
+        many += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
     std::string junk;
-    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>((i * 7919) & 0xFF);
     const std::vector<std::pair<std::string, std::string>> files = {
         {"nul", "x\n[S]\nK=a\0b\n\0\nL=2\n"s},
         {"bom", "\xEF\xBB\xBF[S]\nK=1\n[T]\nK=2\n"},
@@ -460,7 +465,8 @@ TEST_F(Reader, ReadsValuesOfAnyLengthAndManySections) {
     EXPECT_EQ(big->valueText(), bigValue);
 
     std::string text = "x\n";
-    for (int i = 0; i < 100000; ++i) text += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
     text += "[s5]\nK=late\n";
     auto many = open(text);
     for (int i : {0, 5, 4242, 99999}) {

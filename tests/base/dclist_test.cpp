@@ -106,11 +106,13 @@ void expectIndexAgreesWithScan(const DCnamelist& list) {
 
 TEST(DCnamelist, IndexAgreesWithAScanThroughEveryChange) {
     DCnamelist list;
-    for (int i = 1; i <= 128; ++i) list.add("name" + std::to_string(i), i);
+    for (int i = 1; i <= 128; ++i)
+        list.add("name" + std::to_string(i), i);
     EXPECT_FALSE(list.indexed());
     list.add("name129", 129);
     EXPECT_TRUE(list.indexed());
-    for (int i = 130; i <= 200; ++i) list.add("name" + std::to_string(i % 150), i);  // repeated names
+    for (int i = 130; i <= 200; ++i)
+        list.add("name" + std::to_string(i % 150), i);  // repeated names
     EXPECT_EQ(list.count(), 200u);
     expectIndexAgreesWithScan(list);
     EXPECT_EQ(list.getNumber("NAME7"), 7);  // the first of two "name7" entries
@@ -135,7 +137,8 @@ TEST(DCnamelist, IndexAgreesWithAScanThroughEveryChange) {
     list.clear();
     EXPECT_EQ(list.count(), 0u);
     EXPECT_TRUE(list.indexed());
-    for (int i = 1; i <= 5; ++i) list.add("n" + std::to_string(i), i);
+    for (int i = 1; i <= 5; ++i)
+        list.add("n" + std::to_string(i), i);
     EXPECT_EQ(list.count(), 5u);
     EXPECT_EQ(list.getNumber("n3"), 3);
     EXPECT_EQ(list.getName(4), "n4");
@@ -176,7 +179,8 @@ TEST(DCnamelist, CollectMatchesNumbersAfterTheTargetsEntries) {
     list.add("beta", 2);
     list.add("alps", 3);
     DCnamelist target;
-    for (int i = 1; i <= 3; ++i) target.add("x", i);
+    for (int i = 1; i <= 3; ++i)
+        target.add("x", i);
     EXPECT_EQ(list.collectMatches("al*", &target), 2);
     EXPECT_EQ(target.getName(4), "alpha");
     EXPECT_EQ(target.getName(5), "alps");
@@ -211,7 +215,8 @@ TEST(DCnamelist, ForEachVisitsInOrderAndClearAndFreeKeepsWorking) {
 
 TEST(DCnamelist, LongListsReleaseWithoutDeepRecursionAndMove) {
     DCnamelist list;
-    for (int i = 1; i <= 300000; ++i) list.add("n", i);
+    for (int i = 1; i <= 300000; ++i)
+        list.add("n", i);
     DCnamelist moved(std::move(list));
     EXPECT_EQ(moved.count(), 300000u);
     EXPECT_EQ(moved.findEntry(299999)->number, 299999);
@@ -249,7 +254,8 @@ TEST(WildMatch, NullTextNeverMatchesAndStarsDoNotExplode) {
     EXPECT_FALSE(wildMatch("*", std::optional<std::string>()));
     EXPECT_TRUE(wildMatch("*", std::optional<std::string>("x")));
     std::string pattern;
-    for (int i = 0; i < 2000; ++i) pattern += "a*";
+    for (int i = 0; i < 2000; ++i)
+        pattern += "a*";
     pattern += "b";
     EXPECT_FALSE(wildMatch(pattern, std::string(3000, 'a')));
     EXPECT_TRUE(wildMatch("a*a*a*b", std::string(3000, 'a') + "b"));
@@ -278,7 +284,8 @@ TEST(DCptrlist, AddTestsTheFirstEntryOfTheNumber) {
     EXPECT_EQ(list.find(5), nullptr);
     // walking on from a found entry
     std::vector<int*> walked;
-    for (const auto* e = list.findEntry(4); e; e = e->next()) walked.push_back(e->pointer);
+    for (const auto* e = list.findEntry(4); e; e = e->next())
+        walked.push_back(e->pointer);
     EXPECT_EQ(walked, (std::vector<int*>{&p, &q, &p}));
     std::vector<int> visited;
     list.forEach([&](int* pointer, int number) { visited.push_back(pointer ? number : -1); });
@@ -291,9 +298,11 @@ TEST(DCptrlist, AddTestsTheFirstEntryOfTheNumber) {
 TEST(DCptrlist, IndexedFindReturnsTheFirstEntry) {
     std::vector<int> values(400);
     DCptrlist<int> list;
-    for (int i = 0; i < 400; ++i) list.append(&values[i], i % 150 + 1);
+    for (int i = 0; i < 400; ++i)
+        list.append(&values[i], i % 150 + 1);
     EXPECT_TRUE(list.indexed());
-    for (int n = 1; n <= 150; ++n) EXPECT_EQ(list.find(n), &values[n - 1]);
+    for (int n = 1; n <= 150; ++n)
+        EXPECT_EQ(list.find(n), &values[n - 1]);
     const auto* first = list.first();
     DCptrlist<int> moved(std::move(list));
     EXPECT_EQ(moved.first(), first);  // handles survive a move

@@ -14,8 +14,8 @@
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::readFile;
+using testing::TempTree;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -61,7 +61,8 @@ TEST_F(Log, AFreshLogStartsWithAStampAndTheStartLine) {
         DClog log(dir.path("log.txt"));
         ASSERT_EQ(log.errorState(), 0);
     }
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b"}));
 }
 
 TEST_F(Log, StampLinesOnlyWhenANewSecondBegins) {
@@ -70,9 +71,9 @@ TEST_F(Log, StampLinesOnlyWhenANewSecondBegins) {
     log.writeEntry(2, 1, "still");
     now += 1;
     log.writeEntry(4, 1, "later");
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b",
-                                                    "E1: same second", "W1: still", "Tue Dec  1 09:00:01 2026",
-                                                    "I1: later"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026",
+                                                    "I1: Starting log for dudaz, cmm000b", "E1: same second",
+                                                    "W1: still", "Tue Dec  1 09:00:01 2026", "I1: later"}));
 }
 
 TEST_F(Log, ThresholdsDropMessagesAndTheirContinuations) {
@@ -114,9 +115,9 @@ TEST_F(Log, EarlyLibraryMessagesWaitForTheLogInOrder) {
     EXPECT_EQ(queuedMessages(), 0u);
     closeLog();
     logMessage(1, 1, "after close: nothing");
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b",
-                                                    "I1: direct", "W1: first copied", "W1: second",
-                                                    "E1: third"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"Tue Dec  1 09:00:00 2026", "I1: Starting log for dudaz, cmm000b",
+                                        "I1: direct", "W1: first copied", "W1: second", "E1: third"}));
 }
 
 TEST_F(Log, FlushQueueWritesWaitingMessages) {

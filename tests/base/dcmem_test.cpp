@@ -22,7 +22,8 @@ TEST(MemAlloc, GivesZeroFilledBlocksAndCountsThem) {
     MemTotals before = memTotals();
     auto* block = static_cast<unsigned char*>(memAlloc(100));
     ASSERT_NE(block, nullptr);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(block[i], 0) << i;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(block[i], 0) << i;
     MemTotals afterAlloc = memTotals();
     EXPECT_EQ(afterAlloc.requested - before.requested, 100u);
     EXPECT_EQ(afterAlloc.count - before.count, 1u);
@@ -48,7 +49,8 @@ TEST(MemAlloc, GivesZeroFilledBlocksAndCountsThem) {
 TEST(NewString, IsZeroFilledAndHasNoSixteenBitLimit) {
     MemText text = newString(70000);
     ASSERT_TRUE(text);
-    for (std::size_t i = 0; i <= 70000; ++i) ASSERT_EQ(text[i], '\0') << i;
+    for (std::size_t i = 0; i <= 70000; ++i)
+        ASSERT_EQ(text[i], '\0') << i;
 }
 
 struct CopyCase {
@@ -60,7 +62,9 @@ struct CopyCase {
     const char* expected;
 };
 
-void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.text << "/" << c.length << (c.exact ? " exact" : ""); }
+void PrintTo(const CopyCase& c, std::ostream* os) {
+    *os << c.text << "/" << c.length << (c.exact ? " exact" : "");
+}
 
 class CopyText : public ::testing::TestWithParam<CopyCase> {};
 
@@ -86,7 +90,8 @@ TEST(FatalMemoryError, ExhaustionPrintsBothLinesAndExitsWithCodeThree) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::size_t impossible = static_cast<std::size_t>(PTRDIFF_MAX) + 1;
     EXPECT_EXIT(memAlloc(impossible), ::testing::ExitedWithCode(3),
-                "\nFatal memory error: allocation of [0-9]+\\.\nTotal requested [0-9]+, count [0-9]+, freed [0-9]+\\.");
+                "\nFatal memory error: allocation of [0-9]+\\.\nTotal requested [0-9]+, count [0-9]+, freed "
+                "[0-9]+\\.");
     void* block = memAlloc(8);
     EXPECT_EXIT(memRealloc(block, impossible), ::testing::ExitedWithCode(3),
                 "Fatal memory error: reallocation of [0-9]+\\.\nTotal requested");

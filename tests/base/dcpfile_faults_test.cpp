@@ -19,22 +19,17 @@ using namespace dudaz;
 
 namespace {
 
-std::string read(const fs::path& path)
-{
+std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void write(const fs::path& path, std::string_view text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Files in the folder, the names starting with '.' included (left-over temporaries).
-std::vector<std::string> listing(const fs::path& dir)
-{
+std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -43,8 +38,7 @@ std::vector<std::string> listing(const fs::path& dir)
 }
 
 // A rename seam that fails the replacement of `target` with `error`.
-std::function<int(const char*, const char*)> failingReplacementOf(std::string target, int error)
-{
+std::function<int(const char*, const char*)> failingReplacementOf(std::string target, int error) {
     return [target, error](const char* from, const char* to) {
         if (target == to) {
             errno = error;
@@ -59,8 +53,7 @@ constexpr std::string_view kChanged = "\r\n[S]\r\nA=2\r\n";
 
 class UpdaterFaults : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-faults-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -69,34 +62,29 @@ protected:
         newPath_ = (dir_ / "file.new").string();
         write(path_, kOriginal);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         resetProfiles();
-        if (mounted_)
-            ::umount2(mountPoint_.c_str(), MNT_DETACH);
+        if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
         std::error_code ec;
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
     // A small file system of its own, when this process may mount one.
-    bool mountTmpfs(const char* options)
-    {
+    bool mountTmpfs(const char* options) {
         mountPoint_ = dir_ / "mnt";
         fs::create_directory(mountPoint_);
         mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options) == 0;
         return mounted_;
     }
     // The updater must report a failed flush, keep the model and its pending write.
-    void expectFailedFlush(int code)
-    {
+    void expectFailedFlush(int code) {
         EXPECT_FALSE(flushProfile(path_));
         EXPECT_EQ(lastFlushError(), code);
         EXPECT_TRUE(hasWritePending());
         EXPECT_TRUE(writePending(path_));
         EXPECT_EQ(failedProfilePath(), path_);
     }
-    void expectSuccessfulRetry()
-    {
+    void expectSuccessfulRetry() {
         EXPECT_TRUE(flushProfile(path_));
         EXPECT_EQ(lastFlushError(), 0);
         EXPECT_FALSE(hasWritePending());
@@ -111,8 +99,7 @@ protected:
     std::string newPath_;
 };
 
-TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere)
-{
+TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere) {
     write(newPath_, "an older .new file");
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     {
@@ -126,7 +113,8 @@ TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere)
                                         errno = ENOSPC;
                                         return -1;
                                     },
-                                    {}, {}});
+                                    {},
+                                    {}});
         expectFailedFlush(ENOSPC);
     }
     EXPECT_EQ(read(path_), kOriginal);
@@ -139,11 +127,15 @@ TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere)
     EXPECT_EQ(read(newPath_), "an older .new file");
 }
 
-TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile)
-{
+TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile) {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     {
-        ScopedFileSystemCalls failing({{}, [](int) { errno = EIO; return -1; }, {}});
+        ScopedFileSystemCalls failing({{},
+                                       [](int) {
+                                           errno = EIO;
+                                           return -1;
+                                       },
+                                       {}});
         expectFailedFlush(EIO);
     }
     EXPECT_EQ(read(path_), kOriginal);
@@ -151,8 +143,7 @@ TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile)
     expectSuccessfulRetry();
 }
 
-TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
-{
+TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement) {
     setHistoryComment("; history");
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     int writes = 0;
@@ -161,7 +152,8 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
                                         ++writes;
                                         return ::write(fd, data, size);
                                     },
-                                    {}, failingReplacementOf(path_, EBUSY)});
+                                    {},
+                                    failingReplacementOf(path_, EBUSY)});
         expectFailedFlush(EBUSY);
     }
     EXPECT_GT(writes, 0);
@@ -175,15 +167,15 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
                                         ++writes;
                                         return ::write(fd, data, size);
                                     },
-                                    {}, {}});
+                                    {},
+                                    {}});
     EXPECT_TRUE(flushProfile(path_));
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(read(path_), "\r\n[S]\r\n; history\r\nA=2\r\n");
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini"}));
 }
 
-TEST_F(UpdaterFaults, NewFileRemovedWhilePendingIsWrittenAgain)
-{
+TEST_F(UpdaterFaults, NewFileRemovedWhilePendingIsWrittenAgain) {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     {
         ScopedFileSystemCalls busy({{}, {}, failingReplacementOf(path_, EBUSY)});
@@ -194,8 +186,7 @@ TEST_F(UpdaterFaults, NewFileRemovedWhilePendingIsWrittenAgain)
     expectSuccessfulRetry();
 }
 
-TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
-{
+TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry) {
     write(path_, "\r\n[S]\r\nA=1\r\nA=1\r\n");
     ASSERT_TRUE(updateSetting("S", "B", "2", path_));
     {
@@ -208,8 +199,7 @@ TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry)
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini"}));
 }
 
-TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced)
-{
+TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced) {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     ::chmod(path_.c_str(), 0444);
     expectFailedFlush(EACCES);
@@ -219,8 +209,7 @@ TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced)
     expectSuccessfulRetry();
 }
 
-TEST_F(UpdaterFaults, FileReplacedByFolder)
-{
+TEST_F(UpdaterFaults, FileReplacedByFolder) {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     fs::remove(path_);
     fs::create_directory(path_);
@@ -233,8 +222,7 @@ TEST_F(UpdaterFaults, FileReplacedByFolder)
     expectSuccessfulRetry();
 }
 
-TEST_F(UpdaterFaults, FileVanishedBetweenReadAndWrite)
-{
+TEST_F(UpdaterFaults, FileVanishedBetweenReadAndWrite) {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     fs::remove(path_);
     expectFailedFlush(ENOENT);
@@ -244,14 +232,12 @@ TEST_F(UpdaterFaults, FileVanishedBetweenReadAndWrite)
     expectSuccessfulRetry();
 }
 
-TEST_F(UpdaterFaults, ReadOnlyFolder)
-{
+TEST_F(UpdaterFaults, ReadOnlyFolder) {
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     int expected = EACCES;
     if (::geteuid() == 0) {
         // Permissions do not stop root: a read-only file system does.
-        if (!mountTmpfs("size=64k"))
-            GTEST_SKIP() << "cannot mount a file system here";
+        if (!mountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a file system here";
         resetProfiles();
         path_ = (mountPoint_ / "file.ini").string();
         newPath_ = (mountPoint_ / "file.new").string();
@@ -272,10 +258,8 @@ TEST_F(UpdaterFaults, ReadOnlyFolder)
     expectSuccessfulRetry();
 }
 
-TEST_F(UpdaterFaults, RealFullDisk)
-{
-    if (!mountTmpfs("size=64k"))
-        GTEST_SKIP() << "cannot mount a small file system here";
+TEST_F(UpdaterFaults, RealFullDisk) {
+    if (!mountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a small file system here";
     path_ = (mountPoint_ / "file.ini").string();
     newPath_ = (mountPoint_ / "file.new").string();
     const std::string big = "\r\n[S]\r\nA=1\r\n; " + std::string(30000, 'x') + "\r\n";
@@ -291,8 +275,7 @@ TEST_F(UpdaterFaults, RealFullDisk)
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n; " + std::string(30000, 'x') + "\r\n");
 }
 
-TEST_F(UpdaterFaults, SymbolicLinkStaysALink)
-{
+TEST_F(UpdaterFaults, SymbolicLinkStaysALink) {
     const auto real = dir_ / "real.ini";
     write(real, kOriginal);
     fs::remove(path_);
@@ -303,10 +286,8 @@ TEST_F(UpdaterFaults, SymbolicLinkStaysALink)
     EXPECT_EQ(read(real), kChanged);
 }
 
-TEST_F(UpdaterFaults, SymbolicLinkToAnotherFileSystem)
-{
-    if (!mountTmpfs("size=64k"))
-        GTEST_SKIP() << "cannot mount a second file system here";
+TEST_F(UpdaterFaults, SymbolicLinkToAnotherFileSystem) {
+    if (!mountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a second file system here";
     const auto real = mountPoint_ / "real.ini";
     write(real, kOriginal);
     fs::remove(path_);
@@ -318,8 +299,7 @@ TEST_F(UpdaterFaults, SymbolicLinkToAnotherFileSystem)
     EXPECT_FALSE(fs::exists(newPath_));
 }
 
-TEST_F(UpdaterFaults, PermissionBitsKept)
-{
+TEST_F(UpdaterFaults, PermissionBitsKept) {
     ::chmod(path_.c_str(), 0640);
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
     ASSERT_TRUE(flushProfile(path_));
@@ -328,8 +308,7 @@ TEST_F(UpdaterFaults, PermissionBitsKept)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(UpdaterFaults, SuccessOfAnotherFileClearsTheReportedFailure)
-{
+TEST_F(UpdaterFaults, SuccessOfAnotherFileClearsTheReportedFailure) {
     const auto other = (dir_ / "other.ini").string();
     write(other, kOriginal);
     ASSERT_TRUE(updateSetting("S", "A", "2", path_));
@@ -343,17 +322,17 @@ TEST_F(UpdaterFaults, SuccessOfAnotherFileClearsTheReportedFailure)
     EXPECT_TRUE(writePending(path_));
 }
 
-TEST_F(UpdaterFaults, ReadOnlyUseJustForgetsTheModel)
-{
+TEST_F(UpdaterFaults, ReadOnlyUseJustForgetsTheModel) {
     EXPECT_EQ(readSetting("S", "A", "", path_), "1");
     ScopedFileSystemCalls noWrites({[](int, const void*, std::size_t) -> ssize_t {
                                         ADD_FAILURE() << "nothing should be written";
                                         errno = EIO;
                                         return -1;
                                     },
-                                    {}, {}});
+                                    {},
+                                    {}});
     EXPECT_TRUE(flushProfile(path_));
     EXPECT_FALSE(flushProfile(path_));
 }
 
-} // namespace
+}  // namespace

@@ -21,16 +21,13 @@ namespace {
 
 // The line end the updater gives the lines it writes: the file's first one,
 // CR LF without any.
-std::string lineEndOf(std::string_view text)
-{
+std::string lineEndOf(std::string_view text) {
     const auto lf = text.find('\n');
-    if (lf == std::string_view::npos)
-        return "\r\n";
+    if (lf == std::string_view::npos) return "\r\n";
     return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
-std::string read(const fs::path& path)
-{
+std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -42,8 +39,7 @@ struct BadInput {
     std::function<std::string()> make;
 };
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
+std::string randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string out(size, '\0');
@@ -55,7 +51,8 @@ std::string randomBytes(std::size_t size, unsigned seed)
 const BadInput kInputs[] = {
     {"Empty", [] { return std::string(); }},
     {"OnlyBlankLines", [] { return std::string("\n\n\r\n\n"); }},
-    {"Binary", [] {
+    {"Binary",
+     [] {
          std::string bytes = randomBytes(64 * 1024, 7);
          std::replace(bytes.begin(), bytes.end(), '\0', 'z');
          return bytes;
@@ -80,15 +77,13 @@ const BadInput kInputs[] = {
 
 class UpdaterFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-input-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         resetProfiles();
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -99,15 +94,13 @@ using UpdaterInput_NotText = UpdaterFolder;
 
 class UpdaterInput : public ::testing::TestWithParam<BadInput> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-input-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         resetProfiles();
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -115,16 +108,14 @@ protected:
     fs::path dir_;
 };
 
-TEST_P(UpdaterInput, EveryLineReadIsWrittenBack)
-{
+TEST_P(UpdaterInput, EveryLineReadIsWrittenBack) {
     const std::string input = GetParam().make();
     ProfileModel model;
     ASSERT_TRUE(model.load(input));
     EXPECT_EQ(model.text(), input);
 }
 
-TEST_P(UpdaterInput, ChangeThroughTheFileKeepsTheRest)
-{
+TEST_P(UpdaterInput, ChangeThroughTheFileKeepsTheRest) {
     const std::string input = GetParam().make();
     const auto path = dir_ / "bad.ini";
     std::ofstream(path, std::ios::binary) << input;
@@ -132,8 +123,7 @@ TEST_P(UpdaterInput, ChangeThroughTheFileKeepsTheRest)
     ASSERT_TRUE(flushProfile(path.string()));
     const std::string end = lineEndOf(input);
     std::string expected = input;
-    if (!input.empty() && input.back() != '\n' && input.back() != '\r')
-        expected += end;
+    if (!input.empty() && input.back() != '\n' && input.back() != '\r') expected += end;
     expected += end + "[AddedByTest]" + end + "Key=1" + end;
     EXPECT_EQ(read(path), expected);
 }
@@ -143,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UpdaterInput, ::testing::ValuesIn(kInputs),
 
 // Wide text and NUL bytes are no ini text: rewritten line by line they
 // would be wrecked, so the updater leaves them alone.
-TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone)
-{
+TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone) {
     const std::pair<const char*, std::string> cases[] = {
         {"utf-16 le", "\xFF\xFE\r\0\n\0[\0S\0]\0\r\0\n\0A\0=\0\x31\0\r\0\n\0"s},
         {"utf-16 be", "\xFE\xFF\0\r\0\n\0[\0S\0]\0\r\0\n"s},
@@ -167,8 +156,7 @@ TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone)
     }
 }
 
-TEST_F(UpdaterInput_NotText, RefusalIsLogged)
-{
+TEST_F(UpdaterInput_NotText, RefusalIsLogged) {
     const auto log = (dir_ / "log.txt").string();
     resetLogState();
     ASSERT_TRUE(openLog(LogSettings{true, log}));
@@ -184,12 +172,12 @@ TEST_F(UpdaterInput_NotText, RefusalIsLogged)
     EXPECT_NE(text.find("Not changing " + wide + ": it is UTF-16 or UTF-32 text, not an ini file."),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Reading " + nul + " as empty: it holds NUL bytes, not an ini file."), std::string::npos)
+    EXPECT_NE(text.find("Reading " + nul + " as empty: it holds NUL bytes, not an ini file."),
+              std::string::npos)
         << text;
 }
 
-TEST(UpdaterInputValues, LookUpsInOddFiles)
-{
+TEST(UpdaterInputValues, LookUpsInOddFiles) {
     ProfileModel model;
     ASSERT_TRUE(model.load(std::string("\n[S]\nA=1\0two\n", 13)));
     EXPECT_EQ(model.value("S", "A"), std::string("1\0two", 5));
@@ -199,4 +187,4 @@ TEST(UpdaterInputValues, LookUpsInOddFiles)
     EXPECT_EQ(model.value("S", "A")->size(), std::size_t{1} << 20);
 }
 
-} // namespace
+}  // namespace

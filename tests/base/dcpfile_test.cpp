@@ -16,19 +16,16 @@ using namespace dudaz;
 
 namespace {
 
-std::string crlf(std::string_view lf)
-{
+std::string crlf(std::string_view lf) {
     std::string out;
     for (char c : lf) {
-        if (c == '\n')
-            out += '\r';
+        if (c == '\n') out += '\r';
         out += c;
     }
     return out;
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -38,27 +35,23 @@ std::vector<std::string> lines(const std::string& text)
 
 class Updater : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         resetProfiles();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    std::string write(const std::string& name, std::string_view text)
-    {
+    std::string write(const std::string& name, std::string_view text) {
         const auto path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    static std::string read(const std::string& path)
-    {
+    static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
@@ -92,8 +85,7 @@ Output=N
 Done=1
 )";
 
-TEST_F(Updater, UnchangedModelWritesTheSameBytes)
-{
+TEST_F(Updater, UnchangedModelWritesTheSameBytes) {
     for (const std::string& text : {std::string(kCommented), crlf(kCommented)}) {
         ProfileModel model;
         ASSERT_TRUE(model.load(text));
@@ -101,8 +93,7 @@ TEST_F(Updater, UnchangedModelWritesTheSameBytes)
     }
 }
 
-TEST_F(Updater, RoundTripIsStableForCrLfInput)
-{
+TEST_F(Updater, RoundTripIsStableForCrLfInput) {
     ProfileModel first;
     ASSERT_TRUE(first.load(crlf(kCommented)));
     ProfileModel second;
@@ -128,8 +119,7 @@ ProjectName = Demo
 Output = N
 )";
 
-TEST_F(Updater, ChangingOneKeyChangesExactlyOneLine)
-{
+TEST_F(Updater, ChangingOneKeyChangesExactlyOneLine) {
     const auto path = write("a.ini", kSpaced);
     const auto before = lines(read(path));
     ASSERT_TRUE(updateSetting("Setup", "FrameChapter", "ch2.fm", path));
@@ -140,8 +130,7 @@ TEST_F(Updater, ChangingOneKeyChangesExactlyOneLine)
     ASSERT_EQ(after.size(), before.size());
     int differing = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == after[i])
-            continue;
+        if (before[i] == after[i]) continue;
         ++differing;
         // The blanks before '=' stay; the new value follows the '='.
         EXPECT_EQ(after[i], "FrameChapter =ch2.fm");
@@ -149,16 +138,14 @@ TEST_F(Updater, ChangingOneKeyChangesExactlyOneLine)
     EXPECT_EQ(differing, 1);
 }
 
-TEST_F(Updater, KeyOfBlanksKeepsThem)
-{
+TEST_F(Updater, KeyOfBlanksKeepsThem) {
     const auto path = write("blank.ini", kSpaced);
     ASSERT_TRUE(updateSetting("Options", "Output", "H", path));
     ASSERT_TRUE(flushProfile(path));
     EXPECT_NE(read(path).find("\nProjectName = Demo\n    = src\n"), std::string::npos);
 }
 
-TEST_F(Updater, DeleteThenRestoreGivesTheOriginalBytesBack)
-{
+TEST_F(Updater, DeleteThenRestoreGivesTheOriginalBytesBack) {
     const auto path = write("dr.ini", kSpaced);
     ASSERT_TRUE(updateSetting("Setup", "Tabbed", std::nullopt, path));
     ASSERT_TRUE(renameSetting("Setup", "FrameBook", "Book", path));
@@ -172,8 +159,7 @@ TEST_F(Updater, DeleteThenRestoreGivesTheOriginalBytesBack)
     EXPECT_EQ(read(path), kSpaced);
 }
 
-TEST_F(Updater, WrittenLinesEndLikeTheFirstLine)
-{
+TEST_F(Updater, WrittenLinesEndLikeTheFirstLine) {
     const struct {
         const char* name;
         std::string before;
@@ -196,8 +182,7 @@ TEST_F(Updater, WrittenLinesEndLikeTheFirstLine)
 
 // What the reader cannot see, the updater does not write into: the first
 // line is never a head.
-TEST_F(Updater, FirstLineIsNeverAHead)
-{
+TEST_F(Updater, FirstLineIsNeverAHead) {
     const auto path = write("first.ini", "[Setup]\nA=1\n");
     EXPECT_EQ(readSetting("Setup", "A", "none", path), "none");
     ASSERT_TRUE(updateSetting("Setup", "B", "2", path));
@@ -210,15 +195,13 @@ TEST_F(Updater, FirstLineIsNeverAHead)
     EXPECT_EQ(reader.valueText(), "2");
 }
 
-TEST_F(Updater, TrailingBlankLinesKept)
-{
+TEST_F(Updater, TrailingBlankLinesKept) {
     ProfileModel model;
     ASSERT_TRUE(model.load("\n[S]\nK=1\n\n\n\n"));
     EXPECT_EQ(model.text(), "\n[S]\nK=1\n\n\n\n");
 }
 
-TEST_F(Updater, SectionLookUpFollowsChangesOfNamesAndPlaces)
-{
+TEST_F(Updater, SectionLookUpFollowsChangesOfNamesAndPlaces) {
     std::string text = "x\n";
     for (int i = 0; i < 200; ++i)
         text += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
@@ -243,24 +226,21 @@ TEST_F(Updater, SectionLookUpFollowsChangesOfNamesAndPlaces)
     EXPECT_EQ(model.value("S199", "K"), "199");
 }
 
-TEST_F(Updater, BlankLinesStayBetweenTheLinesTheyStoodBetween)
-{
+TEST_F(Updater, BlankLinesStayBetweenTheLinesTheyStoodBetween) {
     ProfileModel model;
     ASSERT_TRUE(model.load("\n[H]\nK=1\n\n\n\nx\n\n\n\ny\n\n\nz\n"));
     ASSERT_TRUE(model.updateSetting("H", "K", "2", std::nullopt));
     EXPECT_EQ(model.text(), "\n[H]\nK=2\n\n\n\nx\n\n\n\ny\n\n\nz\n");
 }
 
-TEST_F(Updater, OrdinaryLinesKeepTheirFirstCharacter)
-{
+TEST_F(Updater, OrdinaryLinesKeepTheirFirstCharacter) {
     ProfileModel model;
     ASSERT_TRUE(model.load("\n[S]\n]not a head\nK=1\n"));
     ASSERT_TRUE(model.renameSection("S", "T", std::nullopt));
     EXPECT_EQ(model.text(), "\n[T]\n]not a head\nK=1\n");
 }
 
-TEST_F(Updater, HeadWithoutClosingBracketIsKeptAsWritten)
-{
+TEST_F(Updater, HeadWithoutClosingBracketIsKeptAsWritten) {
     ProfileModel model;
     ASSERT_TRUE(model.load("x\n[Open\nK=1\n"));
     EXPECT_EQ(model.text(), "x\n[Open\nK=1\n");
@@ -277,8 +257,7 @@ struct EdgeCase {
 
 class UpdaterEdges : public Updater, public ::testing::WithParamInterface<EdgeCase> {};
 
-TEST_P(UpdaterEdges, FileAfterChange)
-{
+TEST_P(UpdaterEdges, FileAfterChange) {
     const EdgeCase& c = GetParam();
     const auto path = write("edge.ini", c.before);
     ASSERT_TRUE(c.change(path));
@@ -293,13 +272,11 @@ TEST_P(UpdaterEdges, FileAfterChange)
 
 const EdgeCase kEdgeCases[] = {
     {"NewValueKeepsComments", "\n[S]\n; about K\nK=1\nL=2\n",
-     [](const std::string& p) { return updateSetting("S", "K", "5", p); },
-     "\n[S]\n; about K\nK=5\nL=2\n"},
+     [](const std::string& p) { return updateSetting("S", "K", "5", p); }, "\n[S]\n; about K\nK=5\nL=2\n"},
     {"LeadingEqualsOfValueDropped", "\n[S]\nK=1\n",
      [](const std::string& p) { return updateSetting("S", "K", "==5", p); }, "\n[S]\nK=5\n"},
     {"NullValueMarksSettingDeleted", "\n[S]\nKey=value\n",
-     [](const std::string& p) { return updateSetting("S", "Key", std::nullopt, p); },
-     "\n[S]\n;=Key=value\n"},
+     [](const std::string& p) { return updateSetting("S", "Key", std::nullopt, p); }, "\n[S]\n;=Key=value\n"},
     {"RestoreDeletedSetting", "\n[S]\n;=Key=value\n",
      [](const std::string& p) { return restoreEntry("S", ";=Key", p); }, "\n[S]\nKey=value\n"},
     {"NullKeyNullValueMarksSectionDeleted", "\n[Name]\nK=1\n",
@@ -335,7 +312,8 @@ const EdgeCase kEdgeCases[] = {
      [](const std::string& p) { return deleteDuplicates("S", "Key", p); },
      "\n[S]\nKey=1\n;=Key=2\nOther=0\n;=Key=3\n"},
     {"DeleteDuplicateSections", "\n[S]\nA=1\n\n[S]\nB=2\n",
-     [](const std::string& p) { return deleteDuplicates("S", std::nullopt, p); }, "\n[S]\nA=1\n\n[;S]\nB=2\n"},
+     [](const std::string& p) { return deleteDuplicates("S", std::nullopt, p); },
+     "\n[S]\nA=1\n\n[;S]\nB=2\n"},
     {"RenameSetting", "\n[S]\nOld=1\n",
      [](const std::string& p) { return renameSetting("S", "old", "New", p); }, "\n[S]\nNew=1\n"},
     {"TwoChangesOneFlush", "\n[S]\nA=1\nB=2\n",
@@ -345,7 +323,9 @@ const EdgeCase kEdgeCases[] = {
      [](const std::string& p) { return replaceSection("S", "\n[S]\nnew=2\n; new comment\n", p); },
      "\n[A]\na=1\n\n[S]\nnew=2\n; new comment\n\n[B]\nb=1\n"},
     {"ReplaceSectionPlacesNamedSectionsInTextOrder", "\n[S]\nold=1\n\n[Z]\nz=1\n",
-     [](const std::string& p) { return replaceSection("S", "[P1]\np=1\n[P2]\nq=1\n[S]\ns=1\n[N]\nn=1\n", p); },
+     [](const std::string& p) {
+         return replaceSection("S", "[P1]\np=1\n[P2]\nq=1\n[S]\ns=1\n[N]\nn=1\n", p);
+     },
      "\n[P1]\np=1\n\n[P2]\nq=1\n\n[S]\ns=1\n\n[N]\nn=1\n\n[Z]\nz=1\n"},
     {"ReplaceMissingSectionAppends", "\n[A]\na=1\n",
      [](const std::string& p) { return replaceSection("S", "[S]\ns=1", p); }, "\n[A]\na=1\n\n[S]\ns=1\n"},
@@ -354,8 +334,7 @@ const EdgeCase kEdgeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, UpdaterEdges, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Updater, HistoryCommentGoesAboveEachChangedLineAndIsClearedByTheWrite)
-{
+TEST_F(Updater, HistoryCommentGoesAboveEachChangedLineAndIsClearedByTheWrite) {
     const auto path = write("h.ini", "\n[S]\n; about A\nA=1\n");
     setHistoryComment("; changed by test");
     ASSERT_TRUE(updateSetting("S", "A", "2", path));
@@ -365,8 +344,7 @@ TEST_F(Updater, HistoryCommentGoesAboveEachChangedLineAndIsClearedByTheWrite)
     EXPECT_FALSE(historyComment().has_value());
 }
 
-TEST_F(Updater, HistoryCommentStaysOneLine)
-{
+TEST_F(Updater, HistoryCommentStaysOneLine) {
     const auto path = write("h1.ini", "\n[S]\nA=1\n");
     setHistoryComment("; by user\r\n[Injected]");
     EXPECT_EQ(historyComment(), "; by user");
@@ -377,8 +355,7 @@ TEST_F(Updater, HistoryCommentStaysOneLine)
     EXPECT_EQ(read(path), "\n[S]\nA=2\n");
 }
 
-TEST_F(Updater, MoveSectionChecksThePosition)
-{
+TEST_F(Updater, MoveSectionChecksThePosition) {
     const auto text = "\n[A]\n\n[B]\n\n[C]\n";
     const auto path = write("m.ini", text);
     EXPECT_FALSE(moveSection("B", 0, 2, path));
@@ -389,9 +366,9 @@ TEST_F(Updater, MoveSectionChecksThePosition)
     EXPECT_EQ(read(path), text);  // nothing changed, nothing written
 }
 
-TEST_F(Updater, ReadingEntryPoints)
-{
-    const auto path = write("r.ini", "; top\n\n[S]\nA=1\n;=Gone=0\nB= two \n\n[;Old]\nX=1\n\n[S]\nA=9\n\n[T]\n");
+TEST_F(Updater, ReadingEntryPoints) {
+    const auto path =
+        write("r.ini", "; top\n\n[S]\nA=1\n;=Gone=0\nB= two \n\n[;Old]\nX=1\n\n[S]\nA=9\n\n[T]\n");
     EXPECT_EQ(readSetting("S", "a", "dflt", path), "1");
     EXPECT_EQ(readSetting("S", "B", "dflt", path), " two ");
     EXPECT_EQ(readSetting("S", "Missing", "dflt", path), "dflt");
@@ -407,8 +384,7 @@ TEST_F(Updater, ReadingEntryPoints)
     EXPECT_TRUE(flushProfile(path));
 }
 
-TEST_F(Updater, SectionTextWrittenBackThroughReplaceIsUnchanged)
-{
+TEST_F(Updater, SectionTextWrittenBackThroughReplaceIsUnchanged) {
     const std::string text = "; top\n\n[S]\n; about A\nA=1\n\n; about B\nB=2\n\n[T]\nC=3\n";
     const auto path = write("s.ini", crlf(text));
     const auto section = readSetting("S", "", "", path);
@@ -418,8 +394,7 @@ TEST_F(Updater, SectionTextWrittenBackThroughReplaceIsUnchanged)
     EXPECT_EQ(read(path), crlf(text));
 }
 
-TEST_F(Updater, LongLinesAreNeverSplit)
-{
+TEST_F(Updater, LongLinesAreNeverSplit) {
     const std::string value(5000, 'v');
     const std::string text = "\n[S]\n; " + std::string(3000, 'c') + "\nK=" + value + "\n";
     const auto path = write("long.ini", text);
@@ -429,15 +404,13 @@ TEST_F(Updater, LongLinesAreNeverSplit)
     EXPECT_EQ(read(path), text + "Other=1\n");
 }
 
-TEST_F(Updater, SpellingsOfOnePathMeetOneModel)
-{
+TEST_F(Updater, SpellingsOfOnePathMeetOneModel) {
     const auto path = write("Same.ini", "\n[S]\nA=1\n");
     ASSERT_TRUE(updateSetting("S", "A", "2", path));
     const auto relative = fs::relative(path, fs::current_path()).string();
     std::string backslashed = path;
     for (char& c : backslashed)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     EXPECT_EQ(readSetting("S", "A", "", relative), "2");
     EXPECT_EQ(readSetting("S", "A", "", backslashed), "2");
     // Written with another case: the file system does not know it, the updater does.
@@ -449,8 +422,7 @@ TEST_F(Updater, SpellingsOfOnePathMeetOneModel)
     EXPECT_EQ(read(path), "\n[S]\nA=2\n");
 }
 
-TEST_F(Updater, RelativePathWrittenWhereItWasRead)
-{
+TEST_F(Updater, RelativePathWrittenWhereItWasRead) {
     const auto path = write("rel.ini", "\n[S]\nA=1\n");
     const auto before = fs::current_path();
     fs::current_path(dir_);
@@ -463,16 +435,14 @@ TEST_F(Updater, RelativePathWrittenWhereItWasRead)
     EXPECT_FALSE(fs::exists("/rel.ini"));
 }
 
-TEST_F(Updater, FilesThatDifferOnlyInCaseStayApart)
-{
+TEST_F(Updater, FilesThatDifferOnlyInCaseStayApart) {
     const auto lower = write("case.ini", "\n[S]\nA=lower\n");
     const auto upper = write("CASE.ini", "\n[S]\nA=upper\n");
     EXPECT_EQ(readSetting("S", "A", "", lower), "lower");
     EXPECT_EQ(readSetting("S", "A", "", upper), "upper");
 }
 
-TEST_F(Updater, MissingFileIsNeverCreated)
-{
+TEST_F(Updater, MissingFileIsNeverCreated) {
     const auto path = (dir_ / "none.ini").string();
     EXPECT_FALSE(updateSetting("S", "A", "1", path));
     EXPECT_FALSE(readSetting("S", "A", "", path).has_value());
@@ -480,8 +450,7 @@ TEST_F(Updater, MissingFileIsNeverCreated)
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(Updater, FolderIsNoIniFile)
-{
+TEST_F(Updater, FolderIsNoIniFile) {
     const auto path = (dir_ / "folder.ini").string();
     fs::create_directory(path);
     EXPECT_FALSE(updateSetting("S", "A", "1", path));
@@ -490,8 +459,7 @@ TEST_F(Updater, FolderIsNoIniFile)
     EXPECT_TRUE(fs::is_empty(path));
 }
 
-TEST_F(Updater, UnusableNamesAreRefused)
-{
+TEST_F(Updater, UnusableNamesAreRefused) {
     const auto path = write("n.ini", "\n[S]\nA=1\n");
     EXPECT_FALSE(updateSetting("S", "A", "1\r\n[Injected]", path));
     EXPECT_FALSE(updateSetting("S", "B=C", "1", path));
@@ -503,8 +471,7 @@ TEST_F(Updater, UnusableNamesAreRefused)
     EXPECT_EQ(read(path), "\n[S]\nA=1\n");
 }
 
-TEST_F(Updater, EnvironmentReferenceInPath)
-{
+TEST_F(Updater, EnvironmentReferenceInPath) {
     const auto path = write("env.ini", "\n[S]\nA=1\n");
     ::setenv("DUDAZ_UPDATER_DIR", dir_.c_str(), 1);
     EXPECT_EQ(readSetting("S", "A", "", "%DUDAZ_UPDATER_DIR%/env.ini"), "1");
@@ -514,4 +481,4 @@ TEST_F(Updater, EnvironmentReferenceInPath)
     ::unsetenv("DUDAZ_UPDATER_DIR");
 }
 
-} // namespace
+}  // namespace

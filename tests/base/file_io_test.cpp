@@ -18,16 +18,14 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string read(const fs::path& path)
-{
+std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::vector<std::string> listing(const fs::path& dir)
-{
+std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -37,27 +35,23 @@ std::vector<std::string> listing(const fs::path& dir)
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "file-io-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
 };
 
-ByteProducer bytes(std::string text)
-{
+ByteProducer bytes(std::string text) {
     return [text](const ByteSink& sink) { return sink(text); };
 }
 
-TEST_F(FileIo, WritesInPlaceReplacingOrNot)
-{
+TEST_F(FileIo, WritesInPlaceReplacingOrNot) {
     const auto target = (dir_ / "t.ini").string();
     EXPECT_EQ(writeFileInPlace(target, bytes("first"), 0640, false), 0);
     EXPECT_EQ(read(target), "first");
@@ -72,12 +66,10 @@ TEST_F(FileIo, WritesInPlaceReplacingOrNot)
     EXPECT_EQ(listing(dir_), std::vector<std::string>{"t.ini"});
 }
 
-TEST_F(FileIo, FailedWriteLeavesNoTemporaryFile)
-{
+TEST_F(FileIo, FailedWriteLeavesNoTemporaryFile) {
     const auto target = (dir_ / "t.ini").string();
     const auto failing = [](const ByteSink& sink) {
-        if (int rc = sink("part"); rc != 0)
-            return rc;
+        if (int rc = sink("part"); rc != 0) return rc;
         return ENOSPC;
     };
     EXPECT_EQ(writeFileInPlace(target, failing, 0644, true), ENOSPC);
@@ -85,8 +77,7 @@ TEST_F(FileIo, FailedWriteLeavesNoTemporaryFile)
     EXPECT_EQ(writeFileInPlace((dir_ / "none" / "t.ini").string(), bytes("x"), 0644, true), ENOENT);
 }
 
-TEST_F(FileIo, TemporaryNamesAreRecognisable)
-{
+TEST_F(FileIo, TemporaryNamesAreRecognisable) {
     {
         TemporaryFile temporary(dir_.string(), "a.ini", "dudaz-");
         ASSERT_EQ(temporary.error(), 0);
@@ -103,8 +94,7 @@ TEST_F(FileIo, TemporaryNamesAreRecognisable)
     EXPECT_FALSE(isTemporaryName("a.ini.dudaz-123456", "a.ini", "dudaz-"));
 }
 
-TEST(IniText, WideTextAndNulBytesAreNoIniText)
-{
+TEST(IniText, WideTextAndNulBytesAreNoIniText) {
     EXPECT_NE(whyNotIniText("\xFF\xFE[\0S\0]\0"s), nullptr);
     EXPECT_NE(whyNotIniText("\xFE\xFF\0[\0S\0]"s), nullptr);
     EXPECT_NE(whyNotIniText("\0\0\xFE\xFF\0\0\0["s), nullptr);

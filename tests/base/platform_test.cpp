@@ -31,8 +31,8 @@ TEST_P(ExpandEnvironment, FollowsTheFileOpenRule) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpandEnvironment,
     ::testing::Values(ExpandCase{"plain\\text", "plain\\text"}, ExpandCase{"", ""},
-                      ExpandCase{"%tesselhome%\\qlt", "C:\\Prog\\qlt"}, ExpandCase{"%ROOT%/x.ini", "/r/x.ini"},
-                      ExpandCase{"a%ROOT%b%ROOT%c", "a/rb/rc"},
+                      ExpandCase{"%tesselhome%\\qlt", "C:\\Prog\\qlt"},
+                      ExpandCase{"%ROOT%/x.ini", "/r/x.ini"}, ExpandCase{"a%ROOT%b%ROOT%c", "a/rb/rc"},
                       // an unset variable stops expansion: later references stay too
                       ExpandCase{"%UNSET%/%ROOT%", "%UNSET%/%ROOT%"},
                       ExpandCase{"%ROOT%/%UNSET%/%ROOT%", "/r/%UNSET%/%ROOT%"},
@@ -105,7 +105,9 @@ struct TextCase {
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.text; }
 
 class IsUrl : public ::testing::TestWithParam<TextCase> {};
-TEST_P(IsUrl, TellsUrlsFromPaths) { EXPECT_EQ(isUrl(GetParam().text), GetParam().expected) << GetParam().text; }
+TEST_P(IsUrl, TellsUrlsFromPaths) {
+    EXPECT_EQ(isUrl(GetParam().text), GetParam().expected) << GetParam().text;
+}
 INSTANTIATE_TEST_SUITE_P(Cases, IsUrl,
                          ::testing::Values(TextCase{"http://x.org/a", true}, TextCase{"https://x", true},
                                            TextCase{"mailto:a@b.c", true}, TextCase{"file:///tmp", true},
@@ -140,10 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AbsoluteCase{"..\\tpl\\b.ini", "C:\\cfg\\", "C:\\tpl\\b.ini"},
                       AbsoluteCase{"..\\tpl\\b.ini", "/home/u/cfg/", "/home/u/tpl/b.ini"},
                       AbsoluteCase{"./x/./y.ini", "/a/", "/a/x/y.ini"},
-                      AbsoluteCase{"../../../../x", "/a/b", "/x"},   // never above the root
+                      AbsoluteCase{"../../../../x", "/a/b", "/x"},    // never above the root
                       AbsoluteCase{"..\\..\\x", "C:\\a\\", "C:\\x"},  // never above the drive
-                      AbsoluteCase{"sub\\", "/a", "/a/sub/"},
-                      AbsoluteCase{"/abs/f.ini", "/a/", "/abs/f.ini"},
+                      AbsoluteCase{"sub\\", "/a", "/a/sub/"}, AbsoluteCase{"/abs/f.ini", "/a/", "/abs/f.ini"},
                       AbsoluteCase{"D:\\f.ini", "/a/", "D:\\f.ini"},
                       AbsoluteCase{"http://h/x", "/a/", "http://h/x"}, AbsoluteCase{"", "/a/", ""},
                       AbsoluteCase{"s/f", "\\\\server\\share\\", "\\\\server\\share\\s\\f"}));

@@ -25,8 +25,7 @@ using namespace dudaz;
 
 namespace {
 
-std::string read(const fs::path& path)
-{
+std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -36,8 +35,7 @@ std::string read(const fs::path& path)
 void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Every name in the folder, hidden temporary files included.
-std::vector<std::string> listing(const fs::path& dir)
-{
+std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -51,23 +49,20 @@ constexpr std::string_view kOriginal = "\r\n[S]\r\nA=1\r\n";
 
 class Store : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "profile-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = fs::canonical(pattern);
         path_ = (dir_ / "file.ini").string();
         write(path_, kOriginal);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     // Runs `during` once, in the middle of the next write of a temporary file:
     // another program (or another store) acting while this one saves.
-    FileSystemCalls interrupting(std::function<void()> during)
-    {
+    FileSystemCalls interrupting(std::function<void()> during) {
         auto done = std::make_shared<bool>(false);
         return {[during, done](int fd, const void* data, std::size_t size) -> ssize_t {
                     if (!*done) {
@@ -76,7 +71,8 @@ protected:
                     }
                     return ::write(fd, data, size);
                 },
-                {}, {}};
+                {},
+                {}};
     }
     fs::path dir_;
     std::string path_;
@@ -84,8 +80,7 @@ protected:
 
 // The faults a flush can meet, and what a caller may do next: the change
 // reported as applied is never lost, and nothing is applied twice.
-TEST_F(Store, EveryChangeSurvivesAFailedWrite)
-{
+TEST_F(Store, EveryChangeSurvivesAFailedWrite) {
     struct Fault {
         const char* name;
         FileSystemCalls calls;
@@ -99,17 +94,22 @@ TEST_F(Store, EveryChangeSurvivesAFailedWrite)
               errno = ENOSPC;
               return -1;
           },
-          {}, {}},
-         ENOSPC, false},
+          {},
+          {}},
+         ENOSPC,
+         false},
         {"replacement failed",
-         {{}, {}, [target](const char* from, const char* to) {
+         {{},
+          {},
+          [target](const char* from, const char* to) {
               if (target == to) {
                   errno = EBUSY;
                   return -1;
               }
               return ::rename(from, to);
           }},
-         EBUSY, true},
+         EBUSY,
+         true},
     };
     enum class Next { DifferentChange, RepeatedChange, Retry };
     const std::pair<Next, std::string> nexts[] = {
@@ -152,8 +152,7 @@ TEST_F(Store, EveryChangeSurvivesAFailedWrite)
     }
 }
 
-TEST_F(Store, TwoStoresSavingFilesOfOneBaseNameAtOnce)
-{
+TEST_F(Store, TwoStoresSavingFilesOfOneBaseNameAtOnce) {
     const auto ini = (dir_ / "a.ini").string();
     const auto cfg = (dir_ / "a.cfg").string();
     write(ini, "\n[Ini]\nA=1\n");
@@ -174,8 +173,7 @@ TEST_F(Store, TwoStoresSavingFilesOfOneBaseNameAtOnce)
     EXPECT_EQ(listing(dir_), (Names{"a.cfg", "a.ini", "file.ini"}));
 }
 
-TEST_F(Store, FilesOfOneBaseNameKeepTheirOwnNewFiles)
-{
+TEST_F(Store, FilesOfOneBaseNameKeepTheirOwnNewFiles) {
     const auto ini = (dir_ / "a.ini").string();
     const auto cfg = (dir_ / "a.cfg").string();
     write(ini, "\n[Ini]\nA=1\n");
@@ -203,8 +201,7 @@ TEST_F(Store, FilesOfOneBaseNameKeepTheirOwnNewFiles)
     EXPECT_EQ(listing(dir_), (Names{"a.cfg", "a.ini", "file.ini"}));
 }
 
-TEST_F(Store, ForeignNewFileIsNeverTouched)
-{
+TEST_F(Store, ForeignNewFileIsNeverTouched) {
     const auto notes = (dir_ / "notes.ini").string();
     const auto mine = dir_ / "notes.new";
     write(notes, "\n[N]\nA=1\n");
@@ -235,8 +232,7 @@ TEST_F(Store, ForeignNewFileIsNeverTouched)
     EXPECT_EQ(listing(dir_), (Names{"file.ini", "notes.ini", "notes.new"}));
 }
 
-TEST_F(Store, LinkNamedLikeANewFileStaysALink)
-{
+TEST_F(Store, LinkNamedLikeANewFileStaysALink) {
     const auto real = dir_ / "real.ini";
     write(real, "\n[S]\nA=1\n");
     const auto link = dir_ / "x.new";
@@ -249,10 +245,8 @@ TEST_F(Store, LinkNamedLikeANewFileStaysALink)
     EXPECT_EQ(listing(dir_), (Names{"file.ini", "real.ini", "x.new"}));
 }
 
-TEST_F(Store, OwnerAndGroupAreKept)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
+TEST_F(Store, OwnerAndGroupAreKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     ASSERT_EQ(::chown(path_.c_str(), 12345, 12345), 0);
     ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
     ProfileStore store;
@@ -266,8 +260,7 @@ TEST_F(Store, OwnerAndGroupAreKept)
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n");
 }
 
-TEST_F(Store, FileChangedOnDiskIsNotReplaced)
-{
+TEST_F(Store, FileChangedOnDiskIsNotReplaced) {
     const std::string theirs = "\r\n[S]\r\nA=1\r\nB=theirs\r\n";
     ProfileStore store;
     ASSERT_TRUE(store.updateSetting("S", "A", "ours", path_));
@@ -294,8 +287,7 @@ TEST_F(Store, FileChangedOnDiskIsNotReplaced)
     EXPECT_EQ(listing(dir_), (Names{"file.ini", "file.new"}));
 }
 
-TEST_F(Store, FileWrittenByAnotherProgramDuringTheSaveIsNotReplaced)
-{
+TEST_F(Store, FileWrittenByAnotherProgramDuringTheSaveIsNotReplaced) {
     const std::string theirs = "\r\n[S]\r\nA=theirs\r\n";
     ProfileStore store;
     ASSERT_TRUE(store.updateSetting("S", "A", "ours", path_));
@@ -305,8 +297,7 @@ TEST_F(Store, FileWrittenByAnotherProgramDuringTheSaveIsNotReplaced)
     EXPECT_EQ(read(path_), theirs);
 }
 
-TEST_F(Store, TwoStoresSavingOneFileNeverLoseAChangeSilently)
-{
+TEST_F(Store, TwoStoresSavingOneFileNeverLoseAChangeSilently) {
     ProfileStore first;
     ProfileStore second;
     ASSERT_TRUE(first.updateSetting("S", "A", "first", path_));
@@ -324,8 +315,7 @@ TEST_F(Store, TwoStoresSavingOneFileNeverLoseAChangeSilently)
     EXPECT_TRUE(first.writePending(path_));
 }
 
-TEST_F(Store, SameBytesWrittenAgainIsNoChange)
-{
+TEST_F(Store, SameBytesWrittenAgainIsNoChange) {
     ProfileStore store;
     ASSERT_TRUE(store.updateSetting("S", "A", "2", path_));
     fs::remove(path_);
@@ -334,8 +324,7 @@ TEST_F(Store, SameBytesWrittenAgainIsNoChange)
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n");
 }
 
-TEST_F(Store, TemporaryFilesOfAKilledRunAreRemovedByTheNextSave)
-{
+TEST_F(Store, TemporaryFilesOfAKilledRunAreRemovedByTheNextSave) {
     const auto dead = dir_ / ".file.ini.dudaz-AbCdEf";
     const auto live = dir_ / ".file.ini.dudaz-GhIjKl";
     const auto other = dir_ / ".file.ini.keep";
@@ -354,8 +343,7 @@ TEST_F(Store, TemporaryFilesOfAKilledRunAreRemovedByTheNextSave)
 
 // A save killed half-way leaves its temporary file; the next save of the
 // file, in another process, removes it.
-TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext)
-{
+TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -366,7 +354,8 @@ TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext)
                                          ::kill(::getpid(), SIGKILL);
                                          return -1;
                                      },
-                                     {}, {}});
+                                     {},
+                                     {}});
         (void)store.flush(path_);
         ::_exit(0);
     }
@@ -384,8 +373,7 @@ TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext)
     EXPECT_EQ(listing(dir_), Names{"file.ini"});
 }
 
-TEST_F(Store, HistoryCommentIsAnArgumentOfEachChange)
-{
+TEST_F(Store, HistoryCommentIsAnArgumentOfEachChange) {
     write(path_, "\r\n[S]\r\nA=1\r\nB=1\r\n");
     ProfileStore store;
     ASSERT_TRUE(store.updateSetting("S", "A", "2", path_, "; by Pat"));
@@ -395,8 +383,7 @@ TEST_F(Store, HistoryCommentIsAnArgumentOfEachChange)
     EXPECT_EQ(read(path_), "\r\n; renamed\r\n[T]\r\n; by Pat\r\nA=2\r\nB=2\r\n");
 }
 
-TEST_F(Store, StoresAreIndependent)
-{
+TEST_F(Store, StoresAreIndependent) {
     ProfileStore first;
     ProfileStore second;
     ASSERT_TRUE(first.updateSetting("S", "A", "2", path_));

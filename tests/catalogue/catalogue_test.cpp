@@ -195,11 +195,11 @@ TEST_P(FilePickerSplit, SplitsFlagsAndFilterAtTheFirstBlankAfterTheFirstCharacte
         EXPECT_FALSE(cat.filePickerFilters.getName(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FilePickerSplit,
-                         ::testing::Values(PickerCase{"S", "S", nullptr},
-                                           PickerCase{"PB Ini files (*.ini)|*.ini", "PB", "Ini files (*.ini)|*.ini"},
-                                           PickerCase{"S ", "S ", nullptr},
-                                           PickerCase{"  x", " x", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, FilePickerSplit,
+    ::testing::Values(PickerCase{"S", "S", nullptr},
+                      PickerCase{"PB Ini files (*.ini)|*.ini", "PB", "Ini files (*.ini)|*.ini"},
+                      PickerCase{"S ", "S ", nullptr}, PickerCase{"  x", " x", nullptr}));
 
 TEST_F(CatalogueTest, ReplacementsAreChecked) {
     load(R"([SectionHelp]
@@ -227,8 +227,9 @@ TEST_F(CatalogueTest, MissingSectionsAreReported) {
 
 TEST_F(CatalogueTest, WithoutSectionHelpLoadingStops) {
     load("[Categories]\nConfigs=1\n[Scopes]\na=b\n");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"W1: [SectionHelp] section is missing altogether!",
-                                                     "    Cannot load section and setting info without it."}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"W1: [SectionHelp] section is missing altogether!",
+                                        "    Cannot load section and setting info without it."}));
     EXPECT_EQ(cat.categoryNames.count(), 1u) << "what was read so far stays";
     EXPECT_EQ(cat.scopeNames.count(), 0u);
     EXPECT_FALSE(cat.complete());
@@ -266,8 +267,9 @@ TEST(CatalogueOpen, UnopenableCatalogueGivesAnEmptyModel) {
     ASSERT_NE(cat.sectionCategory(3), nullptr);
     EXPECT_EQ(cat.sectionCategory(3)->count, 0);
     EXPECT_EQ(cat.internalVariable("MacrosCat"), "Macros");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"E1: Cannot read the settings catalogue " +
-                                                     dir.path("missing.ini") + "; starting with an empty catalogue."}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"E1: Cannot read the settings catalogue " + dir.path("missing.ini") +
+                                        "; starting with an empty catalogue."}));
 }
 
 TEST(CatalogueOpen, EnvironmentReferenceInThePath) {

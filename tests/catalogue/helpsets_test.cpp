@@ -76,7 +76,8 @@ class VariableKeyValues : public CatalogueTest, public ::testing::WithParamInter
 
 TEST_P(VariableKeyValues, TypeAndValueDescriptions) {
     const VkCase& c = GetParam();
-    load(std::string(kValues) + "[SectionHelp]\nCVar=v\n[SuffixHelp]\nFPara=p\n[VKSections]\nCVar=" + c.value + "\n");
+    load(std::string(kValues) +
+         "[SectionHelp]\nCVar=v\n[SuffixHelp]\nFPara=p\n[VKSections]\nCVar=" + c.value + "\n");
     SectionInfo* s = section("Var", 1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->vkType, c.vkType);
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                "Enum section [EnumNope] not found for section Var"}));
 
 TEST_F(CatalogueTest, ParagraphAndCharacterPropertySets) {
-    load(std::string(kValues) + "[SectionHelp]\nCVar=v\n[SuffixHelp]\nFPara=p\n[VKSections]\nCVar=*HTMProp *E:HTMProp\n");
+    load(std::string(kValues) +
+         "[SectionHelp]\nCVar=v\n[SuffixHelp]\nFPara=p\n[VKSections]\nCVar=*HTMProp *E:HTMProp\n");
     SectionInfo* s = section("Var", 1);
     ASSERT_EQ(s->enumSetCount, 2);
     EXPECT_EQ(s->firstEnumSet, cat.enumSet("EnumHTMPropPara"));
@@ -168,9 +170,10 @@ TEST_F(CatalogueTest, FixedKeySetWithDirectives) {
     EXPECT_EQ(s->fkSetName, "CHTMLOptionsset");
     EXPECT_EQ(s->helpAlias, "IDH_CHTMLOptions") << "without CheckAlias the prefix letter stays";
     std::vector<std::string> names;
-    for (int n = 1; n <= s->settingCount; ++n) names.emplace_back(s->setting(n)->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Title", "Width", "Height", "Margin", "Old", "Align", "Special",
-                                                "Odd", "Bogus", "Shared", "Ancient Key", "Fresh"}));
+    for (int n = 1; n <= s->settingCount; ++n)
+        names.emplace_back(s->setting(n)->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Title", "Width", "Height", "Margin", "Old", "Align",
+                                               "Special", "Odd", "Bogus", "Shared", "Ancient Key", "Fresh"}));
 
     SettingInfo* title = setting(s, "Title");
     EXPECT_EQ(title->help, "The title");
@@ -214,11 +217,12 @@ TEST_F(CatalogueTest, FixedKeySetWithDirectives) {
     EXPECT_EQ(align->firstEnumSet->count, 2);
     EXPECT_EQ(align->firstEnumSet->valueHelps.getName(2), "Flush right");
 
-    for (const char* line : {"W1: In [CHTMLOptionsset], cannot process special value *Weird",
-                             "     for setting Odd in section HTMLOptions",
-                             "W1: In [CHTMLOptionsset], cannot find value Nothing",
-                             "     for setting Bogus in section HTMLOptions", "W1: Using plus fallback for Colour+",
-                             "W1: Unknown directive #bogus in set CHTMLOptionsset"})
+    for (const char* line :
+         {"W1: In [CHTMLOptionsset], cannot process special value *Weird",
+          "     for setting Odd in section HTMLOptions",
+          "W1: In [CHTMLOptionsset], cannot find value Nothing",
+          "     for setting Bogus in section HTMLOptions", "W1: Using plus fallback for Colour+",
+          "W1: Unknown directive #bogus in set CHTMLOptionsset"})
         EXPECT_TRUE(log.has(line)) << line;
     EXPECT_TRUE(log.has("W1: FK Section [FParaSet] not found")) << "a suffix without a set is reported";
     for (const std::string& line : log.lines()) {
@@ -265,7 +269,8 @@ Key=Text
 }
 
 TEST_F(CatalogueTest, MissingSetAndHelpAreReported) {
-    load(std::string(kValues) + "[SectionHelp]\nCLonely=l\n[SuffixHelp]\nFPara=p\n[FParaSet]\nA=Text\n[FParaHelp]\nA=a\n");
+    load(std::string(kValues) +
+         "[SectionHelp]\nCLonely=l\n[SuffixHelp]\nFPara=p\n[FParaSet]\nA=Text\n[FParaHelp]\nA=a\n");
     EXPECT_EQ(section("Lonely", 1)->keyKinds, 0);
     EXPECT_TRUE(log.has("W1: FK Section [CLonelyset] not found"));
     EXPECT_TRUE(log.has("W1: In [CLonelyset], cannot find [CLonelyHelp]"));
@@ -293,7 +298,8 @@ Font=Font help
     SectionInfo* para = cat.suffixCategory(4)->entry(1);
     EXPECT_NE(font, setting(para, "Font")) << "copies, not the suffix's records";
     EXPECT_EQ(setting(body, "Size")->firstEnumSet, cat.enumSet("EnumAlign"));
-    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("FK Section"), std::string::npos) << line;
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("FK Section"), std::string::npos) << line;
 }
 
 TEST_F(CatalogueTest, SetNamedThroughFKSectionSets) {

@@ -50,11 +50,13 @@ TEST(CatalogueNameTable, KeepsTheFirstNumberAndIgnoresCase) {
     detail::NameTable table(arena);
     EXPECT_EQ(table.find("Anything"), 0) << "empty table";
     // Enough names to grow the table several times.
-    for (int i = 1; i <= 1000; ++i) table.note("Name" + std::to_string(i), i);
+    for (int i = 1; i <= 1000; ++i)
+        table.note("Name" + std::to_string(i), i);
     table.note("NAME7", 5000);  // a later duplicate: the first number stays
     table.note("", 6000);       // ignored
     table.note("Zero", 0);      // ignored
-    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(table.find("name" + std::to_string(i)), i) << i;
+    for (int i = 1; i <= 1000; ++i)
+        ASSERT_EQ(table.find("name" + std::to_string(i)), i) << i;
     EXPECT_EQ(table.find("Name7"), 7);
     EXPECT_EQ(table.find(""), 0);
     EXPECT_EQ(table.find("Zero"), 0);
@@ -69,16 +71,19 @@ TEST_P(RecordListTest, FindsByNumberAndNameLikeANumberedList) {
     const int count = GetParam();
     detail::Arena arena;
     std::vector<std::string> texts;
-    for (int i = 1; i <= count; ++i) texts.push_back("Key" + std::to_string(i));
+    for (int i = 1; i <= count; ++i)
+        texts.push_back("Key" + std::to_string(i));
     texts.push_back("key3");  // same name as Key3 in another case
     texts.push_back("");      // an unnamed entry
     std::vector<Named> records;
     records.reserve(texts.size());
-    for (const std::string& t : texts) records.push_back({t});
+    for (const std::string& t : texts)
+        records.push_back({t});
 
     RecordList<Named> list;
     RecordNames<Named> names{list};
-    for (std::size_t i = 0; i < records.size(); ++i) list.append(arena, &records[i], static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        list.append(arena, &records[i], static_cast<int>(i) + 1);
     ASSERT_EQ(list.count(), records.size());
     EXPECT_EQ(names.count(), records.size());
 

@@ -85,7 +85,8 @@ protected:
     }
     static std::vector<std::string> names(const DCnamelist& list) {
         std::vector<std::string> out;
-        for (const auto* e = list.first(); e; e = DCnamelist::next(e)) out.push_back(e->name.value_or(""));
+        for (const auto* e = list.first(); e; e = DCnamelist::next(e))
+            out.push_back(e->name.value_or(""));
         return out;
     }
 
@@ -133,7 +134,8 @@ TEST_F(SampleCatalogue, HeaderListsPairStartFilesWithOutputCodes) {
         EXPECT_TRUE(fs::exists(kSampleRoot / "qlt/system/starts" / *file)) << *file;
         // Every start template is offered under its display name too.
         bool offered = false;
-        for (const std::string& t : names(cat().startingTemplateFiles)) offered |= t == *file;
+        for (const std::string& t : names(cat().startingTemplateFiles))
+            offered |= t == *file;
         EXPECT_TRUE(offered) << *file;
     }
     EXPECT_EQ(cat().projectFormatFiles.getName(cat().projectFormatNames.getNumber("RTF")), "quilrtf.ini");
@@ -235,8 +237,8 @@ TEST_F(SampleCatalogue, PropertySectionOffersParagraphAndCharacterValues) {
 }
 
 TEST_F(SampleCatalogue, KeyKindsFollowTheSetsAndVariableKeys) {
-    EXPECT_EQ(section('C', "Fonts").keyKinds, 3);        // fixed and variable keys
-    EXPECT_EQ(section('C', "ParaMap").keyKinds, 2);      // variable keys only
+    EXPECT_EQ(section('C', "Fonts").keyKinds, 3);    // fixed and variable keys
+    EXPECT_EQ(section('C', "ParaMap").keyKinds, 2);  // variable keys only
     EXPECT_EQ(section('C', "ParaMap").vkValueHelp, cat().settingValueHelp("HTMLTag"));
     const SectionInfo& conditions = section('C', "Conditions");
     ASSERT_NE(conditions.firstEnumSet, nullptr);
@@ -289,7 +291,8 @@ TEST_F(SampleCatalogue, ChildPickingAndFilePickersAreDescribed) {
     int n = cat().filePickerNames.getNumber("GraphicFile");
     ASSERT_NE(n, 0);
     EXPECT_EQ(cat().filePickerFlags.getName(n), "SBX");
-    EXPECT_EQ(cat().filePickerFilters.getName(n), "Graphics (*.png;*.gif;*.jpg;*.svg)|*.png;*.gif;*.jpg;*.svg");
+    EXPECT_EQ(cat().filePickerFilters.getName(n),
+              "Graphics (*.png;*.gif;*.jpg;*.svg)|*.png;*.gif;*.jpg;*.svg");
     n = cat().filePickerNames.getNumber("Extension");
     ASSERT_NE(n, 0);
     EXPECT_EQ(cat().filePickerFlags.getName(n), "X");
@@ -320,11 +323,13 @@ TEST_F(SampleCatalogue, HasTheBreadthOfARealProduct) {
     for (int n = 1; n <= 10; ++n) {
         if (const CategoryInfo* c = cat().sectionCategory(n)) {
             sections += c->count;
-            for (int i = 1; i <= c->count; ++i) settings += c->entry(i)->settingCount;
+            for (int i = 1; i <= c->count; ++i)
+                settings += c->entry(i)->settingCount;
         }
         if (const CategoryInfo* c = cat().suffixCategory(n)) {
             suffixes += c->count;
-            for (int i = 1; i <= c->count; ++i) settings += c->entry(i)->settingCount;
+            for (int i = 1; i <= c->count; ++i)
+                settings += c->entry(i)->settingCount;
         }
     }
     EXPECT_GE(sections, 60);
@@ -333,14 +338,14 @@ TEST_F(SampleCatalogue, HasTheBreadthOfARealProduct) {
     EXPECT_GE(cat().enumSetIndex.count(), 20u);
 }
 
-
 TEST_F(SampleCatalogue, ManagerSettingsFileHasEveryKey) {
     DCirfile settings(samplePath("qlt/local/manager/local_dudaz.ini"));
     ASSERT_EQ(settings.errorState(), 0);
     const std::pair<const char*, std::vector<const char*>> keys[] = {
         {"Placement", {"SizeX", "SizeY", "PosX", "PosY", "ChildPosX", "ChildPosY"}},
         {"Help", {"UseHTMLHelp", "CHMPath", "Browser", "HelpFile", "DefaultAlias"}},
-        {"Colors", {"AvailableSection", "AvailableSetting", "VariableNameKey", "ProgramDefault", "SystemIni"}},
+        {"Colors",
+         {"AvailableSection", "AvailableSetting", "VariableNameKey", "ProgramDefault", "SystemIni"}},
         {"Logging", {"LogFileName", "UseLog", "LogIniChains", "AddIniHistory", "UserName"}},
         {"Preferences", {"AllowSysIniSelect", "CheckAlias", "GetAllInis"}},
         {"Status", {"cmVersion"}},
@@ -356,7 +361,8 @@ TEST_F(SampleCatalogue, ManagerSettingsFileHasEveryKey) {
                 int r = -1, g = -1, b = -1;
                 char tail = 0;
                 EXPECT_EQ(std::sscanf(value.c_str(), "rgb(%d, %d, %d%c", &r, &g, &b, &tail), 4) << value;
-                EXPECT_EQ(value, "rgb(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ")");
+                EXPECT_EQ(value, "rgb(" + std::to_string(r) + ", " + std::to_string(g) + ", " +
+                                     std::to_string(b) + ")");
             }
         }
     }
@@ -378,20 +384,29 @@ struct SampleFile {
     char letter;
 };
 const SampleFile kSampleFiles[] = {
-    {"qlt/system/configs/quilbase.ini", 'C'},   {"qlt/system/configs/htmlbase.ini", 'C'},
-    {"qlt/system/configs/helpbase.ini", 'C'},   {"qlt/system/configs/rtfbase.ini", 'C'},
-    {"qlt/system/configs/xmlbase.ini", 'C'},    {"samples/config/htmlsite.ini", 'C'},
-    {"samples/config/rtfsite.ini", 'C'},        {"samples/projects/userguide/quilhtm.ini", 'C'},
-    {"samples/projects/refmanual/quilrtf.ini", 'C'}, {"samples/projects/quickhelp/quilchm.ini", 'C'},
-    {"qlt/system/languages/english.ini", 'L'},  {"qlt/system/languages/deutsch.ini", 'L'},
+    {"qlt/system/configs/quilbase.ini", 'C'},
+    {"qlt/system/configs/htmlbase.ini", 'C'},
+    {"qlt/system/configs/helpbase.ini", 'C'},
+    {"qlt/system/configs/rtfbase.ini", 'C'},
+    {"qlt/system/configs/xmlbase.ini", 'C'},
+    {"samples/config/htmlsite.ini", 'C'},
+    {"samples/config/rtfsite.ini", 'C'},
+    {"samples/projects/userguide/quilhtm.ini", 'C'},
+    {"samples/projects/refmanual/quilrtf.ini", 'C'},
+    {"samples/projects/quickhelp/quilchm.ini", 'C'},
+    {"qlt/system/languages/english.ini", 'L'},
+    {"qlt/system/languages/deutsch.ini", 'L'},
     {"samples/projects/userguide/lang/ugtext.ini", 'L'},
-    {"qlt/system/macros/basemacros.ini", 'M'},  {"samples/config/sitemacros.ini", 'M'},
+    {"qlt/system/macros/basemacros.ini", 'M'},
+    {"samples/config/sitemacros.ini", 'M'},
     {"samples/projects/userguide/macros/ugmacros.ini", 'M'},
-    {"qlt/system/formats/baseformats.ini", 'F'}, {"samples/projects/userguide/formats/ugformats.ini", 'F'},
-    {"qlt/system/formats/basetables.ini", 'T'}, {"samples/projects/refmanual/reftables.ini", 'T'},
-    {"qlt/system/formats/basesubformats.ini", 'S'}, {"qlt/system/formats/basepages.ini", 'P'},
+    {"qlt/system/formats/baseformats.ini", 'F'},
+    {"samples/projects/userguide/formats/ugformats.ini", 'F'},
+    {"qlt/system/formats/basetables.ini", 'T'},
+    {"samples/projects/refmanual/reftables.ini", 'T'},
+    {"qlt/system/formats/basesubformats.ini", 'S'},
+    {"qlt/system/formats/basepages.ini", 'P'},
 };
-
 
 TEST_F(SampleCatalogue, EveryTemplateReferenceOfTheSampleOpens) {
     std::vector<fs::path> files;
@@ -404,8 +419,8 @@ TEST_F(SampleCatalogue, EveryTemplateReferenceOfTheSampleOpens) {
     for (const fs::path& file : files) {
         DCirfile reader(file.string());
         ASSERT_EQ(reader.errorState(), 0) << file;
-        for (const char* key : {"Configs", "Document", "Macros", "Languages", "Formats", "Pages", "Tables",
-                                "SubFormats"}) {
+        for (const char* key :
+             {"Configs", "Document", "Macros", "Languages", "Formats", "Pages", "Tables", "SubFormats"}) {
             if (!reader.findSection("Templates") || !reader.findKey(key)) continue;
             auto target = reader.valuePath();
             ASSERT_TRUE(target.has_value()) << file << " " << key;
@@ -426,9 +441,11 @@ TEST_F(SampleCatalogue, RegistryFindsTheStartFileOfEachProject) {
         SCOPED_TRACE(id);
         int n = cat().projectFormatNames.getNumber(registry.outputTypes.at(id));
         ASSERT_NE(n, 0);
-        std::string start = registry.outputDirs.at(id) + "\\" + cat().projectFormatFiles.getName(n).value_or("");
+        std::string start =
+            registry.outputDirs.at(id) + "\\" + cat().projectFormatFiles.getName(n).value_or("");
         EXPECT_TRUE(fileExists(start)) << start;
-        EXPECT_TRUE(fs::is_directory(kSampleRoot / "samples/projects" / lower(registry.names[id - 1]) / "source"));
+        EXPECT_TRUE(
+            fs::is_directory(kSampleRoot / "samples/projects" / lower(registry.names[id - 1]) / "source"));
     }
 }
 
@@ -450,7 +467,8 @@ TEST_F(SampleCatalogue, ProjectChainsLeadThroughSiteAndSystemTemplates) {
         buildChain(start, "Templates", "Configs", false);
         ASSERT_NE(start.chainLists, nullptr);
         std::vector<std::string> chain;
-        for (int n = 1; n <= start.chainLists->count; ++n) chain.push_back(start.chainLists->name(n));
+        for (int n = 1; n <= start.chainLists->count; ++n)
+            chain.push_back(start.chainLists->name(n));
         EXPECT_EQ(chain, c.chain);
     }
 }
@@ -478,12 +496,14 @@ std::vector<std::string> unknownItems(const Catalogue& cat, const SampleFile& fi
         std::vector<std::string> keys;
         while (reader.nextKey()) {
             std::string key = reader.keyText().value_or("");
-            if (!reader.valueText() || key.find_first_of("\\{<") != std::string::npos) continue;  // macro text
+            if (!reader.valueText() || key.find_first_of("\\{<") != std::string::npos)
+                continue;  // macro text
             keys.push_back(key);
         }
         // Macro files may hold any section: the loader flags nothing there.
         if (!info) {
-            if (!keys.empty() && file.letter != 'M') out.push_back(std::string(file.path) + " [" + name + "]");
+            if (!keys.empty() && file.letter != 'M')
+                out.push_back(std::string(file.path) + " [" + name + "]");
             continue;
         }
         if (info->keyKinds != 1) continue;
@@ -501,7 +521,8 @@ TEST_F(SampleCatalogue, SampleFilesUseOnlyWhatTheCatalogueKnows) {
         unknown.insert(unknown.end(), more.begin(), more.end());
     }
     // The one wrong key left in a project on purpose, for the wizard to flag.
-    EXPECT_EQ(unknown, (std::vector<std::string>{"samples/projects/userguide/quilhtm.ini [Index] IndexColumns"}));
+    EXPECT_EQ(unknown,
+              (std::vector<std::string>{"samples/projects/userguide/quilhtm.ini [Index] IndexColumns"}));
 }
 
 TEST_F(SampleCatalogue, ProjectsHoldTheFlawsTheWizardRepairs) {
@@ -509,25 +530,28 @@ TEST_F(SampleCatalogue, ProjectsHoldTheFlawsTheWizardRepairs) {
         std::vector<std::string> out;
         DCirfile reader(samplePath(path));
         if (auto list = reader.sectionNames())
-            for (const auto* e = list->first(); e; e = DCnamelist::next(e)) out.push_back(e->name.value_or(""));
+            for (const auto* e = list->first(); e; e = DCnamelist::next(e))
+                out.push_back(e->name.value_or(""));
         return out;
     };
     auto keys = [](const char* path, const char* section) {
         std::vector<std::string> out;
         DCirfile reader(samplePath(path));
         reader.findSection(section);
-        while (reader.nextKey()) out.push_back(reader.keyText().value_or(""));
+        while (reader.nextKey())
+            out.push_back(reader.keyText().value_or(""));
         return out;
     };
     auto has = [](const std::vector<std::string>& list, const std::string& item) {
         return std::count(list.begin(), list.end(), item);
     };
     const char* userguide = "samples/projects/userguide/quilhtm.ini";
-    EXPECT_EQ(has(heads(userguide), ";Glossary"), 1);                      // a deleted section
-    EXPECT_EQ(has(heads(userguide), "End"), 1);                            // a section named End
-    EXPECT_EQ(has(keys(userguide, "Navigation"), ";=Breadcrumbs"), 1);    // a deleted setting
+    EXPECT_EQ(has(heads(userguide), ";Glossary"), 1);                                  // a deleted section
+    EXPECT_EQ(has(heads(userguide), "End"), 1);                                        // a section named End
+    EXPECT_EQ(has(keys(userguide, "Navigation"), ";=Breadcrumbs"), 1);                 // a deleted setting
     EXPECT_EQ(has(heads("samples/projects/refmanual/quilrtf.ini"), "RTFOptions"), 2);  // duplicated section
-    EXPECT_EQ(has(keys("samples/projects/userguide/lang/ugtext.ini", "UIText"), "NextButton"), 2);  // duplicated setting
+    EXPECT_EQ(has(keys("samples/projects/userguide/lang/ugtext.ini", "UIText"), "NextButton"),
+              2);  // duplicated setting
 }
 
 }  // namespace

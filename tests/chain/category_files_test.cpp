@@ -21,7 +21,7 @@ using testing::InstallTree;
 // the lists the test gives.
 class NoSections : public CategoryCatalogue {
 public:
-    std::set<std::string> macroSections;           // lower-case names
+    std::set<std::string> macroSections;  // lower-case names
     std::map<std::string, std::string> macroHelps;
     std::map<std::string, std::string> scopes;
 
@@ -31,7 +31,9 @@ public:
         auto it = macroHelps.find(std::string(name));
         return it == macroHelps.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
-    bool isMacroSection(std::string_view name) const override { return macroSections.count(lowerAscii(name)) != 0; }
+    bool isMacroSection(std::string_view name) const override {
+        return macroSections.count(lowerAscii(name)) != 0;
+    }
     std::optional<std::string> scope(std::string_view baseName) const override {
         auto it = scopes.find(std::string(baseName));
         return it == scopes.end() ? std::nullopt : std::optional<std::string>(it->second);
@@ -119,13 +121,15 @@ Font=Serif
 
     static std::vector<std::string> fileNames(const CategoryLoad& load) {
         std::vector<std::string> names;
-        for (const IniFileInfo* f : load.categoryFiles()) names.push_back(f->name);
+        for (const IniFileInfo* f : load.categoryFiles())
+            names.push_back(f->name);
         return names;
     }
 
     static std::vector<std::string> sectionNames(const CategoryLoad& load) {
         std::vector<std::string> names;
-        for (const auto& chain : load.currentSectionIndex()) names.push_back(chain.name);
+        for (const auto& chain : load.currentSectionIndex())
+            names.push_back(chain.name);
         return names;
     }
 
@@ -169,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"configs, chain", 'C', false, {"start", "base", "root"}, filekind::Configs},
         // The macro file both configuration files name is there once, and
         // the second macro chain stops at the file gathered already.
-        LoaderCase{"macros, all files", 'M', true, {"start", "base", "root", "macros", "more", "extra"},
+        LoaderCase{"macros, all files",
+                   'M',
+                   true,
+                   {"start", "base", "root", "macros", "more", "extra"},
                    filekind::Macros},
         // Only the effective reference: the start file's own.
         LoaderCase{"macros, chain", 'M', false, {"macros", "more"}, filekind::Macros},
@@ -183,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"pages, all files", 'P', true, {"pages"}, filekind::Pages},
         LoaderCase{"pages, chain", 'P', false, {"pages"}, filekind::Pages},
         LoaderCase{"subformats: none named", 'S', true, {}, filekind::SubFormats},
-        LoaderCase{"content models", 'D', true, {}, 0},
-        LoaderCase{"no kind", 0, false, {}, 0}));
+        LoaderCase{"content models", 'D', true, {}, 0}, LoaderCase{"no kind", 0, false, {}, 0}));
 
 TEST_F(CategoryTree, ConfigurationSectionsOfTheMacroCategoryAreKeptOnlyWhenTheyAreMacros) {
     catalogue.macroSections = {"macros"};
@@ -254,7 +260,8 @@ TEST(SystemFiles, EitherSeparatorMarksASystemFolder) {
         {"/opt/quillet/qlt/systems/base.ini", false},
         {"/opt/quillet/system.ini", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isSystemPath(c.path), c.system) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(isSystemPath(c.path), c.system) << c.path;
 }
 
 // One configuration file read section by section.
@@ -275,7 +282,8 @@ protected:
     }
     static std::vector<std::string> keys(const IniSectionInfo& s) {
         std::vector<std::string> names;
-        for (const IniSettingInfo* setting : s.settings) names.push_back(setting->name);
+        for (const IniSettingInfo* setting : s.settings)
+            names.push_back(setting->name);
         return names;
     }
 

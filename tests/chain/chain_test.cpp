@@ -19,12 +19,13 @@ namespace dudaz {
 namespace {
 
 using test::LogCapture;
-using testing::TempTree;
 using testing::readFile;
+using testing::TempTree;
 
 std::vector<std::string> chainNames(const DCchainLists& lists) {
     std::vector<std::string> names;
-    for (int n = 1; n <= lists.count; ++n) names.push_back(lists.name(n));
+    for (int n = 1; n <= lists.count; ++n)
+        names.push_back(lists.name(n));
     return names;
 }
 
@@ -50,49 +51,74 @@ const ChainCase kCases[] = {
      {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
       {"a.ini", "; a\n[Templates]\nConfigs=b.ini\n"},
       {"b.ini", "; b\n[Templates]\nScope=Base\n"}},
-     {"start", "a", "b"}, "b", {}, ""},
+     {"start", "a", "b"},
+     "b",
+     {},
+     ""},
     {"end mark in any case",
-     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
-      {"a.ini", "; a\n[Templates]\nConfigs=END\n"}},
-     {"start", "a"}, "a", {}, "a"},
+     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"}, {"a.ini", "; a\n[Templates]\nConfigs=END\n"}},
+     {"start", "a"},
+     "a",
+     {},
+     "a"},
     {"missing file",
-     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
-      {"a.ini", "; a\n[Templates]\nConfigs=gone.ini\n"}},
-     {"start", "a"}, "a",
-     {"W1: {dir}/a.ini refers to nonexistent Configs {dir}/gone.ini"}, ""},
+     {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"}, {"a.ini", "; a\n[Templates]\nConfigs=gone.ini\n"}},
+     {"start", "a"},
+     "a",
+     {"W1: {dir}/a.ini refers to nonexistent Configs {dir}/gone.ini"},
+     ""},
     {"empty file counts as missing",
      {{"start.ini", "; s\n[Templates]\nConfigs=empty.ini\n"}, {"empty.ini", ""}},
-     {"start"}, "start",
-     {"W1: {dir}/start.ini refers to nonexistent Configs {dir}/empty.ini"}, ""},
+     {"start"},
+     "start",
+     {"W1: {dir}/start.ini refers to nonexistent Configs {dir}/empty.ini"},
+     ""},
     {"repeated base name in another folder",
      {{"start.ini", "; s\n[Templates]\nConfigs=a.ini\n"},
       {"a.ini", "; a\n[Templates]\nConfigs=b.ini\n"},
       {"b.ini", "; b\n[Templates]\nConfigs=other/A.ini\n"},
       {"other/A.ini", "; other a\n[X]\nY=1\n"}},
-     {"start", "a", "b"}, "b",
-     {"W1: {dir}/b.ini repeats Configs {dir}/other/A.ini"}, ""},
+     {"start", "a", "b"},
+     "b",
+     {"W1: {dir}/b.ini repeats Configs {dir}/other/A.ini"},
+     ""},
     {"Setup ConfigTemplate followed through every file",
      {{"start.ini", "; s\n[Setup]\nConfigTemplate=t.ini\n"},
       {"t.ini", "; t\n[Setup]\nConfigTemplate=u.ini\n"},
       {"u.ini", "; u\n[Setup]\nOther=1\n"}},
-     {"start", "t", "u"}, "u", {}, ""},
+     {"start", "t", "u"},
+     "u",
+     {},
+     ""},
     {"FDK ConfigTemplate",
      {{"start.ini", "; s\n[FDK]\nConfigTemplate=t.ini\n"}, {"t.ini", "; t\n[X]\nY=1\n"}},
-     {"start", "t"}, "t", {}, ""},
+     {"start", "t"},
+     "t",
+     {},
+     ""},
     {"Document templates come before the Configs files",
      {{"start.ini", "; s\n[Templates]\nDocument=d.ini\nConfigs=c.ini\n"},
       {"d.ini", "; d\n[Templates]\nDocument=d2.ini\n"},
       {"d2.ini", "; d2\n[X]\nY=1\n"},
       {"c.ini", "; c\n[X]\nY=1\n"}},
-     {"start", "d", "d2", "c"}, "c", {}, ""},
+     {"start", "d", "d2", "c"},
+     "c",
+     {},
+     ""},
     {"Document without Configs leaves the start as head",
      {{"start.ini", "; s\n[Templates]\nDocument=d.ini\n"}, {"d.ini", "; d\n[X]\nY=1\n"}},
-     {"start", "d"}, "start", {}, ""},
+     {"start", "d"},
+     "start",
+     {},
+     ""},
     {"relative reference with backslashes",
      {{"p/start.ini", ""},  // replaced below: the start lives in a subfolder
       {"start.ini", "; s\n[Templates]\nConfigs=..\\t\\x.ini\n"},
       {"t/x.ini", "; x\n[X]\nY=1\n"}},
-     {"start", "x"}, "x", {}, ""},
+     {"start", "x"},
+     "x",
+     {},
+     ""},
 };
 
 class ChainTable : public ::testing::TestWithParam<ChainCase> {};
@@ -123,7 +149,8 @@ TEST_P(ChainTable, FollowsReferencesAndWarns) {
     }
     std::vector<std::string> expected;
     for (std::string w : c.warnings) {
-        for (std::size_t at; (at = w.find("{dir}")) != std::string::npos;) w.replace(at, 5, dir.root().string());
+        for (std::size_t at; (at = w.find("{dir}")) != std::string::npos;)
+            w.replace(at, 5, dir.root().string());
         expected.push_back(w);
     }
     EXPECT_EQ(log.lines(), expected);
@@ -131,7 +158,8 @@ TEST_P(ChainTable, FollowsReferencesAndWarns) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChainTable, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.title; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.title; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
 
@@ -230,10 +258,14 @@ TEST(ChainPathList, HoldsEveryChainNumberedWithinItsChain) {
     ASSERT_EQ(chainPathList().count(), before + 4);
     std::vector<std::pair<std::string, int>> added;
     const auto* e = chainPathList().first();
-    for (std::size_t i = 0; i < before; ++i) e = e->next();
-    for (; e; e = e->next()) added.emplace_back(*e->name, e->number);
-    EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{
-                         {dir.path("s1.ini"), 1}, {dir.path("a1.ini"), 2}, {dir.path("s2.ini"), 1}, {dir.path("a2.ini"), 2}}));
+    for (std::size_t i = 0; i < before; ++i)
+        e = e->next();
+    for (; e; e = e->next())
+        added.emplace_back(*e->name, e->number);
+    EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{{dir.path("s1.ini"), 1},
+                                                               {dir.path("a1.ini"), 2},
+                                                               {dir.path("s2.ini"), 1},
+                                                               {dir.path("a2.ini"), 2}}));
 }
 
 TEST(ChainLog, ListingOnlyWhenSwitchedOn) {
@@ -265,8 +297,9 @@ TEST(ChainLog, WarningsBeforeTheLogOpensAreWrittenLater) {
     openLog(LogSettings{true, logDir.path("log.txt")});
     logChain("Configs");
     const std::string text = readFile(logDir.path("log.txt"));
-    EXPECT_NE(text.find("W1: " + dir.path("s.ini") + " refers to nonexistent Configs " + dir.path("none.ini")),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("W1: " + dir.path("s.ini") + " refers to nonexistent Configs " + dir.path("none.ini")),
+        std::string::npos);
     closeLog();
     resetLogState();
 }

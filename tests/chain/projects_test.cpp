@@ -16,8 +16,8 @@
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::asInstallation;
+using testing::TempTree;
 using testing::withoutCr;
 
 constexpr const char* kRegistry = "qlt/system/projects.ini";
@@ -175,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SourceFolder,
                          ::testing::Values(SourceCase{"/b/book.book", "/c/ch.fm", "/c"},
                                            SourceCase{"/b/book.book", "ch.fm", "/b"},
                                            SourceCase{"D:\\books\\b.book", "", "D:\\books"},
-                                           SourceCase{"book.book", "ch.fm", ""},
-                                           SourceCase{"", "", ""}));
+                                           SourceCase{"book.book", "ch.fm", ""}, SourceCase{"", "", ""}));
 
 TEST_F(ProjectsTest, RegisteringTwiceChangesOnlyLastActive) {
     // Identifiers are not consecutive, and the project has no book or chapter.
@@ -228,8 +227,8 @@ TEST_F(ProjectsTest, NameUsedWithOtherValuesIsRefused) {
     tree.write(kRegistry, kThreeProjects);
     ASSERT_TRUE(loadProjects(registry));
     ASSERT_TRUE(openLog(LogSettings{true, tree.path("test.log")}));
-    const std::string start = startFile("elsewhere/quilrtf.ini", "manual", "/p/manual/src/manual.book",
-                                        "/p/manual/src/ch1.fm");
+    const std::string start =
+        startFile("elsewhere/quilrtf.ini", "manual", "/p/manual/src/manual.book", "/p/manual/src/ch1.fm");
     EXPECT_EQ(registerProject(registry, start, formatNames, formatFiles), RegisterResult::NameClash);
     std::string expected = withoutCr(kThreeProjects);
     expected.replace(expected.find("LastActive=Guide"), 16, "LastActive=manual");
@@ -340,8 +339,9 @@ TEST_F(ProjectsTest, ANamedPipeIsNoStartFileNorTemplateAndNeverBlocks) {
     EXPECT_EXIT(
         {
             ::alarm(20);
-            const bool refused = !fileExists(tree.path("sys/pipe.ini")) &&
-                                 copyStartTemplate(tree.path("sys/pipe.ini"), tree.path("local/pipe.ini")) == EINVAL;
+            const bool refused =
+                !fileExists(tree.path("sys/pipe.ini")) &&
+                copyStartTemplate(tree.path("sys/pipe.ini"), tree.path("local/pipe.ini")) == EINVAL;
             std::_Exit(refused ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

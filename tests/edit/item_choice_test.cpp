@@ -26,10 +26,10 @@ struct NameCase {
 TEST(TypedNames, AreTrimmedAndRefusedWhereTheReaderWouldMisreadThem) {
     const NameCase cases[] = {
         {"New", NameKind::Section, true, "New"},
-        {" New", NameKind::Section, true, "New"},       // a leading blank makes a comment of the head
-        {"Foo \t", NameKind::Section, true, "Foo"},     // never found again as Foo
+        {" New", NameKind::Section, true, "New"},    // a leading blank makes a comment of the head
+        {"Foo \t", NameKind::Section, true, "Foo"},  // never found again as Foo
         {"   ", NameKind::Section, true, ""},
-        {";New", NameKind::Section, false, ""},         // born deleted
+        {";New", NameKind::Section, false, ""},  // born deleted
         {" ;New", NameKind::Section, false, ""},
         {"Ne]w", NameKind::Section, false, ""},
         {"A=B", NameKind::Section, true, "A=B"},
@@ -126,21 +126,29 @@ TEST(FileChoice, EachActionChecksTheChosenFile) {
     names.renamedSectionName = "Renamed";
     names.renamedSettingName = "RenamedKey";
     const FileCase cases[] = {
-        {ActionCode::AddSect, false, "Adding fixed-name section in selected .ini file.", true, FinishMode::Content},
+        {ActionCode::AddSect, false, "Adding fixed-name section in selected .ini file.", true,
+         FinishMode::Content},
         {ActionCode::AddVNSect, false, "Adding variable-name section in selected .ini file.", true,
          FinishMode::Content},
-        {ActionCode::AddSet, true, "Adding fixed-key setting to selected .ini file.", true, FinishMode::Value},
-        {ActionCode::AddVKSet, false, "Adding variable-key setting to selected .ini file.", true, FinishMode::Value},
-        {ActionCode::EditSect, false, "Editing full section in selected .ini file.", true, FinishMode::Content},
+        {ActionCode::AddSet, true, "Adding fixed-key setting to selected .ini file.", true,
+         FinishMode::Value},
+        {ActionCode::AddVKSet, false, "Adding variable-key setting to selected .ini file.", true,
+         FinishMode::Value},
+        {ActionCode::EditSect, false, "Editing full section in selected .ini file.", true,
+         FinishMode::Content},
         {ActionCode::EditSet, false, "Changing value in selected .ini file.", true, FinishMode::Value},
         {ActionCode::DelSect, false, "Section.not found in selected .ini file.", false, FinishMode::None},
         {ActionCode::DelSect, true, "Deleting section from selected .ini file.", true, FinishMode::Content},
         {ActionCode::DelSet, false, "Setting.not found in selected .ini file.", false, FinishMode::None},
         {ActionCode::DelSet, true, "Deleting setting from selected .ini file.", true, FinishMode::Value},
-        {ActionCode::RestSect, false, "Deleted section.not found in selected .ini file.", false, FinishMode::None},
-        {ActionCode::RestSect, true, "Restoring deleted section in selected .ini file.", true, FinishMode::Content},
-        {ActionCode::RestSet, false, "Deleted setting.not found in selected .ini file.", false, FinishMode::None},
-        {ActionCode::RestSet, true, "Restoring deleted setting in selected .ini file.", true, FinishMode::Value},
+        {ActionCode::RestSect, false, "Deleted section.not found in selected .ini file.", false,
+         FinishMode::None},
+        {ActionCode::RestSect, true, "Restoring deleted section in selected .ini file.", true,
+         FinishMode::Content},
+        {ActionCode::RestSet, false, "Deleted setting.not found in selected .ini file.", false,
+         FinishMode::None},
+        {ActionCode::RestSet, true, "Restoring deleted setting in selected .ini file.", true,
+         FinishMode::Value},
         {ActionCode::RenSect, false, "Section.not found in selected .ini file.", false, FinishMode::None},
         {ActionCode::RenSect, true, "Renaming section in selected .ini file.", true, FinishMode::Content},
         {ActionCode::RenSet, false, "Setting.not found in selected .ini file.", false, FinishMode::None},
@@ -172,12 +180,14 @@ TEST(FileChoice, EachActionChecksTheChosenFile) {
 
 TEST(FileChoice, MissingNamesStopTheActionsThatNeedThem) {
     const ChosenNames none;
-    EXPECT_STREQ(checkFileChoice(ActionCode::AddSect, false, none).message, "No new name for new fixed-name section.");
+    EXPECT_STREQ(checkFileChoice(ActionCode::AddSect, false, none).message,
+                 "No new name for new fixed-name section.");
     EXPECT_STREQ(checkFileChoice(ActionCode::AddVNSect, false, none).message,
                  "No new name for new variable-name section.");
     EXPECT_STREQ(checkFileChoice(ActionCode::AddVKSet, false, none).message,
                  "No new name for new variable-key setting.");
-    EXPECT_STREQ(checkFileChoice(ActionCode::RenSect, true, none).message, "No new name for renamed section.");
+    EXPECT_STREQ(checkFileChoice(ActionCode::RenSect, true, none).message,
+                 "No new name for renamed section.");
     EXPECT_STREQ(checkFileChoice(ActionCode::RenSet, true, none).message, "No new name for renamed setting.");
 }
 
@@ -203,14 +213,17 @@ TEST(SectionChoice, RefusesWhatTheActionCannotWorkOn) {
     fixedName.fixedName = true;
     SectionFlags macro = variableName;
     macro.noKeysKnown = true;
-    EXPECT_STREQ(checkSectionForAction(ActionCode::AddSect, variableName), "Selected section is not fixed-name.");
+    EXPECT_STREQ(checkSectionForAction(ActionCode::AddSect, variableName),
+                 "Selected section is not fixed-name.");
     EXPECT_EQ(checkSectionForAction(ActionCode::AddSect, fixedName), nullptr);
     EXPECT_STREQ(checkSectionForAction(ActionCode::AddSet, macro), "Selected section is a macro.");
     EXPECT_STREQ(checkSectionForAction(ActionCode::AddBKSet, macro), "Selected section is a macro.");
-    EXPECT_STREQ(checkSectionForAction(ActionCode::RenSect, fixedName), "Selected section is not variable-name.");
+    EXPECT_STREQ(checkSectionForAction(ActionCode::RenSect, fixedName),
+                 "Selected section is not variable-name.");
     EXPECT_EQ(checkSectionForAction(ActionCode::EditSect, macro), nullptr);
     EXPECT_STREQ(checkSectionForAction(ActionCode::None, fixedName), "Action not selected yet.");
-    EXPECT_STREQ(checkSectionForAction(static_cast<ActionCode>(22), fixedName), "Action not implemented yet.");
+    EXPECT_STREQ(checkSectionForAction(static_cast<ActionCode>(22), fixedName),
+                 "Action not implemented yet.");
 }
 
 TEST(SettingOutputs, TwoIsNeverOfferedAndTheOutputLetterFilters) {

@@ -14,9 +14,9 @@ namespace {
 
 // Records built by hand: a catalogue section, a file section, a query.
 struct Records {
-    CategoryInfo configs;   // number 1
-    CategoryInfo macros;    // number 3
-    SectionInfo entry;      // fixed-name, fixed keys, in Configs
+    CategoryInfo configs;  // number 1
+    CategoryInfo macros;   // number 3
+    SectionInfo entry;     // fixed-name, fixed keys, in Configs
     IniFileInfo file;
     IniSectionInfo section;
     SectionQuery query;
@@ -62,67 +62,171 @@ TEST_P(Qualification, DecidesWhatAnActionCanListAndNotesDuplicates) {
 const QualifyCase kQualifyCases[] = {
     {"an ordinary section", [](Records&) {}, true},
     {"end in any case", [](Records& r) { r.section.name = "END"; }, false},
-    {"a catalogue section named end", [](Records& r) { r.useFile = false; r.entry.name = "End"; }, false},
+    {"a catalogue section named end",
+     [](Records& r) {
+         r.useFile = false;
+         r.entry.name = "End";
+     },
+     false},
     {"a deleted section is only for restoring", [](Records& r) { r.section.name = ";Options"; }, false},
     {"restoring takes deleted sections",
-     [](Records& r) { r.section.name = ";Options"; r.query.flags.restoreSections = true; }, true},
+     [](Records& r) {
+         r.section.name = ";Options";
+         r.query.flags.restoreSections = true;
+     },
+     true},
     {"restoring skips live sections", [](Records& r) { r.query.flags.restoreSections = true; }, false},
     {"merging sections needs a duplicate", [](Records& r) { r.query.flags.mergeSections = true; }, false},
     {"merging sections takes a duplicate",
-     [](Records& r) { r.query.flags.mergeSections = true; r.section.duplicated = true; }, true},
+     [](Records& r) {
+         r.query.flags.mergeSections = true;
+         r.section.duplicated = true;
+     },
+     true},
     {"merging settings needs duplicated keys", [](Records& r) { r.query.flags.mergeSettings = true; }, false},
-    {"another output", [](Records& r) { r.entry.outputs = "N"; r.query.outputLetter = 'W'; }, false},
-    {"its output", [](Records& r) { r.entry.outputs = "NW"; r.query.outputLetter = 'W'; }, true},
+    {"another output",
+     [](Records& r) {
+         r.entry.outputs = "N";
+         r.query.outputLetter = 'W';
+     },
+     false},
+    {"its output",
+     [](Records& r) {
+         r.entry.outputs = "NW";
+         r.query.outputLetter = 'W';
+     },
+     true},
     {"output unknown", [](Records& r) { r.entry.outputs = "N"; }, true},
-    {"a single digit is no output list", [](Records& r) { r.entry.outputs = "1"; r.query.outputLetter = 'W'; }, true},
+    {"a single digit is no output list",
+     [](Records& r) {
+         r.entry.outputs = "1";
+         r.query.outputLetter = 'W';
+     },
+     true},
     {"output 2 is never offered", [](Records& r) { r.entry.outputs = "2"; }, false},
-    {"fixed name where a variable one is wanted", [](Records& r) { r.query.flags.varNameOnly = true; }, false},
+    {"fixed name where a variable one is wanted", [](Records& r) { r.query.flags.varNameOnly = true; },
+     false},
     {"suffix where a fixed name is wanted",
-     [](Records& r) { r.entry.entryKind = 2; r.query.flags.fixedNameOnly = true; }, false},
-    {"fixed keys only where variable keys are wanted", [](Records& r) { r.query.flags.needVarKeys = true; }, false},
+     [](Records& r) {
+         r.entry.entryKind = 2;
+         r.query.flags.fixedNameOnly = true;
+     },
+     false},
+    {"fixed keys only where variable keys are wanted", [](Records& r) { r.query.flags.needVarKeys = true; },
+     false},
     {"no keys known where settings are needed",
-     [](Records& r) { r.entry.keyKinds = 0; r.query.flags.needSettings = true; }, false},
+     [](Records& r) {
+         r.entry.keyKinds = 0;
+         r.query.flags.needSettings = true;
+     },
+     false},
     {"a macro suffix has no settings",
-     [](Records& r) { r.entry.category = &r.macros; r.entry.entryKind = 2; r.entry.keyKinds = 2; r.query.flags.needSettings = true; },
+     [](Records& r) {
+         r.entry.category = &r.macros;
+         r.entry.entryKind = 2;
+         r.entry.keyKinds = 2;
+         r.query.flags.needSettings = true;
+     },
      false},
     {"a fixed macro section has settings",
-     [](Records& r) { r.entry.category = &r.macros; r.query.flags.needSettings = true; }, true},
+     [](Records& r) {
+         r.entry.category = &r.macros;
+         r.query.flags.needSettings = true;
+     },
+     true},
     {"unknown section of a configuration file has no settings",
-     [](Records& r) { r.useEntry = false; r.query.flags.needSettings = true; }, false},
+     [](Records& r) {
+         r.useEntry = false;
+         r.query.flags.needSettings = true;
+     },
+     false},
     {"unknown section of a format file has settings",
-     [](Records& r) { r.useEntry = false; r.file.categoryNumber = filekind::Formats; r.query.flags.needSettings = true; },
+     [](Records& r) {
+         r.useEntry = false;
+         r.file.categoryNumber = filekind::Formats;
+         r.query.flags.needSettings = true;
+     },
      true},
     {"type list: another category",
-     [](Records& r) { r.query.categoryByType = true; r.query.categoryTypeNumber = 3; }, false},
-    {"type list: its category", [](Records& r) { r.query.categoryByType = true; r.query.categoryTypeNumber = 1; }, true},
+     [](Records& r) {
+         r.query.categoryByType = true;
+         r.query.categoryTypeNumber = 3;
+     },
+     false},
+    {"type list: its category",
+     [](Records& r) {
+         r.query.categoryByType = true;
+         r.query.categoryTypeNumber = 1;
+     },
+     true},
     {"tree: the file's own categories rule",
-     [](Records& r) { r.entry.categories = {{"Configs"}}; r.section.categories = {{"Other"}}; }, false},
-    {"tree: the category in any case", [](Records& r) { r.entry.categories = {{"CONFIGS", "Setup"}}; }, true},
+     [](Records& r) {
+         r.entry.categories = {{"Configs"}};
+         r.section.categories = {{"Other"}};
+     },
+     false},
+    {"tree: the category in any case",
+     [](Records& r) {
+         r.entry.categories = {{"CONFIGS", "Setup"}};
+     },
+     true},
     {"subcategory: invalid in this ini",
      [](Records& r) {
-         r.query.categoryName = "Setup"; r.query.categoryDepth = 2; r.entry.categories = {{"Setup"}}; r.section.invalid = true;
+         r.query.categoryName = "Setup";
+         r.query.categoryDepth = 2;
+         r.entry.categories = {{"Setup"}};
+         r.section.invalid = true;
      },
      false},
     {"subcategory: listed under it",
-     [](Records& r) { r.query.categoryName = "Setup"; r.query.categoryDepth = 2; r.entry.categories = {{"Setup"}}; }, true},
+     [](Records& r) {
+         r.query.categoryName = "Setup";
+         r.query.categoryDepth = 2;
+         r.entry.categories = {{"Setup"}};
+     },
+     true},
     {"subcategory: no category list and no macro",
-     [](Records& r) { r.query.categoryName = "Setup"; r.query.categoryDepth = 2; }, false},
+     [](Records& r) {
+         r.query.categoryName = "Setup";
+         r.query.categoryDepth = 2;
+     },
+     false},
     {"subcategory: a macro outside the macro names",
-     [](Records& r) { r.query.categoryName = "Setup"; r.query.categoryDepth = 2; r.section.isMacro = true; }, false},
+     [](Records& r) {
+         r.query.categoryName = "Setup";
+         r.query.categoryDepth = 2;
+         r.section.isMacro = true;
+     },
+     false},
     {"macro names take macros",
      [](Records& r) {
-         r.query.categoryName = "macronames"; r.query.categoryDepth = 2; r.query.macrosCategory = true;
-         r.useEntry = false; r.section.isMacro = true;
+         r.query.categoryName = "macronames";
+         r.query.categoryDepth = 2;
+         r.query.macrosCategory = true;
+         r.useEntry = false;
+         r.section.isMacro = true;
      },
      true},
     {"subcategory: a catalogue section alone",
-     [](Records& r) { r.query.categoryName = "Setup"; r.query.categoryDepth = 2; r.useFile = false; }, true},
+     [](Records& r) {
+         r.query.categoryName = "Setup";
+         r.query.categoryDepth = 2;
+         r.useFile = false;
+     },
+     true},
     {"macros from the tree: no macro sections",
-     [](Records& r) { r.query.macrosCategory = true; r.section.isMacro = true; }, false},
+     [](Records& r) {
+         r.query.macrosCategory = true;
+         r.section.isMacro = true;
+     },
+     false},
     {"macros from the type list: macro sections",
      [](Records& r) {
-         r.query.macrosCategory = true; r.query.categoryByType = true; r.query.categoryTypeNumber = 3;
-         r.useEntry = false; r.section.isMacro = true;
+         r.query.macrosCategory = true;
+         r.query.categoryByType = true;
+         r.query.categoryTypeNumber = 3;
+         r.useEntry = false;
+         r.section.isMacro = true;
      },
      true},
 };
@@ -170,16 +274,22 @@ TEST_P(Description, SaysWhatTheSectionIs) {
     r.section.sectionInfo = r.useEntry ? &r.entry : nullptr;
     SectionCandidate entry{r.section.name, GetParam().current ? &r.section : nullptr,
                            GetParam().current ? nullptr : &r.entry};
-    const SectionDescription d = describeSectionEntry(entry, GetParam().current, !GetParam().current, nullptr);
+    const SectionDescription d =
+        describeSectionEntry(entry, GetParam().current, !GetParam().current, nullptr);
     EXPECT_EQ(d.sentence, GetParam().sentence);
 }
 
 const SentenceCase kSentences[] = {
-    {"fixed-name with fixed keys", [](Records&) {}, true, "Section is in current inis and is fixed-name with fixed keys "},
+    {"fixed-name with fixed keys", [](Records&) {}, true,
+     "Section is in current inis and is fixed-name with fixed keys "},
     {"catalogue only", [](Records& r) { r.entry.keyKinds = 3; }, false,
      "Section is not in any current inis and is fixed-name with both fixed and variable keys "},
-    {"variable-name", [](Records& r) { r.entry.entryKind = 2; r.entry.keyKinds = 2; }, true,
-     "Section is in current inis and is variable-name with variable keys "},
+    {"variable-name",
+     [](Records& r) {
+         r.entry.entryKind = 2;
+         r.entry.keyKinds = 2;
+     },
+     true, "Section is in current inis and is variable-name with variable keys "},
     {"a macro", [](Records& r) { r.useEntry = false; }, true, "Section is in current inis and is a macro "},
     {"unknown with settings but no help",
      [](Records& r) {
@@ -195,7 +305,8 @@ const SentenceCase kSentences[] = {
          r.section.hasInvalidSettings = true;
      },
      true,
-     "Section is in current inis and is fixed-name with fixed keys and is deleted and has a duplicate and has "
+     "Section is in current inis and is fixed-name with fixed keys and is deleted and has a duplicate and "
+     "has "
      "invalid settings "},
 };
 

@@ -15,8 +15,8 @@
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::asInstallation;
+using testing::TempTree;
 
 // ---- composeHelpAlias ------------------------------------------------------
 
@@ -37,7 +37,8 @@ TEST_P(ComposeHelpAlias, Composes) {
 INSTANTIATE_TEST_SUITE_P(Table, ComposeHelpAlias,
                          ::testing::Values(AliasCase{'C', "Tables", "Width", "IDH_CTables_Width"},
                                            AliasCase{'C', "Tables", "", "IDH_CTables"},
-                                           AliasCase{'F', "Para Formats", "Space Above", "IDH_FPara Formats_Space Above"},
+                                           AliasCase{'F', "Para Formats", "Space Above",
+                                                     "IDH_FPara Formats_Space Above"},
                                            AliasCase{'M', "", "Width", ""},
                                            AliasCase{'\0', "Tables", "Width", "IDH_Tables_Width"}));
 
@@ -161,7 +162,8 @@ TEST_F(ShowHelpTest, BrowserGetsHelpFileAndAliasAsOneArgument) {
     settings.helpFile = "file://%GUIDE%/index.htm#";
     // Not in [HelpAlias]: the browser does not need it there.
     ASSERT_TRUE(showHelp("IDH_CNotInTheBook", settings, catalogue, &viewer));
-    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"--new-window", "file:///guide/index.htm#IDH_CNotInTheBook"}));
+    EXPECT_EQ(recordedArgs(),
+              (std::vector<std::string>{"--new-window", "file:///guide/index.htm#IDH_CNotInTheBook"}));
     EXPECT_TRUE(viewer.shown.empty());
 }
 
@@ -171,7 +173,8 @@ TEST_F(ShowHelpTest, ShellTextInTheAliasRunsNothing) {
     settings.browser = tree.path("bin/browser");
     settings.helpFile = "page.htm#";
     const std::string victim = tree.path("pwned");
-    const std::string alias = "IDH_X; touch " + victim + " $(touch " + victim + ") `touch " + victim + "` %GUIDE%";
+    const std::string alias =
+        "IDH_X; touch " + victim + " $(touch " + victim + ") `touch " + victim + "` %GUIDE%";
     ASSERT_TRUE(showHelp(alias, settings, catalogue, &viewer));
     // The alias arrives whole, references in it untouched, and no shell ran it.
     EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"page.htm#" + alias}));

@@ -12,8 +12,8 @@
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::asInstallation;
+using testing::TempTree;
 using testing::withoutCr;
 
 constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
@@ -63,26 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"rgb(1, 2, 3)", Colour{1, 2, 3}},
                       ColourCase{"RGB( 10 ,20 , 30 )", Colour{10, 20, 30}},
                       ColourCase{"Rgb(300, -5, 7)", Colour{255, 0, 7}},
-                      ColourCase{"rgb(1,2,3) ", Colour{1, 2, 3}},
-                      ColourCase{"#0a0B0c", Colour{10, 11, 12}},
-                      ColourCase{"#FFFFFF", Colour{255, 255, 255}},
-                      ColourCase{"red", Colour{255, 0, 0}},
+                      ColourCase{"rgb(1,2,3) ", Colour{1, 2, 3}}, ColourCase{"#0a0B0c", Colour{10, 11, 12}},
+                      ColourCase{"#FFFFFF", Colour{255, 255, 255}}, ColourCase{"red", Colour{255, 0, 0}},
                       ColourCase{"Medium Sea Green", Colour{66, 111, 66}},
                       ColourCase{"light gray", Colour{192, 192, 192}},
-                      ColourCase{"DARK GREY", Colour{47, 47, 47}},
-                      ColourCase{"rgb(1,2)", std::nullopt},
-                      ColourCase{"rgb(1,2,3", std::nullopt},
-                      ColourCase{"rgb(1,2,3)x", std::nullopt},
-                      ColourCase{"rgb(a,2,3)", std::nullopt},
-                      ColourCase{"#12345", std::nullopt},
-                      ColourCase{"#1234567", std::nullopt},
-                      ColourCase{"#12345g", std::nullopt},
-                      ColourCase{"no such colour", std::nullopt},
-                      ColourCase{"", std::nullopt}));
+                      ColourCase{"DARK GREY", Colour{47, 47, 47}}, ColourCase{"rgb(1,2)", std::nullopt},
+                      ColourCase{"rgb(1,2,3", std::nullopt}, ColourCase{"rgb(1,2,3)x", std::nullopt},
+                      ColourCase{"rgb(a,2,3)", std::nullopt}, ColourCase{"#12345", std::nullopt},
+                      ColourCase{"#1234567", std::nullopt}, ColourCase{"#12345g", std::nullopt},
+                      ColourCase{"no such colour", std::nullopt}, ColourCase{"", std::nullopt}));
 
-TEST(ColourTextOut, WritesCommaAndOneBlank) {
-    EXPECT_EQ(colourText(Colour{1, 22, 255}), "rgb(1, 22, 255)");
-}
+TEST(ColourTextOut, WritesCommaAndOneBlank) { EXPECT_EQ(colourText(Colour{1, 22, 255}), "rgb(1, 22, 255)"); }
 
 TEST(ColourTextOut, UnreadableValueGivesTheBuiltInGrey) {
     ManagerSettings s;
@@ -209,14 +200,15 @@ TEST_P(PlacementRanges, OutOfRangeValuesAreReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlacementRanges,
-    ::testing::Values(PlacementCase{"SizeX=300", 500, -1, -1, -1}, PlacementCase{"SizeX=500", 500, -1, -1, -1},
-                      PlacementCase{"SizeY=600", -1, 750, -1, -1}, PlacementCase{"SizeY=751", -1, 751, -1, -1},
-                      PlacementCase{"PosY=0", -1, -1, -1, -1}, PlacementCase{"PosY=1", -1, -1, -1, 1},
-                      PlacementCase{"PosY=1000", -1, -1, -1, 1000}, PlacementCase{"PosY=1200", -1, -1, -1, -1},
-                      PlacementCase{"PosX=-1000", -1, -1, -1000, -1}, PlacementCase{"PosX=-1001", -1, -1, -1, -1},
-                      PlacementCase{"PosX=0", -1, -1, 0, -1}, PlacementCase{"PosX=3000", -1, -1, 3000, -1},
-                      PlacementCase{"PosX=3001", -1, -1, -1, -1},
-                      PlacementCase{"PosX=99999999999999999999", -1, -1, -1, -1}));
+    ::testing::Values(
+        PlacementCase{"SizeX=300", 500, -1, -1, -1}, PlacementCase{"SizeX=500", 500, -1, -1, -1},
+        PlacementCase{"SizeY=600", -1, 750, -1, -1}, PlacementCase{"SizeY=751", -1, 751, -1, -1},
+        PlacementCase{"PosY=0", -1, -1, -1, -1}, PlacementCase{"PosY=1", -1, -1, -1, 1},
+        PlacementCase{"PosY=1000", -1, -1, -1, 1000}, PlacementCase{"PosY=1200", -1, -1, -1, -1},
+        PlacementCase{"PosX=-1000", -1, -1, -1000, -1}, PlacementCase{"PosX=-1001", -1, -1, -1, -1},
+        PlacementCase{"PosX=0", -1, -1, 0, -1}, PlacementCase{"PosX=3000", -1, -1, 3000, -1},
+        PlacementCase{"PosX=3001", -1, -1, -1, -1},
+        PlacementCase{"PosX=99999999999999999999", -1, -1, -1, -1}));
 
 TEST_F(ManagerSettingsTest, KeysComeFromTheConfigsChainEarlierFileWins) {
     tree.write("qlt/local/manager/more.ini", R"(; template
@@ -296,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChildCase{"PosX=100\nPosY=50\nChildPosX=3001\nChildPosY=0\n", -1, -1},
                       ChildCase{"PosX=100\nPosY=50\nSizeX=700\nChildPosY=1001\n", 800, -1},
                       // Nothing stored to place the child beside: library default.
-                      ChildCase{"PosY=50\nSizeX=700\n", -1, 50},
-                      ChildCase{"PosX=100\n", 100, -1}));
+                      ChildCase{"PosY=50\nSizeX=700\n", -1, 50}, ChildCase{"PosX=100\n", 100, -1}));
 
 // ---- Writing -------------------------------------------------------------
 
@@ -311,7 +302,8 @@ TEST_F(ManagerSettingsTest, NothingChangedWritesNothing) {
 }
 
 TEST_F(ManagerSettingsTest, MovedWindowIsSavedWithThePreferences) {
-    ManagerSettings s = read("[Placement]\nPosX=10\nPosY=20\nSizeX=600\nSizeY=800\n[Logging]\nUserName=Old\n");
+    ManagerSettings s =
+        read("[Placement]\nPosX=10\nPosY=20\nSizeX=600\nSizeY=800\n[Logging]\nUserName=Old\n");
     const WindowPlacement initial{10, 20, 600, 800};
     ASSERT_TRUE(saveManagerSettings(s, initial, WindowPlacement{15, 25, 600, 800}));
     EXPECT_EQ(withoutCr(tree.read(kFile)), kFirst + R"([Placement]
@@ -365,8 +357,9 @@ TEST_F(ManagerSettingsTest, ChildWritesOnlyItsPosition) {
     ASSERT_EQ(s.posX, 700);
     s.userName = "Ignored";
     ASSERT_TRUE(saveManagerSettings(s, WindowPlacement{700, 50, 600, -1}, WindowPlacement{710, 60, 600, -1}));
-    EXPECT_EQ(withoutCr(tree.read(kFile)),
-              kFirst + "[Placement]\nPosX=100\nPosY=50\nSizeX=600\nChildPosX=710\nChildPosY=60\n[Logging]\nAddIniHistory=Yes\n");
+    EXPECT_EQ(withoutCr(tree.read(kFile)), kFirst +
+                                               "[Placement]\nPosX=100\nPosY=50\nSizeX=600\nChildPosX="
+                                               "710\nChildPosY=60\n[Logging]\nAddIniHistory=Yes\n");
 }
 
 TEST_F(ManagerSettingsTest, MissingFileIsNeverCreated) {

@@ -27,10 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SplitCase{"xdg-open", {"xdg-open"}},
                       SplitCase{"  firefox \t --new-window  ", {"firefox", "--new-window"}},
                       SplitCase{"\"/opt/My Browser/run\" --flag", {"/opt/My Browser/run", "--flag"}},
-                      SplitCase{"a\"b c\"d", {"ab cd"}},
-                      SplitCase{"run \"\"", {"run", ""}},
-                      SplitCase{"a;b|c $(d) `e`", {"a;b|c", "$(d)", "`e`"}},
-                      SplitCase{"   ", {}},
+                      SplitCase{"a\"b c\"d", {"ab cd"}}, SplitCase{"run \"\"", {"run", ""}},
+                      SplitCase{"a;b|c $(d) `e`", {"a;b|c", "$(d)", "`e`"}}, SplitCase{"   ", {}},
                       SplitCase{"", {}}));
 
 TEST(StartProgram, EmptyVectorStartsNothing) {
@@ -54,25 +52,21 @@ TEST(StartProgram, ProgramOnThePathStarts) {
 std::vector<int> zombieChildren() {
     std::vector<int> zombies;
     DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return zombies;
+    if (!proc) return zombies;
     while (const dirent* entry = ::readdir(proc)) {
         const int pid = std::atoi(entry->d_name);
-        if (pid <= 0)
-            continue;
+        if (pid <= 0) continue;
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string line;
         std::getline(stat, line);
         // pid (name) state ppid ...; the name may hold blanks and ')'.
         const std::size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
+        if (close == std::string::npos) continue;
         std::istringstream rest(line.substr(close + 1));
         char state = 0;
         int parent = 0;
         rest >> state >> parent;
-        if (state == 'Z' && parent == ::getpid())
-            zombies.push_back(pid);
+        if (state == 'Z' && parent == ::getpid()) zombies.push_back(pid);
     }
     ::closedir(proc);
     return zombies;
@@ -81,15 +75,14 @@ std::vector<int> zombieChildren() {
 TEST(StartProgram, LeavesNoChildBehindToBecomeAZombie) {
     // The program is not this process's child, so nothing of it can linger
     // here, however long it runs or whenever it ends.
-    for (const std::vector<std::string>& argv : {std::vector<std::string>{"sleep", "30"},
-                                                 std::vector<std::string>{"true"}}) {
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"sleep", "30"}, std::vector<std::string>{"true"}}) {
         const std::optional<int> pid = startProgram(argv);
         ASSERT_TRUE(pid.has_value()) << argv.front();
         errno = 0;
         EXPECT_EQ(::waitpid(*pid, nullptr, WNOHANG), -1) << argv.front();
         EXPECT_EQ(errno, ECHILD) << argv.front();
-        if (argv.front() == "sleep")
-            ::kill(*pid, SIGTERM);
+        if (argv.front() == "sleep") ::kill(*pid, SIGTERM);
     }
     EXPECT_EQ(zombieChildren(), std::vector<int>{});
 }

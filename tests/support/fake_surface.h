@@ -71,7 +71,7 @@ public:
         // A choice answers with its selected item, as the real one does.
         if (isChoice(c.id))
             return k.selection >= 0 && k.selection < static_cast<int>(k.items.size()) ? k.items[k.selection]
-                                                                                     : std::string();
+                                                                                      : std::string();
         return k.text;
     }
     void enable(Ctl c, bool on = true) override { at(c).enabled = on; }
@@ -300,9 +300,8 @@ public:
     const std::vector<UiEvent>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
     int eventCount(UiEventKind kind, int id) const {
-        return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const UiEvent& e) {
-            return e.kind == kind && e.id == id;
-        }));
+        return static_cast<int>(std::count_if(
+            events_.begin(), events_.end(), [&](const UiEvent& e) { return e.kind == kind && e.id == id; }));
     }
 
     // The page of a unique identifier; -1 for a shared one.
@@ -317,16 +316,18 @@ private:
 
     static bool shared(int identifier) { return identifier == id::Status || identifier == id::Shared10199; }
     static bool isChoice(int identifier) {
-        return identifier == id::ProjectChoice || identifier == id::TemplateChoice || identifier == id::TypeChoice;
+        return identifier == id::ProjectChoice || identifier == id::TemplateChoice ||
+               identifier == id::TypeChoice;
     }
     static bool isPagePanel(int identifier) {
-        for (int panel : {id::StartPanel, id::CategoryPanel, id::ActionPanel, id::SectionPanel, id::SettingPanel,
-                          id::IniFilePanel, id::FinishPanel, id::PreferencesPanel})
+        for (int panel : {id::StartPanel, id::CategoryPanel, id::ActionPanel, id::SectionPanel,
+                          id::SettingPanel, id::IniFilePanel, id::FinishPanel, id::PreferencesPanel})
             if (identifier == panel) return true;
         return false;
     }
     static bool known(int identifier) {
-        return identifier == id::DirTree || (identifier >= id::FirstProgramId && identifier <= id::LastProgramId);
+        return identifier == id::DirTree ||
+               (identifier >= id::FirstProgramId && identifier <= id::LastProgramId);
     }
     Key key(Ctl c) const {
         if (!known(c.id)) ADD_FAILURE() << "control id " << c.id << " is not one of the dialog's";
@@ -354,7 +355,8 @@ private:
             std::vector<std::vector<int>> g{{id::ProjectRadio, id::TemplateRadio, id::BrowseRadio},
                                             {id::TypeRadio, id::CategoryRadio}};
             std::vector<int> actions;
-            for (const auto& r : id::ActionRadios) actions.push_back(r.id);
+            for (const auto& r : id::ActionRadios)
+                actions.push_back(r.id);
             g.push_back(actions);
             return g;
         }();
@@ -369,21 +371,23 @@ private:
         static const std::map<int, int> pages = [] {
             std::map<int, int> m;
             auto put = [&m](int pageIndex, std::initializer_list<int> ids) {
-                for (int i : ids) m[i] = pageIndex;
+                for (int i : ids)
+                    m[i] = pageIndex;
             };
-            put(page::Start, {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice,
-                              id::TemplateRadio, id::TemplateChoice, id::BrowseRadio, id::DirCtrl,
-                              id::StartFileLabel, id::StartFileText, id::ApplyFileButton,
-                              id::StartHelpButton, id::DirTree});
+            put(page::Start,
+                {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice, id::TemplateRadio,
+                 id::TemplateChoice, id::BrowseRadio, id::DirCtrl, id::StartFileLabel, id::StartFileText,
+                 id::ApplyFileButton, id::StartHelpButton, id::DirTree});
             put(page::Category,
                 {id::CategoryPanel, id::CategoryStartFileLabel, id::CategoryStartFileText, id::TypeRadio,
-                 id::TypeChoice, id::CategoryRadio, id::CategoryTree, id::MatchPrompt,
-                 id::SectionMatchLabel, id::SectionMatchInput, id::SettingMatchLabel,
-                 id::SettingMatchInput, id::MatchNote, id::ApplySelectionsButton, id::CategoryHelpButton});
-            put(page::Action, {id::ActionPanel, id::ActionStartFileLabel, id::ActionStartFileText,
-                               id::ActionPrompt, id::ActionStatus, id::ApplyActionButton,
-                               id::ActionHelpButton});
-            for (const auto& r : id::ActionRadios) m[r.id] = page::Action;
+                 id::TypeChoice, id::CategoryRadio, id::CategoryTree, id::MatchPrompt, id::SectionMatchLabel,
+                 id::SectionMatchInput, id::SettingMatchLabel, id::SettingMatchInput, id::MatchNote,
+                 id::ApplySelectionsButton, id::CategoryHelpButton});
+            put(page::Action,
+                {id::ActionPanel, id::ActionStartFileLabel, id::ActionStartFileText, id::ActionPrompt,
+                 id::ActionStatus, id::ApplyActionButton, id::ActionHelpButton});
+            for (const auto& r : id::ActionRadios)
+                m[r.id] = page::Action;
             put(page::Section,
                 {id::SectionPanel, id::SectionStartFileText, id::SectionCategoryText, id::SectionActionText,
                  id::SectionList, id::SectionHelpText, id::NewSectionInput, id::RenameSectionInput,
@@ -391,20 +395,23 @@ private:
             put(page::Setting,
                 {id::SettingPanel, id::SettingStartFileText, id::SettingCategoryText, id::SettingActionText,
                  id::SettingSectionText, id::SettingSectionPurposeText, id::SettingList, id::SettingHelpText,
-                 id::SelectSettingButton, id::NewSettingInput, id::RenameSettingInput,
-                 id::ApplySettingButton, id::SettingHelpButton});
-            put(page::IniFile,
-                {id::IniFilePanel, id::IniStartFileText, id::IniCategoryText, id::IniActionText,
-                 id::IniSectionText, id::IniSectionPurposeText, id::IniSettingText,
-                 id::IniSettingPurposeText, id::IniList, id::IniHelpText, id::IniEffectiveText,
-                 id::ApplyIniFileButton, id::IniHelpButton});
-            put(page::Finish,
-                {id::FinishPanel, id::FinishStartFileText, id::FinishCategoryText, id::FinishActionText,
-                 id::FinishSectionText, id::FinishSectionPurposeText, id::FinishSettingText,
-                 id::FinishSettingPurposeText, id::CurrentIniText, id::DestIniText, id::NewNameText,
-                 id::CurrentValueInput, id::SelectValueButton, id::ValueHelpText, id::FinishList,
-                 id::SectionContentInput, id::NewValueInput, id::FinishEffectiveText, id::MoveUpButton,
-                 id::MoveDownButton, id::FinishActionButton, id::FinishHelpButton});
+                 id::SelectSettingButton, id::NewSettingInput, id::RenameSettingInput, id::ApplySettingButton,
+                 id::SettingHelpButton});
+            put(page::IniFile, {id::IniFilePanel, id::IniStartFileText, id::IniCategoryText,
+                                id::IniActionText, id::IniSectionText, id::IniSectionPurposeText,
+                                id::IniSettingText, id::IniSettingPurposeText, id::IniList, id::IniHelpText,
+                                id::IniEffectiveText, id::ApplyIniFileButton, id::IniHelpButton});
+            put(page::Finish, {id::FinishPanel,        id::FinishStartFileText,
+                               id::FinishCategoryText, id::FinishActionText,
+                               id::FinishSectionText,  id::FinishSectionPurposeText,
+                               id::FinishSettingText,  id::FinishSettingPurposeText,
+                               id::CurrentIniText,     id::DestIniText,
+                               id::NewNameText,        id::CurrentValueInput,
+                               id::SelectValueButton,  id::ValueHelpText,
+                               id::FinishList,         id::SectionContentInput,
+                               id::NewValueInput,      id::FinishEffectiveText,
+                               id::MoveUpButton,       id::MoveDownButton,
+                               id::FinishActionButton, id::FinishHelpButton});
             put(page::Preferences,
                 {id::PreferencesPanel, id::AvailableSectionSample, id::AvailableSectionPicker,
                  id::AvailableSettingSample, id::AvailableSettingPicker, id::VariableNameKeySample,
@@ -435,7 +442,8 @@ private:
             {id::SettingMatchLabel, "Setting matches:"},
             {id::ApplySelectionsButton, "Apply selections"},
             {id::CategoryStartFileLabel, "Selected start file: "},
-            {id::MatchPrompt, "Match section and/or setting (wildcards OK, leave empty for all in category): "},
+            {id::MatchPrompt,
+             "Match section and/or setting (wildcards OK, leave empty for all in category): "},
             {id::CategoryRadio, "Select category:"},
             {id::TypeRadio, "Select type of .ini file to configure:"},
             {id::CopyHeading, "COPY existing item:"},
@@ -529,14 +537,17 @@ private:
             {id::FinishCategoryLabel, "Selected category: "},
             {id::AvailableSectionHeading, " Available fixed-name sections:"},
             {id::ColorsPrompt, "Select colors to use for:"},
-            {id::AvailableSectionSample, "Use this color for available fixed-name sections not in current files: "},
+            {id::AvailableSectionSample,
+             "Use this color for available fixed-name sections not in current files: "},
             {id::ProgramDefaultSample, "Use this color for program default values in the ini-file panel:"},
-            {id::AvailableSettingSample, "Use this color for available fixed-key settings not in current files: "},
+            {id::AvailableSettingSample,
+             "Use this color for available fixed-key settings not in current files: "},
             {id::AvailableSettingHeading, " Available fixed-key settings:"},
             {id::ProgramDefaultHeading, " Internal defaults:"},
             {id::SystemIniHeading, " System ini files:"},
             {id::VariableNameKeyHeading, " Variable names and keys:"},
-            {id::VariableNameKeySample, "Use this color for variable-name sections and variable-key settings: "},
+            {id::VariableNameKeySample,
+             "Use this color for variable-name sections and variable-key settings: "},
             {id::UserNameLabel, "User name for history comments: "},
             {id::HistoryCheck, "Include history comments for all ini-file changes"},
             {id::PreferencesHelpButton, "?"},
@@ -545,14 +556,15 @@ private:
              "all that are appropriate for the selected action will be shown."},
             {id::SystemIniSample, "Use this color for system-file values in the ini-file panel:\n"},
         };
-        for (const auto& [identifier, label] : labels) text(identifier, label);
+        for (const auto& [identifier, label] : labels)
+            text(identifier, label);
         const char* startFile = "Starting .ini configuration file not selected yet.";
-        for (int i : {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText,
-                      id::SectionStartFileText, id::SettingStartFileText, id::IniStartFileText,
-                      id::FinishStartFileText})
+        for (int i :
+             {id::StartFileText, id::CategoryStartFileText, id::ActionStartFileText, id::SectionStartFileText,
+              id::SettingStartFileText, id::IniStartFileText, id::FinishStartFileText})
             text(i, startFile);
-        for (int i : {id::SectionCategoryText, id::SettingCategoryText, id::IniCategoryText,
-                      id::FinishCategoryText})
+        for (int i :
+             {id::SectionCategoryText, id::SettingCategoryText, id::IniCategoryText, id::FinishCategoryText})
             text(i, "Category not selected yet.");
         text(id::SectionActionText, "Section action not selected yet");
         text(id::SettingActionText, "Setting action not selected yet");
@@ -562,7 +574,8 @@ private:
             text(i, "[CurrentSection]");
         for (int i : {id::SettingSectionPurposeText, id::IniSectionPurposeText, id::FinishSectionPurposeText})
             text(i, "Help for current section");
-        for (int i : {id::IniSettingText, id::FinishSettingText}) text(i, "Current setting");
+        for (int i : {id::IniSettingText, id::FinishSettingText})
+            text(i, "Current setting");
         for (int i : {id::IniSettingPurposeText, id::FinishSettingPurposeText})
             text(i, "Help for current setting");
 
@@ -599,10 +612,10 @@ private:
         text(id::CurrentValueInput, "Current value");
         text(id::ValueHelpText, "Help for current value");
         text(id::FinishEffectiveText, "Effective value from all inis with this setting");
-        for (int i : {id::DestIniLabel, id::DestIniText, id::NewNameLabel, id::NewNameText,
-                      id::SelectedNameLabel, id::PurposeLabel, id::NewNamePrompt, id::ReviewPrompt,
-                      id::MovePrompt, id::EditContentLabel, id::SectionContentInput, id::MoveUpButton,
-                      id::MoveDownButton})
+        for (int i :
+             {id::DestIniLabel, id::DestIniText, id::NewNameLabel, id::NewNameText, id::SelectedNameLabel,
+              id::PurposeLabel, id::NewNamePrompt, id::ReviewPrompt, id::MovePrompt, id::EditContentLabel,
+              id::SectionContentInput, id::MoveUpButton, id::MoveDownButton})
             at(i).shown = false;
         at({id::FinishAddContentLabel, page::Finish}).shown = false;
         at({id::FinishAddContentLabel, page::Finish}).text = "Add content of this section to file:";

@@ -40,7 +40,8 @@ public:
     }
     std::size_t countOf(const std::string& line) const {
         std::size_t n = 0;
-        for (const std::string& l : lines()) n += l == line;
+        for (const std::string& l : lines())
+            n += l == line;
         return n;
     }
 

@@ -84,7 +84,9 @@ public:
         if (!out) ADD_FAILURE() << "cannot write " << file;
         return file.string();
     }
-    void makeFolder(std::string_view relative) const { std::filesystem::create_directories(root_ / relative); }
+    void makeFolder(std::string_view relative) const {
+        std::filesystem::create_directories(root_ / relative);
+    }
     /// The whole content of a file below the root; "" when it does not exist.
     std::string read(std::string_view relative) const { return readFile(root_ / relative); }
     bool exists(std::string_view relative) const { return std::filesystem::exists(root_ / relative); }

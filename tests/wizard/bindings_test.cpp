@@ -54,7 +54,8 @@ UseHTMLHelp=Yes
 CHMPath=%tesselhome%\qlt\usersguide\guide.htb
 [Colors]
 SystemIni=rgb(96,96,96)
-)", LineEnds::CrLf);
+)",
+                   LineEnds::CrLf);
         tree.write(kCatalogueFile, kCatalogue, LineEnds::CrLf);
         tree.write(kProjectsFile, kProjects, LineEnds::CrLf);
         tree.write("projects/manual/quilhtm.ini", "; start file\n[Options]\nOutput=H\n", LineEnds::CrLf);
@@ -231,16 +232,17 @@ TEST_P(ActionRadios, SetTheActionAndTheNameBoxes) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllNineteen, ActionRadios,
-    ::testing::Values(ActionRadioCase{id::AddSectRadio, 1, 0, 0}, ActionRadioCase{id::AddVNSectRadio, 2, 1, 0},
-                      ActionRadioCase{id::AddSetRadio, 3, 0, 0}, ActionRadioCase{id::EditSectRadio, 6, 0, 0},
-                      ActionRadioCase{id::EditSetRadio, 7, 0, 0}, ActionRadioCase{id::DelSectRadio, 8, 0, 0},
-                      ActionRadioCase{id::DelSetRadio, 9, 0, 0}, ActionRadioCase{id::RestSectRadio, 10, 0, 0},
-                      ActionRadioCase{id::RestSetRadio, 11, 0, 0}, ActionRadioCase{id::RenSectRadio, 12, 0, 1},
-                      ActionRadioCase{id::RenSetRadio, 13, 0, 0}, ActionRadioCase{id::MovSectRadio, 14, 0, 0},
-                      ActionRadioCase{id::MovSetRadio, 15, 0, 0}, ActionRadioCase{id::MovFSectRadio, 16, 0, 0},
-                      ActionRadioCase{id::MovFSetRadio, 17, 0, 0}, ActionRadioCase{id::CopySectRadio, 18, 0, 0},
-                      ActionRadioCase{id::CopySetRadio, 19, 0, 0}, ActionRadioCase{id::MergeSectRadio, 20, 0, 0},
-                      ActionRadioCase{id::MergeSetRadio, 21, 0, 0}));
+    ::testing::Values(
+        ActionRadioCase{id::AddSectRadio, 1, 0, 0}, ActionRadioCase{id::AddVNSectRadio, 2, 1, 0},
+        ActionRadioCase{id::AddSetRadio, 3, 0, 0}, ActionRadioCase{id::EditSectRadio, 6, 0, 0},
+        ActionRadioCase{id::EditSetRadio, 7, 0, 0}, ActionRadioCase{id::DelSectRadio, 8, 0, 0},
+        ActionRadioCase{id::DelSetRadio, 9, 0, 0}, ActionRadioCase{id::RestSectRadio, 10, 0, 0},
+        ActionRadioCase{id::RestSetRadio, 11, 0, 0}, ActionRadioCase{id::RenSectRadio, 12, 0, 1},
+        ActionRadioCase{id::RenSetRadio, 13, 0, 0}, ActionRadioCase{id::MovSectRadio, 14, 0, 0},
+        ActionRadioCase{id::MovSetRadio, 15, 0, 0}, ActionRadioCase{id::MovFSectRadio, 16, 0, 0},
+        ActionRadioCase{id::MovFSetRadio, 17, 0, 0}, ActionRadioCase{id::CopySectRadio, 18, 0, 0},
+        ActionRadioCase{id::CopySetRadio, 19, 0, 0}, ActionRadioCase{id::MergeSectRadio, 20, 0, 0},
+        ActionRadioCase{id::MergeSetRadio, 21, 0, 0}));
 
 TEST_F(Bindings, ActionRadioUncheckedKeepsTheAction) {
     WizardHarness h;

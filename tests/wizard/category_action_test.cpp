@@ -154,7 +154,8 @@ protected:
 
     std::optional<Rgb> colourOf(const std::string& name) const {
         for (int r = 0; r < h->surface.listRowCount(id::SectionList); ++r)
-            if (h->surface.listCellText(id::SectionList, r, 0) == name) return h->surface.rowColour(id::SectionList, r);
+            if (h->surface.listCellText(id::SectionList, r, 0) == name)
+                return h->surface.rowColour(id::SectionList, r);
         ADD_FAILURE() << "no row " << name;
         return std::nullopt;
     }
@@ -173,7 +174,8 @@ protected:
         const auto& sections = load->currentSections();
         for (const SectionEntry& e : h->state().sectionEntries)
             if (e.fileRecord) {
-                EXPECT_NE(std::find(sections.begin(), sections.end(), e.fileRecord), sections.end()) << e.name;
+                EXPECT_NE(std::find(sections.begin(), sections.end(), e.fileRecord), sections.end())
+                    << e.name;
             }
     }
 
@@ -188,7 +190,8 @@ TEST_F(CategoryAndAction, TheTreeShowsTheCategoriesNestedWithDisplayNames) {
     EXPECT_EQ(nodes[0].text, "All");
     auto parentOf = [&](const std::string& text) {
         for (const auto& n : nodes)
-            if (n.text == text) return n.parent == NoTreeItem ? std::string("(none)") : nodes[n.parent - 1].text;
+            if (n.text == text)
+                return n.parent == NoTreeItem ? std::string("(none)") : nodes[n.parent - 1].text;
         return std::string("(missing)");
     };
     EXPECT_EQ(parentOf("Configs"), "All");
@@ -196,7 +199,8 @@ TEST_F(CategoryAndAction, TheTreeShowsTheCategoriesNestedWithDisplayNames) {
     EXPECT_EQ(parentOf("Macro Names"), "Macros");
     EXPECT_EQ(parentOf("Para Char Formats"), "All");
     EXPECT_EQ(parentOf("Content Models"), "All");
-    EXPECT_EQ(h->surface.choiceItems(id::TypeChoice), (std::vector<std::string>{"Configs", "Macros", "Content Models"}));
+    EXPECT_EQ(h->surface.choiceItems(id::TypeChoice),
+              (std::vector<std::string>{"Configs", "Macros", "Content Models"}));
     EXPECT_EQ(nodes[h->surface.treeSelection(id::CategoryTree) - 1].text, "Configs");
 }
 
@@ -270,19 +274,22 @@ TEST_F(CategoryAndAction, EditSetListsTheSectionsWithSettingsColouredAndDescribe
     EXPECT_EQ(h->surface.listSelectedRow(id::SectionList), 0);
     EXPECT_EQ(h->state().currentSection, "Options");
     EXPECT_EQ(h->state().sectionPurpose, "General options");
-    EXPECT_EQ(h->surface.text(id::SectionHelpText), "Section is in current inis and is fixed-name with fixed keys ");
+    EXPECT_EQ(h->surface.text(id::SectionHelpText),
+              "Section is in current inis and is fixed-name with fixed keys ");
     EXPECT_EQ(h->wizard.topics().section, "IDH_COptions");
 
     h->surface.clickRow(id::SectionList, 2);
     EXPECT_EQ(h->state().currentSection, "ParaMap");
     EXPECT_TRUE(h->state().sectionFlags.variableName);
-    EXPECT_EQ(h->surface.text(id::SectionHelpText), "Section is in current inis and is variable-name with variable keys ");
+    EXPECT_EQ(h->surface.text(id::SectionHelpText),
+              "Section is in current inis and is variable-name with variable keys ");
 }
 
 TEST_F(CategoryAndAction, EditSectListsUnknownSectionsInRedButNeverEnd) {
     open();
     applyWith(id::EditSectRadio);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Templates", "Options", "Fonts", "ParaMap", "Unknown", "heads"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Templates", "Options", "Fonts", "ParaMap", "Unknown", "heads"}));
     EXPECT_EQ(colourOf("Unknown"), kRed);
     EXPECT_EQ(purposeOf("Unknown"), "No Help for this section");
     // The section chosen before is chosen again.
@@ -303,7 +310,8 @@ TEST_F(CategoryAndAction, AddSectOffersCurrentCatalogueSectionsOnceUnderTheSameS
     EXPECT_EQ(purposeOf("Spare"), "Never in a file");
     h->surface.clickRow(id::SectionList, 4);
     EXPECT_FALSE(h->state().sectionFlags.inCurrentFiles);
-    EXPECT_EQ(h->surface.text(id::SectionHelpText), "Section is not in any current inis and is fixed-name with fixed keys ");
+    EXPECT_EQ(h->surface.text(id::SectionHelpText),
+              "Section is not in any current inis and is fixed-name with fixed keys ");
 }
 
 TEST_F(CategoryAndAction, AChangedPatternBoxTakesEffectAtTheNextApply) {

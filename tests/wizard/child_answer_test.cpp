@@ -48,7 +48,8 @@ TEST_P(ChildAnswerLists, ActivationWritesTheNameAndEndsTheLoop) {
 
 INSTANTIATE_TEST_SUITE_P(SectionAndSetting, ChildAnswerLists,
                          ::testing::Values(ListCase{"Section", id::SectionList, &WizardState::currentSection},
-                                           ListCase{"Setting", id::SettingList, &WizardState::currentSetting}),
+                                           ListCase{"Setting", id::SettingList,
+                                                    &WizardState::currentSetting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChildAnswer, SelectionAloneAnswersNothing) {

@@ -12,9 +12,9 @@
 namespace dudaz {
 namespace {
 
+using testing::asInstallation;
 using testing::FakeSurface;
 using testing::TempTree;
-using testing::asInstallation;
 using testing::withoutCr;
 
 constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
@@ -125,7 +125,8 @@ TEST_F(PreferencesTest, NewColourIsWrittenAtOnce) {
     EXPECT_EQ(surface.foreground(id::VariableNameKeySample), (Rgb{200, 100, 0}));
     EXPECT_EQ(settings.colourValue(ColourKey::VariableNameKey), "rgb(200, 100, 0)");
     std::string expected = kSettings;
-    expected.replace(expected.find("VariableNameKey=Medium Sea Green"), 32, "VariableNameKey=rgb(200, 100, 0)");
+    expected.replace(expected.find("VariableNameKey=Medium Sea Green"), 32,
+                     "VariableNameKey=rgb(200, 100, 0)");
     EXPECT_EQ(withoutCr(tree.read(kFile)), expected);
 
     // Closing without other changes writes nothing more, and the colour stays.

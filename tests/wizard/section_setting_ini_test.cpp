@@ -160,7 +160,8 @@ protected:
     std::vector<Row> iniRows() const {
         std::vector<Row> out;
         for (int r = 0; r < h->surface.listRowCount(id::IniList); ++r)
-            out.push_back({h->surface.listCellText(id::IniList, r, 0), h->surface.listCellText(id::IniList, r, 1),
+            out.push_back({h->surface.listCellText(id::IniList, r, 0),
+                           h->surface.listCellText(id::IniList, r, 1),
                            h->surface.listCellText(id::IniList, r, 2)});
         return out;
     }
@@ -334,7 +335,8 @@ TEST_F(ItemPages, EachSectionActionReachesTheFinishPageOrSaysWhyNot) {
         {id::DelSectRadio, "Options", 3, "Deleting section from selected .ini file.", FinishMode::Content},
         {id::DelSectRadio, "Both", 4, "Section.not found in selected .ini file.", FinishMode::None},
         {id::MovSectRadio, "Options", 4, nullptr, FinishMode::SectionMove},
-        {id::AddSectRadio, "Spare", 4, "Adding fixed-name section in selected .ini file.", FinishMode::Content},
+        {id::AddSectRadio, "Spare", 4, "Adding fixed-name section in selected .ini file.",
+         FinishMode::Content},
     };
     for (const SectionActionCase& c : cases) {
         h->state().preparedFinishMode = FinishMode::None;
@@ -382,9 +384,10 @@ TEST_F(ItemPages, EachSettingActionReachesTheFinishPageOrSaysWhyNot) {
 }
 
 TEST_F(ItemPages, DeletedAndDuplicatedItemsAreRestoredAndMergedInTheirFile) {
-    tree.write("project/b.ini", "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n"
-                                "[Options]\n;=Encoding=old\nSplit=No\n[;Fonts]\nA=b\n"
-                                "[Both]\nX=1\nX=2\n[Both]\nY=1\n");
+    tree.write("project/b.ini",
+               "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n"
+               "[Options]\n;=Encoding=old\nSplit=No\n[;Fonts]\nA=b\n"
+               "[Both]\nX=1\nX=2\n[Both]\nY=1\n");
     open();
     struct Case {
         int radio;
@@ -405,7 +408,8 @@ TEST_F(ItemPages, DeletedAndDuplicatedItemsAreRestoredAndMergedInTheirFile) {
          FinishMode::MergedContent},
         {id::MergeSetRadio, "Both", "X", 3, "Merging duplicated setting in selected .ini file.",
          FinishMode::MergeValues},
-        {id::CopySectRadio, "Both", nullptr, 3, "Select destination ini for copied section.", FinishMode::None},
+        {id::CopySectRadio, "Both", nullptr, 3, "Select destination ini for copied section.",
+         FinishMode::None},
     };
     for (const Case& c : cases) {
         h->state().preparedFinishMode = FinishMode::None;
@@ -492,7 +496,8 @@ TEST_F(ItemPages, AddSetBecomesTheKindOfTheSectionsKeys) {
     action(id::AddSetRadio);
     section("Fonts");
     EXPECT_EQ(h->state().action, ActionCode::AddVKSet);
-    EXPECT_EQ(h->surface.text(id::SettingActionText), "Add a variable-key setting to selected section in one file.");
+    EXPECT_EQ(h->surface.text(id::SettingActionText),
+              "Add a variable-key setting to selected section in one file.");
     EXPECT_TRUE(h->surface.isEnabled(id::NewSettingInput));
     EXPECT_FALSE(h->surface.isEnabled(id::RenameSettingInput));
     // One row, but a name may be typed: the page waits.
@@ -521,7 +526,8 @@ TEST_F(ItemPages, AddSetOnASectionInNoFileOffersTheCatalogueKeysWithDefaults) {
     const std::vector<Row> rows = iniRows();
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows.front(), (Row{"Internal default", "", "two"}));
-    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].value, "---") << rows[i].name;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].value, "---") << rows[i].name;
     iniFile(4);
     EXPECT_EQ(status(page::IniFile), "Adding fixed-key setting to selected .ini file.");
     EXPECT_EQ(prepared(), FinishMode::Value);
@@ -627,7 +633,8 @@ TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
     tree.write("project/b.ini", "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n");
     tree.write("qlt/system/configs/c.ini", "; C\n[Templates]\nConfigs=d.ini\n");
     tree.write("qlt/system/configs/d.ini", "; D\n");
-    tree.write("project/start.ini", "; A\n[Templates]\nConfigs=b.ini\n[Options]\nSplit=Yes\n[Fonts]\nArial=x\n");
+    tree.write("project/start.ini",
+               "; A\n[Templates]\nConfigs=b.ini\n[Options]\nSplit=Yes\n[Fonts]\nArial=x\n");
     open();
     action(id::EditSetRadio);
     section("Options");

@@ -10,9 +10,9 @@
 namespace dudaz {
 namespace {
 
-using testing::TempTree;
 using testing::asInstallation;
 using testing::LineEnds;
+using testing::TempTree;
 using testing::WizardHarness;
 
 constexpr const char* kCatalogue = R"(; catalogue
@@ -37,8 +37,10 @@ protected:
     void SetUp() override {
         tree.write(testing::kManagerSettingsFile, testing::kQuietSettings, LineEnds::CrLf);
         tree.write(testing::kCatalogueFile, kCatalogue, LineEnds::CrLf);
-        tree.write(testing::kProjectsFile, "; projects\n[Active]\nGuide=1\n[OutputType]\n1=RTF\n[OutputDir]\n1=" +
-                                               tree.path("projects/guide") + "\n", LineEnds::CrLf);
+        tree.write(testing::kProjectsFile,
+                   "; projects\n[Active]\nGuide=1\n[OutputType]\n1=RTF\n[OutputDir]\n1=" +
+                       tree.path("projects/guide") + "\n",
+                   LineEnds::CrLf);
         tree.write("projects/guide/quilrtf.ini", "; guide\n[Options]\nOutput=Print\n", LineEnds::CrLf);
         tree.write("qlt/system/starts/quilhtm.ini", "; shipped\n", LineEnds::CrLf);
         tree.write("qlt/local/starts/.keep", "", LineEnds::CrLf);
@@ -122,7 +124,8 @@ protected:
     void SetUp() override {
         const std::filesystem::path sample = std::filesystem::path(DUDAZ_SOURCE_DIR) / "sample";
         std::filesystem::copy(sample / "qlt", tree.path("qlt"), std::filesystem::copy_options::recursive);
-        std::filesystem::copy(sample / "samples", tree.path("samples"), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sample / "samples", tree.path("samples"),
+                              std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(tree.path("qlt/local/starts"));
         h = std::make_unique<WizardHarness>();
     }
@@ -133,10 +136,10 @@ protected:
 
 TEST_F(SampleInstallation, EveryProjectAndTemplateApplies) {
     auto& s = h->surface;
-    const std::map<std::string, char> codes = {{"quilhtm.ini", 'N'}, {"quilrtf.ini", 'W'}, {"quilchm.ini", 'C'},
-                                               {"quilxhtm.ini", 'X'}, {"quiljh.ini", 'J'}, {"quilecl.ini", 'E'},
-                                               {"quilepub.ini", 'U'}, {"quilhlp.ini", 'H'}, {"quildita.ini", 'D'},
-                                               {"quildbk.ini", 'B'}};
+    const std::map<std::string, char> codes = {
+        {"quilhtm.ini", 'N'},  {"quilrtf.ini", 'W'}, {"quilchm.ini", 'C'},  {"quilxhtm.ini", 'X'},
+        {"quiljh.ini", 'J'},   {"quilecl.ini", 'E'}, {"quilepub.ini", 'U'}, {"quilhlp.ini", 'H'},
+        {"quildita.ini", 'D'}, {"quildbk.ini", 'B'}};
     auto applied = [&](const std::string& what) {
         s.clickButton(id::ApplyFileButton);
         EXPECT_TRUE(h->state().categoryOpen) << what;

@@ -12,13 +12,13 @@
 namespace dudaz {
 namespace {
 
+using testing::asInstallation;
 using testing::FakeSurface;
 using testing::TempTree;
-using testing::asInstallation;
 
-constexpr int kStartFileFields[] = {id::StartFileText,    id::CategoryStartFileText, id::ActionStartFileText,
-                                    id::SectionStartFileText, id::SettingStartFileText,  id::IniStartFileText,
-                                    id::FinishStartFileText};
+constexpr int kStartFileFields[] = {
+    id::StartFileText,        id::CategoryStartFileText, id::ActionStartFileText, id::SectionStartFileText,
+    id::SettingStartFileText, id::IniStartFileText,      id::FinishStartFileText};
 
 class StartPageTest : public ::testing::Test {
 protected:
@@ -57,7 +57,8 @@ protected:
     }
 
     void expectStartFileShown(const std::string& text) {
-        for (int field : kStartFileFields) EXPECT_EQ(surface.text(field), text) << "field " << field;
+        for (int field : kStartFileFields)
+            EXPECT_EQ(surface.text(field), text) << "field " << field;
     }
     void pickProject(int index) {
         surface.setChecked(id::ProjectRadio, true);
@@ -79,7 +80,8 @@ protected:
 };
 
 TEST_F(StartPageTest, ChoicesListProjectsAndTemplatesAfterTheirPrompts) {
-    EXPECT_EQ(surface.choiceItems(id::ProjectChoice), (std::vector<std::string>{"Current projects:", "Guide", "Lost"}));
+    EXPECT_EQ(surface.choiceItems(id::ProjectChoice),
+              (std::vector<std::string>{"Current projects:", "Guide", "Lost"}));
     EXPECT_EQ(surface.choiceItems(id::TemplateChoice),
               (std::vector<std::string>{"Start templates for: ", "HTML", "RTF", "Sneaky"}));
 }
@@ -223,19 +225,19 @@ TEST_P(OutputCode, FollowsTheCataloguesOrTheOptionsOutput) {
     EXPECT_EQ(state.outputLetter, c.letter) << c.name;
     // The start file was only read.
     EXPECT_EQ(tree.read(relative), c.content);
-    EXPECT_FALSE(tree.exists("codes/" + std::string(c.name).substr(0, std::string(c.name).size() - 3) + "new"));
+    EXPECT_FALSE(
+        tree.exists("codes/" + std::string(c.name).substr(0, std::string(c.name).size() - 3) + "new"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OutputCode,
-    ::testing::Values(OutputCase{"quilxml.ini", "; x\n", 'X'},
-                      OutputCase{"quilhlp.ini", "; empty code\n", '\0'},
-                      OutputCase{"quilhtm.ini", "; h\n", 'N'},
-                      OutputCase{"QuilHtm.INI", "; h\n[Options]\nOutput=Help\n", 'H'},
-                      OutputCase{"quilhtm.ini", "; h\n[Options]\nOutput=\n", 'N'},
-                      OutputCase{"quilrtf.ini", "; r\n", 'W'},
-                      OutputCase{"quilrtf.ini", "; r\n[Options]\nOutput= Print\n", 'P'},
-                      OutputCase{"other.ini", "; o\n[Options]\nOutput=Z\n", '\0'}));
+INSTANTIATE_TEST_SUITE_P(Table, OutputCode,
+                         ::testing::Values(OutputCase{"quilxml.ini", "; x\n", 'X'},
+                                           OutputCase{"quilhlp.ini", "; empty code\n", '\0'},
+                                           OutputCase{"quilhtm.ini", "; h\n", 'N'},
+                                           OutputCase{"QuilHtm.INI", "; h\n[Options]\nOutput=Help\n", 'H'},
+                                           OutputCase{"quilhtm.ini", "; h\n[Options]\nOutput=\n", 'N'},
+                                           OutputCase{"quilrtf.ini", "; r\n", 'W'},
+                                           OutputCase{"quilrtf.ini", "; r\n[Options]\nOutput= Print\n", 'P'},
+                                           OutputCase{"other.ini", "; o\n[Options]\nOutput=Z\n", '\0'}));
 
 }  // namespace
 }  // namespace dudaz

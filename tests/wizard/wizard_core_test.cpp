@@ -58,7 +58,8 @@ TEST_F(WizardInit, FillsThePagesAndOpensOnlyStart) {
 UseLog=No
 AddIniHistory=Yes
 UserName=Ada
-)", LineEnds::CrLf);
+)",
+               LineEnds::CrLf);
     WizardHarness h;
     FakeSurface& s = h.surface;
 
@@ -69,7 +70,8 @@ UserName=Ada
 
     auto headings = [&](int list) {
         std::vector<std::pair<std::string, int>> out;
-        for (const auto& c : s.columns(list)) out.emplace_back(c.heading, c.width);
+        for (const auto& c : s.columns(list))
+            out.emplace_back(c.heading, c.width);
         return out;
     };
     using Cols = std::vector<std::pair<std::string, int>>;
@@ -93,8 +95,8 @@ UserName=Ada
     const WizardState& st = h.state();
     EXPECT_EQ(st.currentPage, page::Start);
     EXPECT_TRUE(st.startOpen);
-    for (bool open : {st.categoryOpen, st.actionOpen, st.sectionOpen, st.settingOpen, st.iniFileOpen,
-                      st.finishOpen})
+    for (bool open :
+         {st.categoryOpen, st.actionOpen, st.sectionOpen, st.settingOpen, st.iniFileOpen, st.finishOpen})
         EXPECT_FALSE(open);
     EXPECT_EQ(st.action, ActionCode::None);
     EXPECT_EQ(s.notebookPage(), page::Start);
@@ -169,8 +171,9 @@ TEST_P(Installation, AMissingFolderIsNamedOnTheStartPageAndStandardError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Installation,
     ::testing::Values(
-        InstallationCase{"Missing", "/nonexistent/dudaz-home",
-                         "Installation not found: tesselhome names /nonexistent/dudaz-home, which is no folder."},
+        InstallationCase{
+            "Missing", "/nonexistent/dudaz-home",
+            "Installation not found: tesselhome names /nonexistent/dudaz-home, which is no folder."},
         InstallationCase{"AFile", "<tree>/not-a-folder", "/not-a-folder, which is no folder."},
         InstallationCase{"Unset", std::nullopt, "tesselhome is not set"},
         InstallationCase{"Present", "<tree>", ""}),
@@ -185,7 +188,8 @@ PosX=40
 PosY=0
 [Logging]
 UseLog=No
-)", LineEnds::CrLf);
+)",
+               LineEnds::CrLf);
     WizardHarness h;
     // Too small a size is raised to the minimum; PosY 0 is out of range.
     EXPECT_EQ(h.wizard.initialPlacement(), (Placement{40, -1, 500, 800}));
@@ -211,7 +215,8 @@ TEST_F(WizardInit, OpensTheLogNamedInTheSettings) {
 [Logging]
 UseLog=Yes
 LogFileName=run.log
-)", LineEnds::CrLf);
+)",
+               LineEnds::CrLf);
     {
         WizardHarness h;
         EXPECT_TRUE(loggingOn());
@@ -231,7 +236,8 @@ SizeX=600
 SizeY=800
 [Logging]
 UseLog=No
-)", LineEnds::CrLf);
+)",
+               LineEnds::CrLf);
     {
         WizardHarness h;
         h.wizard.onDestroy(Placement{110, 20, 600, 800});

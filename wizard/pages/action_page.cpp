@@ -88,10 +88,14 @@ void forgetFileRecords(WizardState& st) {
 std::optional<Rgb> rowColour(const ManagerSettings& settings, RowColour colour) {
     auto rgb = [](Colour c) { return Rgb{c.red, c.green, c.blue}; };
     switch (colour) {
-    case RowColour::Invalid: return rgb(invalidItemColour);
-    case RowColour::AvailableSection: return rgb(settings.colour(ColourKey::AvailableSection));
-    case RowColour::VariableName: return rgb(settings.colour(ColourKey::VariableNameKey));
-    case RowColour::Default: break;
+    case RowColour::Invalid:
+        return rgb(invalidItemColour);
+    case RowColour::AvailableSection:
+        return rgb(settings.colour(ColourKey::AvailableSection));
+    case RowColour::VariableName:
+        return rgb(settings.colour(ColourKey::VariableNameKey));
+    case RowColour::Default:
+        break;
     }
     return std::nullopt;
 }
@@ -156,7 +160,8 @@ void setAction(ActionPage& page, bool reset) {
     const std::string description = actionDescription(code);
     if (!description.empty()) {
         s.setText(id::ActionStatus, description);
-        for (int field : {id::SectionActionText, id::SettingActionText, id::IniActionText, id::FinishActionText})
+        for (int field :
+             {id::SectionActionText, id::SettingActionText, id::IniActionText, id::FinishActionText})
             s.setText(field, description);
     }
 }
@@ -235,8 +240,9 @@ void fillSectionList(ActionPage& page, const std::optional<std::string>& presele
     for (std::size_t i = 0; i < st.sectionEntries.size(); ++i) {
         const SectionEntry& e = st.sectionEntries[i];
         const bool current = static_cast<int>(i) < st.currentEntryCount;
-        const int row = s.listAppendRow(id::SectionList, {e.name, sectionPurpose(e, current, st.sectionCategory)},
-                                        rowColour(page.settings, sectionColour(e, current)));
+        const int row =
+            s.listAppendRow(id::SectionList, {e.name, sectionPurpose(e, current, st.sectionCategory)},
+                            rowColour(page.settings, sectionColour(e, current)));
         if (preselected < 0 && !wanted.empty() && equalNoCase(e.name, wanted)) preselected = row;
     }
     s.setText(id::SectionHelpText, "");

@@ -19,9 +19,9 @@ struct ManagerSettings;
 struct ActionPage {
     ControlSurface& surface;
     WizardState& state;
-    HelpTopics& topics;                 // the Action and Section pages' topics
+    HelpTopics& topics;  // the Action and Section pages' topics
     const Catalogue& catalogue;
-    const ManagerSettings& settings;    // GetAllInis, LogIniChains, the list colours
+    const ManagerSettings& settings;  // GetAllInis, LogIniChains, the list colours
     const std::optional<std::string>& startFile;
     // The records of the last load. The section entries and every later
     // page's selections point into them, so the wizard keeps them here until

@@ -46,7 +46,8 @@ void setKind(CategoryPage& page, const Kind& kind) {
 
 void showCategory(CategoryPage& page, const std::string& name) {
     const std::string shown = displayName(name);
-    for (int field : {id::SectionCategoryText, id::SettingCategoryText, id::IniCategoryText, id::FinishCategoryText})
+    for (int field :
+         {id::SectionCategoryText, id::SettingCategoryText, id::IniCategoryText, id::FinishCategoryText})
         page.surface.setText(field, shown);
 }
 
@@ -100,7 +101,8 @@ void fillCategoryControls(CategoryPage& page) {
         }
         tree.parents[number] = parent;
         const TreeItem parentItem = tree.items[parent];
-        tree.items[number] = s.treeAddItem(id::CategoryTree, parentItem, displayName(name.value_or("")), number);
+        tree.items[number] =
+            s.treeAddItem(id::CategoryTree, parentItem, displayName(name.value_or("")), number);
         if (depth >= 1) {
             if (static_cast<int>(lastAtDepth.size()) < depth) lastAtDepth.resize(depth, 0);
             lastAtDepth[depth - 1] = number;

@@ -12,7 +12,9 @@ namespace {
 
 Rgb rgbOf(Colour c) { return Rgb{c.red, c.green, c.blue}; }
 
-void status(IniFilePage& page, const std::string& text) { page.surface.setText({id::Status, page::IniFile}, text); }
+void status(IniFilePage& page, const std::string& text) {
+    page.surface.setText({id::Status, page::IniFile}, text);
+}
 
 int fileRowCount(const WizardState& st) { return static_cast<int>(st.iniRows.size()); }
 
@@ -29,8 +31,8 @@ void showPage(IniFilePage& page) {
 }
 
 void showSettingRows(ControlSurface& s, bool on) {
-    for (int c : {id::IniSettingLabel, id::IniSettingText, id::IniSettingPurposeLabel, id::IniSettingPurposeText,
-                  id::IniEffectiveLabel, id::IniEffectiveText})
+    for (int c : {id::IniSettingLabel, id::IniSettingText, id::IniSettingPurposeLabel,
+                  id::IniSettingPurposeText, id::IniEffectiveLabel, id::IniEffectiveText})
         s.show(c, on);
 }
 
@@ -71,9 +73,11 @@ void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const 
     st.lastIniName = st.sourceIni.iniName;
     st.selectedIni = st.sourceIni;
     st.itemInFile = !st.sourceIni.value.empty() && st.sourceIni.value != absentValue;
-    s.setText(id::DestIniText, st.destinationIni.file ? st.destinationIni.file->name : st.destinationIni.iniName);
+    s.setText(id::DestIniText,
+              st.destinationIni.file ? st.destinationIni.file->name : st.destinationIni.iniName);
     if (!moved.empty()) status(page, moved.substr(1));
-    if (page.prepareFinishPage) page.prepareFinishPage(sectionMode ? FinishMode::Content : FinishMode::SingleValue);
+    if (page.prepareFinishPage)
+        page.prepareFinishPage(sectionMode ? FinishMode::Content : FinishMode::SingleValue);
 }
 
 }  // namespace
@@ -105,7 +109,8 @@ void prepareIniList(IniFilePage& page, bool sectionMode, bool nameTyped) {
     }
 
     st.iniRows.clear();
-    for (const FileValue& f : values.files) st.iniRows.push_back({f.value, f.scope, f.iniName, f.file});
+    for (const FileValue& f : values.files)
+        st.iniRows.push_back({f.value, f.scope, f.iniName, f.file});
     fillIniList(page, sectionMode);
 }
 
@@ -117,8 +122,9 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
     if (!sectionMode) {
         if (n == 0) {
             const bool unpicked = st.settingRow == -1 && !st.settingEntries.empty();
-            s.setText({id::Status, page::Setting}, unpicked ? "Select setting before proceeding."
-                                                            : "Cannot find any ini files suitable for this setting.");
+            s.setText({id::Status, page::Setting},
+                      unpicked ? "Select setting before proceeding."
+                               : "Cannot find any ini files suitable for this setting.");
             st.iniFileOpen = false;
             return;
         }
@@ -127,8 +133,8 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
         } else {
             s.setText({id::Status, page::Setting}, "Setting selected.");
             const bool typedKey = st.sectionFlags.variableKeys && !st.newSettingName.empty();
-            page.topics.iniFile =
-                composeHelpAlias(st.categoryLetter, st.currentSection, typedKey ? st.newSettingName : st.currentSetting);
+            page.topics.iniFile = composeHelpAlias(st.categoryLetter, st.currentSection,
+                                                   typedKey ? st.newSettingName : st.currentSetting);
         }
     } else {
         s.setText(id::SectionStatus, "Section to process selected.");
@@ -151,7 +157,8 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
     }
 
     const int code = actionNumber(st.action);
-    std::string wanted = st.pickingSource && code >= 16 && code <= 19 ? st.sourceIni.iniName : st.destinationIni.iniName;
+    std::string wanted =
+        st.pickingSource && code >= 16 && code <= 19 ? st.sourceIni.iniName : st.destinationIni.iniName;
     if (wanted.empty()) wanted = st.lastIniName;
     int selected = -1;
     for (int row = 1; row <= n && selected < 0; ++row)
@@ -175,7 +182,8 @@ void applyIniFile(IniFilePage& page) {
     st.finishOpen = false;
 
     std::vector<bool> rowIsSystem(static_cast<std::size_t>(n) + 1, false);
-    for (int r = 1; r <= n; ++r) rowIsSystem[r] = rowAt(st, r)->file && rowAt(st, r)->file->isSystem;
+    for (int r = 1; r <= n; ++r)
+        rowIsSystem[r] = rowAt(st, r)->file && rowAt(st, r)->file->isSystem;
     const bool copySource =
         st.pickingSource && (st.action == ActionCode::CopySect || st.action == ActionCode::CopySet);
     const int taken = applySystemFileRule(row, rowIsSystem, page.settings.allowSysIniSelect, copySource);
@@ -216,15 +224,26 @@ void applyIniFile(IniFilePage& page) {
     if (!step.goOn) return;
 
     switch (st.action) {
-    case ActionCode::AddSect: st.currentSection = std::string(st.sectionInfo->name); break;
-    case ActionCode::AddVNSect: st.currentSection = st.newSectionName; break;
-    case ActionCode::AddVKSet: st.currentSetting = st.newSettingName; break;
+    case ActionCode::AddSect:
+        st.currentSection = std::string(st.sectionInfo->name);
+        break;
+    case ActionCode::AddVNSect:
+        st.currentSection = st.newSectionName;
+        break;
+    case ActionCode::AddVKSet:
+        st.currentSetting = st.newSettingName;
+        break;
     case ActionCode::AddBKSet:
         if (st.settingNameTyped) st.currentSetting = st.newSettingName;
         break;
-    case ActionCode::RenSect: s.setText(id::NewNameText, st.renamedSectionName); break;
-    case ActionCode::RenSet: s.setText(id::NewNameText, st.renamedSettingName); break;
-    default: break;
+    case ActionCode::RenSect:
+        s.setText(id::NewNameText, st.renamedSectionName);
+        break;
+    case ActionCode::RenSet:
+        s.setText(id::NewNameText, st.renamedSettingName);
+        break;
+    default:
+        break;
     }
     st.addContentLabel = step.addContentLabel && !st.itemInFile;
     if (page.prepareFinishPage) page.prepareFinishPage(step.mode);

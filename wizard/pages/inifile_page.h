@@ -20,7 +20,7 @@ struct IniFilePage {
     ControlSurface& surface;
     WizardState& state;
     HelpTopics& topics;
-    const ManagerSettings& settings;   // AllowSysIniSelect, the list colours
+    const ManagerSettings& settings;  // AllowSysIniSelect, the list colours
     const std::optional<std::string>& startFile;
     const CategoryLoad* load = nullptr;
     // Prepares the Finish page for the chosen file.

@@ -99,7 +99,8 @@ void toSettingPage(SectionPage& page, const SectionActionTexts& texts) {
     st.settingNameTyped = false;
     if (!page.settingPage) return;
     SettingPage settings = page.settingPage();
-    if (collectSettingEntries(settings)) fillSettingList(settings, std::nullopt, st.sectionFlags.variableName);
+    if (collectSettingEntries(settings))
+        fillSettingList(settings, std::nullopt, st.sectionFlags.variableName);
 }
 
 }  // namespace

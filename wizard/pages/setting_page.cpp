@@ -15,15 +15,21 @@ namespace {
 std::optional<Rgb> rowColour(const ManagerSettings& settings, SettingColour colour) {
     auto rgb = [](Colour c) { return Rgb{c.red, c.green, c.blue}; };
     switch (colour) {
-    case SettingColour::Invalid: return rgb(invalidItemColour);
-    case SettingColour::AvailableSetting: return rgb(settings.colour(ColourKey::AvailableSetting));
-    case SettingColour::VariableKey: return rgb(settings.colour(ColourKey::VariableNameKey));
-    case SettingColour::Default: break;
+    case SettingColour::Invalid:
+        return rgb(invalidItemColour);
+    case SettingColour::AvailableSetting:
+        return rgb(settings.colour(ColourKey::AvailableSetting));
+    case SettingColour::VariableKey:
+        return rgb(settings.colour(ColourKey::VariableNameKey));
+    case SettingColour::Default:
+        break;
     }
     return std::nullopt;
 }
 
-void fail(SettingPage& page, const char* message) { page.surface.setText({id::Status, page::Setting}, message); }
+void fail(SettingPage& page, const char* message) {
+    page.surface.setText({id::Status, page::Setting}, message);
+}
 
 bool takesNewName(ActionCode a) { return a == ActionCode::AddVKSet || a == ActionCode::AddBKSet; }
 
@@ -78,8 +84,9 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
     for (std::size_t i = 0; i < st.settingEntries.size(); ++i) {
         const SettingEntry& e = st.settingEntries[i];
         const int row = static_cast<int>(i);
-        s.listAppendRow(id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
-                        rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.addSetting)));
+        s.listAppendRow(
+            id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
+            rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.addSetting)));
         if (preselected < 0 && !wanted.empty() && equalNoCase(e.name, wanted)) preselected = row;
     }
     const int rows = static_cast<int>(st.settingEntries.size());
@@ -97,7 +104,8 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
     s.enable(id::SelectSettingButton, boxOpen && !page.childMode && typeKnown);
 
     showPage(page);
-    const bool goOn = rows == 1 && !page.childMode && !takesNewName(st.action) && st.action != ActionCode::RenSet;
+    const bool goOn =
+        rows == 1 && !page.childMode && !takesNewName(st.action) && st.action != ActionCode::RenSet;
     if (goOn) applySetting(page);
 }
 
@@ -124,7 +132,7 @@ void applySetting(SettingPage& page) {
     int row = s.listSelectedRow(id::SettingList);
     if (row >= static_cast<int>(st.settingEntries.size())) row = -1;
 
-    bool newNameTyped = false;   // a new setting's name: wins over the row
+    bool newNameTyped = false;  // a new setting's name: wins over the row
     bool renameTyped = false;
     if (takesNewName(st.action)) {
         const NameCheck typed = checkTypedName(s.text(id::NewSettingInput), NameKind::Key);

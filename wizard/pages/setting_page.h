@@ -20,8 +20,8 @@ struct SettingPage {
     ControlSurface& surface;
     WizardState& state;
     HelpTopics& topics;
-    const Catalogue& catalogue;        // [ValueCats] for "Select setting"
-    const ManagerSettings& settings;   // the list colours
+    const Catalogue& catalogue;       // [ValueCats] for "Select setting"
+    const ManagerSettings& settings;  // the list colours
     const CategoryLoad* load = nullptr;
     bool childMode = false;
     // The .ini File page the setting goes on to.
