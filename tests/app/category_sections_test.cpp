@@ -23,30 +23,7 @@ namespace {
 
 using app::ConfigMgr;
 
-class SampleCategories : public ::testing::Test {
-protected:
-    void SetUp() override {
-        REQUIRE_DISPLAY();
-        if (!copySample(tree_)) GTEST_SKIP() << "no sample installation";
-        const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
-        if (fs::exists(samples)) fs::copy(samples, tree_.root() / "samples", fs::copy_options::recursive);
-        // An installed tree has the folder for local copies of start templates.
-        fs::create_directories(tree_.root() / "qlt" / "local" / "starts");
-        useAsInstallation(tree_);
-    }
-    void TearDown() override {
-        if (dialog_) dialog_->Destroy();
-        pump(1);
-    }
-
-    bool send(UiEvent e, bool checked = false) {
-        e.checked = checked;
-        return dialog_->wizard().onEvent(e);
-    }
-
-    TempTree tree_;
-    ConfigMgr* dialog_ = nullptr;
-};
+using SampleCategories = SampleDialogTest;
 
 struct Listed {
     std::string category;  // the start file that listed them

@@ -24,30 +24,7 @@ namespace {
 
 using app::ConfigMgr;
 
-class SampleEditSetting : public ::testing::Test {
-protected:
-    void SetUp() override {
-        REQUIRE_DISPLAY();
-        if (!copySample(tree_)) GTEST_SKIP() << "no sample installation";
-        // The registered projects live in the sample's project folders.
-        const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
-        if (fs::exists(samples)) fs::copy(samples, tree_.root() / "samples", fs::copy_options::recursive);
-        fs::create_directories(tree_.root() / "qlt" / "local" / "starts");
-        useAsInstallation(tree_);
-    }
-    void TearDown() override {
-        if (dialog_) dialog_->Destroy();
-        pump(1);
-    }
-
-    bool send(UiEvent e, bool checked = false) {
-        e.checked = checked;
-        return dialog_->wizard().onEvent(e);
-    }
-
-    TempTree tree_;
-    ConfigMgr* dialog_ = nullptr;
-};
+using SampleEditSetting = SampleDialogTest;
 
 TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
     dialog_ = new ConfigMgr(Options{}, theCatalogue());

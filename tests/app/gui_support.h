@@ -14,7 +14,9 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "app/config_mgr.h"
 #include "app/config_mgr_app.h"
+#include "wizard/wizard.h"
 #include "support/temp_tree.h"
 
 namespace dudaz::testing {
@@ -80,5 +82,33 @@ inline bool copySample(const TempTree& tree) {
 // Names the tree in the process environment itself: the dialog's start-up
 // reads tesselhome from there, as the installed program does.
 inline void useAsInstallation(const TempTree& tree) { ::setenv("tesselhome", tree.root().c_str(), 1); }
+
+// The real dialog on a copy of the whole sample installation, projects
+// included; the test creates the dialog and the fixture destroys it.
+class SampleDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        if (!copySample(tree_)) GTEST_SKIP() << "no sample installation";
+        // The registered projects live in the sample's project folders.
+        const fs::path samples = fs::path(DUDAZ_SOURCE_DIR) / "sample" / "samples";
+        if (fs::exists(samples)) fs::copy(samples, tree_.root() / "samples", fs::copy_options::recursive);
+        // An installed tree has the folder for local copies of start templates.
+        fs::create_directories(tree_.root() / "qlt" / "local" / "starts");
+        useAsInstallation(tree_);
+    }
+    void TearDown() override {
+        if (dialog_) dialog_->Destroy();
+        pump(1);
+    }
+
+    bool send(UiEvent e, bool checked = false) {
+        e.checked = checked;
+        return dialog_->wizard().onEvent(e);
+    }
+
+    TempTree tree_;
+    app::ConfigMgr* dialog_ = nullptr;
+};
 
 }  // namespace dudaz::testing

@@ -1,4 +1,5 @@
 #include "base/atomic_replace.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,9 @@ using namespace dudaz;
 
 namespace {
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
 
-void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const fs::path& path, std::string_view text) { dudaz::testing::writeFile(path, text); }
 
 std::size_t entries(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));

@@ -1,4 +1,5 @@
 #include "base/atomic_replace.h"
+#include "support/read_file.h"
 #include "base/dcpfile.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,11 @@ using namespace dudaz;
 
 namespace {
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
 
-void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const fs::path& path, std::string_view text) { dudaz::testing::writeFile(path, text); }
 
-// Files in the folder, the names starting with '.' included (left-over temporaries).
-std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> listing(const fs::path& dir) { return dudaz::testing::listFolder(dir); }
 
 // A rename seam that fails the replacement of `target` with `error`.
 std::function<int(const char*, const char*)> failingReplacementOf(std::string target, int error) {

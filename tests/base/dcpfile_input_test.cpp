@@ -1,4 +1,5 @@
 #include "base/dcirfile.h"
+#include "support/read_file.h"
 #include "base/dclog.h"
 #include "base/dcpfile.h"
 
@@ -27,12 +28,7 @@ std::string lineEndOf(std::string_view text) {
     return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
 
 struct BadInput {
     const char* name;

@@ -1,4 +1,5 @@
 #include "base/file_io.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,9 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
 
-std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> listing(const fs::path& dir) { return dudaz::testing::listFolder(dir); }
 
 class FileIo : public ::testing::Test {
 protected:

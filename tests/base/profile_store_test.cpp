@@ -1,4 +1,5 @@
 #include "base/profile_store.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +26,11 @@ using namespace dudaz;
 
 namespace {
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
 
-void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const fs::path& path, std::string_view text) { dudaz::testing::writeFile(path, text); }
 
-// Every name in the folder, hidden temporary files included.
-std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> listing(const fs::path& dir) { return dudaz::testing::listFolder(dir); }
 
 using Names = std::vector<std::string>;
 
