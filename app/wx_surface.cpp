@@ -196,15 +196,12 @@ void WxSurface::listSetColumns(Ctl c, const std::vector<ListColumn>& columns) {
     // beside an empty half of the list.
     const int lastWidth = columns.empty() ? 0 : columns.back().width;
     auto& width = lastColumnWidth_[list];
-    if (width) {
-        *width = lastWidth;
-        return;
-    }
+    const bool bound = width != nullptr;
+    if (!bound) width = std::make_shared<int>(lastWidth);
+    *width = lastWidth;
     // The handler holds the width itself, never the surface, so a size event
     // during the dialog's destruction finds nothing gone.
-    width = std::make_shared<int>(lastWidth);
-    list->Bind(wxEVT_SIZE, [list, minimum = width](wxSizeEvent& event) {
-        event.Skip();
+    auto stretch = [list, minimum = width] {
         const int count = list->GetColumnCount();
         if (count == 0) return;
         int others = 0;
@@ -212,6 +209,12 @@ void WxSurface::listSetColumns(Ctl c, const std::vector<ListColumn>& columns) {
             others += list->GetColumnWidth(i);
         const int spare = list->GetClientSize().GetWidth() - others;
         list->SetColumnWidth(count - 1, std::max(*minimum, spare));
+    };
+    stretch();
+    if (bound) return;
+    list->Bind(wxEVT_SIZE, [stretch](wxSizeEvent& event) {
+        event.Skip();
+        stretch();
     });
 }
 
