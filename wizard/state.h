@@ -85,19 +85,11 @@ struct WizardState {
     // Filters; a pattern is std::nullopt when its box was empty.
     std::optional<std::string> sectionPattern;
     std::optional<std::string> settingPattern;
-    bool showAll = false;
 
-    // Action and its flags.
+    // Action and its flags: the action table's, then refined by the Section
+    // page (an added setting of a variable-key section adds no fixed key).
     ActionCode action = ActionCode::None;
-    bool addSetting = false;
-    bool varNameOnly = false;
-    bool fixedNameOnly = false;
-    bool needVarKeys = false;
-    bool restoreSections = false;
-    bool restoreSettings = false;
-    bool mergeSections = false;
-    bool mergeSettings = false;
-    bool needSettings = false;
+    ActionFlags flags;
     bool duplicateSectionsFound = false;
     bool duplicateSettingsFound = false;
     bool duplicatesReported = false;

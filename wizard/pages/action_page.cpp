@@ -28,34 +28,6 @@ void enableNameBoxes(ActionPage& page, bool newName, bool rename, bool alias) {
     s.enable({id::SectionAliasCheck, page::Section}, alias);
 }
 
-void setFlags(WizardState& st, const ActionFlags& f) {
-    st.showAll = f.showAll;
-    st.addSetting = f.addSetting;
-    st.varNameOnly = f.varNameOnly;
-    st.fixedNameOnly = f.fixedNameOnly;
-    st.needVarKeys = f.needVarKeys;
-    st.restoreSections = f.restoreSections;
-    st.restoreSettings = f.restoreSettings;
-    st.mergeSections = f.mergeSections;
-    st.mergeSettings = f.mergeSettings;
-    st.needSettings = f.needSettings;
-}
-
-ActionFlags flagsOf(const WizardState& st) {
-    ActionFlags f;
-    f.showAll = st.showAll;
-    f.addSetting = st.addSetting;
-    f.varNameOnly = st.varNameOnly;
-    f.fixedNameOnly = st.fixedNameOnly;
-    f.needVarKeys = st.needVarKeys;
-    f.restoreSections = st.restoreSections;
-    f.restoreSettings = st.restoreSettings;
-    f.mergeSections = st.mergeSections;
-    f.mergeSettings = st.mergeSettings;
-    f.needSettings = st.needSettings;
-    return f;
-}
-
 // Which files the category is made of; none for the content models and for
 // a category of no known kind.
 char fileLetter(const WizardState& st) {
@@ -113,7 +85,7 @@ SectionQuery queryOf(const ActionPage& page) {
     q.sectionCategory = st.sectionCategory;
     q.sectionPattern = st.sectionPattern;
     q.settingPattern = st.settingPattern;
-    q.flags = flagsOf(st);
+    q.flags = st.flags;
     return q;
 }
 
@@ -127,7 +99,7 @@ void setAction(ActionPage& page, bool reset) {
     // History comments go with each change to the updater: none is pending.
 
     if (reset) {
-        setFlags(st, ActionFlags{});
+        st.flags = ActionFlags{};
         st.duplicateSectionsFound = st.duplicateSettingsFound = st.duplicatesReported = false;
         enableNameBoxes(page, false, false, false);
         s.setText(id::ActionStatus, "");
@@ -136,7 +108,7 @@ void setAction(ActionPage& page, bool reset) {
 
     const int code = actionNumber(st.action);
     if (const ActionInfo* info = actionInfo(st.action)) {
-        setFlags(st, info->flags);
+        st.flags = info->flags;
         switch (info->nameBox) {
         case NameBox::NewSection:
             enableNameBoxes(page, true, false, false);
@@ -272,7 +244,7 @@ void describeSection(ActionPage& page, int row) {
     const bool current = row < st.currentEntryCount;
     st.currentSection = entry.name;
     st.sectionRow = row;
-    const SectionDescription d = describeSectionEntry(entry, current, st.showAll, st.sectionCategory);
+    const SectionDescription d = describeSectionEntry(entry, current, st.flags.showAll, st.sectionCategory);
     st.sectionInfo = d.sectionInfo;
     st.sectionPurpose = page.surface.listCellText(id::SectionList, row, 1);
     st.sectionFlags = d.flags;

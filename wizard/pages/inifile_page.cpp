@@ -95,7 +95,7 @@ void prepareIniList(IniFilePage& page, bool sectionMode, bool nameTyped) {
     q.duplicatedOnly = sectionMode ? st.action == ActionCode::MergeSect : st.action == ActionCode::MergeSet;
     ItemValues values;
     if (page.load) values = itemValuesAcrossChain(*page.load, q, page.startFile.value_or(""), st.settingInfo);
-    if (!sectionMode && !values.known && !st.addSetting && !nameTyped) {
+    if (!sectionMode && !values.known && !st.flags.addSetting && !nameTyped) {
         s.setText({id::Status, page::Setting}, "No such setting in current .ini files.");
         return;
     }

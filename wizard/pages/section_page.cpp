@@ -128,7 +128,8 @@ void applySection(SectionPage& page) {
         st.currentSection = entry.name;
         st.sectionRow = row;
         s.setText(id::SettingSectionText, entry.name);
-        const SectionDescription d = describeSectionEntry(entry, current, st.showAll, st.sectionCategory);
+        const SectionDescription d =
+            describeSectionEntry(entry, current, st.flags.showAll, st.sectionCategory);
         st.sectionInfo = findSectionInfo(entry, current, st.sectionCategory);
         st.sectionPurpose = s.listCellText(id::SectionList, row, 1);
         st.sectionFlags = d.flags;
@@ -147,8 +148,8 @@ void applySection(SectionPage& page) {
     s.setText(id::SettingSectionText, st.currentSection);
 
     const SectionActionTexts& texts = *sectionActionTexts(st.action);
-    if (st.action == ActionCode::AddSet || st.action == ActionCode::AddBKSet) st.addSetting = true;
-    if (st.action == ActionCode::AddVKSet) st.addSetting = false;
+    if (st.action == ActionCode::AddSet || st.action == ActionCode::AddBKSet) st.flags.addSetting = true;
+    if (st.action == ActionCode::AddVKSet) st.flags.addSetting = false;
     if (isSectionAction(st.action)) {
         toIniFilePage(page, texts);
         return;

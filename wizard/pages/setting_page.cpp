@@ -48,9 +48,9 @@ bool collectSettingEntries(SettingPage& page) {
     SettingQuery q;
     q.section = st.currentSection;
     q.sectionInfo = st.sectionInfo;
-    q.addSetting = st.addSetting;
-    q.restoreSettings = st.restoreSettings;
-    q.mergeSettings = st.mergeSettings;
+    q.addSetting = st.flags.addSetting;
+    q.restoreSettings = st.flags.restoreSettings;
+    q.mergeSettings = st.flags.mergeSettings;
     q.outputLetter = st.outputLetter;
     q.variableKeys = st.sectionFlags.variableKeys;
     q.variableName = st.sectionFlags.variableName;
@@ -86,7 +86,7 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
         const int row = static_cast<int>(i);
         s.listAppendRow(
             id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
-            rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.addSetting)));
+            rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.flags.addSetting)));
         if (preselected < 0 && !wanted.empty() && equalNoCase(e.name, wanted)) preselected = row;
     }
     const int rows = static_cast<int>(st.settingEntries.size());
@@ -114,7 +114,7 @@ void describeSetting(SettingPage& page, int row) {
     if (row < 0 || row >= static_cast<int>(st.settingEntries.size())) return;
     st.currentSetting = st.settingEntries[row].name;
     st.settingRow = row;
-    const bool fromFiles = !(st.addSetting && row > st.lastFileSettingRow);
+    const bool fromFiles = !(st.flags.addSetting && row > st.lastFileSettingRow);
     const std::string& helpName =
         takesNewName(st.action) && !st.newSettingName.empty() ? st.newSettingName : st.currentSetting;
     if (helpName.empty()) return;
