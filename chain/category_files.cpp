@@ -229,6 +229,7 @@ private:
             info.categoryNumber = kind;
             info.category = catalogue_.categoryOfKind(kind);
             info.path = f->path();
+            info.readAs = identityOf(info.path);
             info.isSystem = isSystemPath(info.path);
             info.scope = f->scope ? f->scope : catalogue_.scope(info.name);
             info.position = static_cast<int>(load_->files_.size()) + 1;

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/atomic_replace.h"
+
 namespace dudaz {
 
 struct CategoryInfo;
@@ -45,6 +47,7 @@ struct IniFileInfo {
     const CategoryInfo* category = nullptr;
     bool isSystem = false;  // the path has a folder named "system"
     std::string path;       // as opened
+    DiskIdentity readAs;    // the file as it was read
     std::optional<std::string> scope;
     IniFileInfo* previous = nullptr;
     IniFileInfo* next = nullptr;

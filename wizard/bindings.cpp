@@ -6,7 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "services/help.h"
 #include "wizard/ids.h"
-#include "wizard/later_pages.h"
+#include "wizard/pages/finish_page.h"
 #include "wizard/preferences_page.h"
 #include "wizard/start_page.h"
 #include "wizard/wizard.h"

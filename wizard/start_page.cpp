@@ -32,7 +32,7 @@ bool plainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-std::string fileNameOf(const std::string& path) {
+std::string lastPathPart(const std::string& path) {
     const std::size_t at = path.find_last_of("\\/");
     return at == std::string::npos ? path : path.substr(at + 1);
 }
@@ -148,7 +148,7 @@ void chooseStartFile(ControlSurface& surface, StartFileState& start, const Proje
 }
 
 char outputCodeOf(const std::string& startFile, const Catalogue& catalogue) {
-    const std::string name = fileNameOf(startFile);
+    const std::string name = lastPathPart(startFile);
     if (const int n = catalogue.projectFormatFiles.getNumber(name); n != 0) {
         const std::optional<std::string> outputType = catalogue.projectFormatNames.getName(n);
         if (outputType) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit/actions.h"
+#include "edit/finish.h"
 #include "edit/item_choice.h"
 #include "edit/sections.h"
 #include "edit/settings.h"
@@ -43,12 +44,6 @@ struct IniChoice {
     std::string iniName;
     std::string value;
     const IniFileInfo* file = nullptr;
-};
-
-// One entry of the Finish list.
-struct FinishEntry {
-    std::string value;
-    std::string purpose;
 };
 
 struct WizardState {

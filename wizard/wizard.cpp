@@ -12,7 +12,9 @@
 #include "catalogue/catalogue.h"
 #include "services/help.h"
 #include "wizard/ids.h"
-#include "wizard/later_pages.h"
+#include "wizard/child_manager.h"
+#include "wizard/pages/finish_page.h"
+#include "wizard/preselection.h"
 #include "wizard/preferences_page.h"
 #include "wizard/start_page.h"
 

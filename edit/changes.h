@@ -1,0 +1,123 @@
+#pragma once
+// The 21 changes as request -> result. A request says what to change in
+// which files; a ChangeSession carries it out through the updater, one
+// checked operation at a time, each written at once, with a history comment
+// above what it changes when history comments are on. The Finish page and the
+// command-line tool both hand their requests to a session.
+//
+// A session is the updater's state its owner keeps between changes: the
+// store, and which change left a file waiting for its write (so that pressing
+// Finish again resumes that change where it stopped, and a different change
+// first gets that file written or is refused).
+#include <cstddef>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/atomic_replace.h"
+#include "edit/actions.h"
+#include "edit/finish.h"
+
+namespace dudaz {
+
+class ProfileStore;
+
+/// A file a change works on.
+struct ChangeFile {
+    std::string name;  // the ini base name (history comments)
+    std::string path;
+    // The file as it was read when the change was prepared; a file that
+    // differs from it now is not changed. Unknown: not checked.
+    DiskIdentity readAs;
+    friend bool operator==(const ChangeFile&, const ChangeFile&) = default;
+};
+
+struct ChangeRequest {
+    ActionCode action = ActionCode::None;
+    std::string section;          // S
+    std::string setting;          // K
+    std::string value;            // the value to write; "---" is written as one blank
+    std::string previousValue;    // the value before the change (history comments)
+    std::string content;          // a section's text as edited
+    std::string preparedContent;  // the text as prepared; content differing from it is changed
+    std::string newName;          // a rename's new section or setting name
+    bool addFormatAlias = false;  // a section rename also adds old = new to [FormatAliases]
+    // Moves within a file: the positions in the updater's own count (see
+    // FinishPlan::positions) before and after the move.
+    std::size_t fromPosition = 0;
+    std::size_t toPosition = 0;
+    ChangeFile file;         // the file to change; the source of a move or copy
+    ChangeFile destination;  // moves and copies between files
+    friend bool operator==(const ChangeRequest&, const ChangeRequest&) = default;
+};
+
+struct HistoryOptions {
+    bool on = false;      // AddIniHistory
+    std::string user;     // UserName; empty for none
+    std::time_t now = 0;  // the moment the comments give, in local time
+};
+
+/// The history comment line: ";" date " " time ": " [user " "] verb item
+/// ["]" when the verb ends in "["] then ` word "fromName"` (word "from" when
+/// none), or the suffix when there is no fromName.
+std::string historyComment(std::string_view verb, std::string_view item,
+                           std::optional<std::string_view> fromName, std::string_view suffix,
+                           std::optional<std::string_view> word, const HistoryOptions& options);
+
+enum class ChangeOutcome {
+    Done,          // every operation succeeded and is on disk
+    Refused,       // nothing was attempted (the message says why)
+    Failed,        // an operation failed: "Could not update .ini file."
+    WritePending,  // a file could not be replaced: "File not updated, changes in .new."
+};
+
+struct [[nodiscard]] ChangeResult {
+    ChangeOutcome outcome = ChangeOutcome::Refused;
+    // The success message, or the Finish page's status line.
+    std::string message;
+    std::vector<LogLine> log;
+    std::vector<std::string> writtenFiles;  // paths rewritten by this call
+    bool formatAliasAdded = false;
+    // Dry runs: every file the change would rewrite, with its bytes before and after.
+    struct Preview {
+        std::string path;
+        std::string before;
+        std::string after;
+    };
+    std::vector<Preview> previews;
+    bool done() const { return outcome == ChangeOutcome::Done; }
+};
+
+class ChangeSession {
+public:
+    explicit ChangeSession(std::shared_ptr<ProfileStore> store);
+    ~ChangeSession();
+    ChangeSession(const ChangeSession&) = delete;
+    ChangeSession& operator=(const ChangeSession&) = delete;
+
+    /// Carries the change out. A request equal to the one that left a write
+    /// pending resumes at the operation that could not be written; any other
+    /// request first retries that write and is refused, naming the file, when
+    /// it fails again.
+    ChangeResult apply(const ChangeRequest& request, const HistoryOptions& history);
+    /// What apply would write, without writing anything or remembering a
+    /// pending change.
+    ChangeResult preview(const ChangeRequest& request, const HistoryOptions& history);
+
+    /// The file a change left waiting for its write; empty when none.
+    std::string pendingFile() const;
+    ProfileStore& store() { return *store_; }
+
+private:
+    struct Pending;
+    std::shared_ptr<ProfileStore> store_;
+    std::unique_ptr<Pending> pending_;
+};
+
+/// The Finish page's success message of an action; empty for None.
+std::string_view successMessage(ActionCode action);
+
+}  // namespace dudaz
