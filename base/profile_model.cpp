@@ -678,7 +678,8 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
     return true;
 }
 
-std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text, bool firstHeadAsIs) {
+std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text,
+                                                           std::optional<std::string_view> ownHead) {
     std::vector<Section> parsed(1);
     Parser parser(*this, parsed);
     parser.fromFile = false;
@@ -693,7 +694,9 @@ std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text
         // it, so that its text read and replaced unchanged leaves the file
         // as it was.
         const bool head = !line.empty() && line.front() == '[';
-        if (head && !blankBefore && !(firstHeadAsIs && !headSeen)) parser.feed(Span{0, kOwnedBit}, {}, 0);
+        const bool keepOwn = head && !headSeen && ownHead &&
+                             sameNoCase(line.substr(1, line.find(']') - 1), *ownHead);
+        if (head && !blankBefore && !keepOwn) parser.feed(Span{0, kOwnedBit}, {}, 0);
         if (head) headSeen = true;
         blankBefore = line.empty();
         parser.feed(Span{whole.offset + static_cast<std::uint32_t>(start),
@@ -719,7 +722,8 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::vector<Section> before;
     std::vector<Section> after;
     if (text) {
-        std::vector<Section> parsed = parseText(*text, existed);
+        std::vector<Section> parsed =
+            parseText(*text, existed ? std::optional<std::string_view>(section) : std::nullopt);
         bool ownSeen = false;
         // The text's opening lines go with its first section.
         Block opening = parsed.front().head;
