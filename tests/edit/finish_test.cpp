@@ -61,6 +61,7 @@ CNotes=Name Text
 CHead=Name Text
 [COptionsSet]
 Align=E:Align
+Valign=E:Align Center
 Title=Text
 Margin=Text 12pt
 Width=Size
@@ -247,8 +248,12 @@ const Texts kAlignHelp{"Flush left", "Centred", "Flush right"};
 const CatalogueCase kCatalogueCases[] = {
     {"the setting's enumeration, the file's value chosen", "[Options]\nAlign=RIGHT\n", "Options", "Align", "",
      kAlign, kAlignHelp, "Right", "Alignment", 2, "Right"},
-    {"a value outside the enumeration chooses nothing", "[Options]\nAlign=diagonal\n", "Options", "Align", "",
-     kAlign, kAlignHelp, "Left", "Alignment", -1, ""},
+    {"a value outside the enumeration chooses nothing and stays the current value", "[Options]\nAlign=diagonal\n",
+     "Options", "Align", "", kAlign, kAlignHelp, "diagonal", "Alignment", -1, ""},
+    {"without the setting the default is chosen", "[Options]\nTitle=T\n", "Options", "Valign", "", kAlign,
+     kAlignHelp, "Center", "Alignment", 1, "Center"},
+    {"without the setting or a default the first value shows, nothing chosen", "[Options]\nTitle=T\n",
+     "Options", "Align", "", kAlign, kAlignHelp, "Left", "Alignment", -1, ""},
     {"the setting's help with the file's value", "[Options]\nTitle=Report\n", "Options", "Title", "",
      {"Report"}, {"The title"}, "Report", "The title", 0, "Report"},
     {"the setting's help, absent: its default", "[Options]\nWidth=1\n", "Options", "Title", "", {""},
@@ -263,6 +268,10 @@ const CatalogueCase kCatalogueCases[] = {
      kAlignHelp, "Center", "Alignment", 1, "Center"},
     {"a new variable key chooses nothing", "[Fonts]\nArial=center\n", "Fonts", "Courier", "", kAlign,
      kAlignHelp, "Left", "Alignment", -1, ""},
+    {"a variable key's value outside the enumeration stays the current value", "[Fonts]\nArial=wide\n",
+     "Fonts", "Arial", "", kAlign, kAlignHelp, "wide", "Alignment", -1, ""},
+    {"a property value outside both sets stays the current value", "[Props]\nSpace=huge\n", "Props", "Space",
+     "", {"Bold", "Indent"}, {"Bold paragraphs", "Indented paragraphs"}, "huge", "---", -1, ""},
     {"paragraph properties for most keys", "[Props]\nSpace=indent\n", "Props", "Space", "", {"Bold", "Indent"},
      {"Bold paragraphs", "Indented paragraphs"}, "Indent", "Indented paragraphs", 1, "Indent"},
     {"character properties for keys beginning with Char", "[Props]\ncharSize=small\n", "Props", "charSize", "",
