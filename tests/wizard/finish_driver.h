@@ -31,10 +31,11 @@ inline int radioOf(ActionCode action) {
 
 class FinishDriver {
 public:
+    // extraSettings: keys of the manager settings' [Logging] section.
     explicit FinishDriver(const ChangeCase& c, const std::string& extraSettings = "") : case_(c) {
         changes::writeChangeInstallation(tree, c);
         if (!extraSettings.empty())
-            tree.write(changes::kManagerSettingsPath, std::string(changes::kManagerSettings) + extraSettings);
+            tree.write(changes::kManagerSettingsPath, "; manager settings\n[Logging]\nUseLog=No\n" + extraSettings);
         h = std::make_unique<WizardHarness>();
         s().selectRadio(id::BrowseRadio);
         s().chooseInDirTree(tree.path(changes::kStartPath), true);

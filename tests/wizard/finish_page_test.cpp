@@ -269,14 +269,21 @@ TEST(FinishFailures, ASecondPressAfterASuccessChangesNothingAndTheActionPrepares
         EXPECT_FALSE(d.state().finishOpen);
         d.finish();
         d.expectFiles("after a second press");
-
-        // Applying the action again offers the same section first.
-        const std::string section = d.state().currentSection;
-        d.applyAction();
-        ASSERT_TRUE(d.state().sectionOpen);
-        const int selected = d.s().listSelectedRow(id::SectionList);
-        EXPECT_EQ(d.s().listCellText(id::SectionList, selected, 0), section);
+        EXPECT_EQ(d.s().text(id::ActionStatus), successMessage(c.action));
     }
+}
+
+TEST(FinishFailures, AfterASuccessTheActionOffersTheSameSectionAgain) {
+    FinishDriver d(changeCase("EditSetTyped"));
+    d.prepare();
+    if (HasFatalFailure()) return;
+    d.shape();
+    d.finish();
+    ASSERT_EQ(d.s().notebookPage(), page::Action);
+    d.applyAction();
+    ASSERT_TRUE(d.state().sectionOpen);
+    const int selected = d.s().listSelectedRow(id::SectionList);
+    EXPECT_EQ(d.s().listCellText(id::SectionList, selected, 0), "Options");
 }
 
 TEST(FinishFailures, AFileChangedSinceItWasReadIsNotOverwritten) {
