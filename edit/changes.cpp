@@ -119,6 +119,28 @@ std::string withRestoredHead(std::string text, std::string_view restored) {
     return text;
 }
 
+std::string oneLine(std::string text);
+
+// A name the user typed must read back as the same name, and must not look
+// like a deleted item. Empty answer: usable.
+std::string nameProblem(std::string_view name, bool isSection) {
+    std::string why;
+    if (name.empty())
+        why = "it is empty";
+    else if (name.find_first_of("\r\n") != std::string_view::npos)
+        why = "it holds a line break";
+    else if (name.front() == ';')
+        why = "a name beginning with \";\" marks a deleted item";
+    else if (isSection && name.find(']') != std::string_view::npos)
+        why = "a section name cannot hold \"]\"";
+    else if (!isSection && name.find('=') != std::string_view::npos)
+        why = "a setting name cannot hold \"=\"";
+    else if (!isSection && name.front() == '[')
+        why = "a setting name cannot begin with \"[\"";
+    if (why.empty()) return {};
+    return "The name \"" + oneLine(std::string(name)) + "\" cannot be used: " + why + "; nothing was changed.";
+}
+
 std::string oneLine(std::string text) {
     std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
@@ -181,6 +203,11 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             return plan;
         }
     }
+
+    if (r.action == ActionCode::AddVNSect) plan.refusal = nameProblem(S, true);
+    if (r.action == ActionCode::RenSect) plan.refusal = nameProblem(r.newName, true);
+    if (r.action == ActionCode::RenSet) plan.refusal = nameProblem(r.newName, false);
+    if (!plan.refusal.empty()) return plan;
 
     switch (r.action) {
         case ActionCode::AddSect:
