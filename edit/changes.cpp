@@ -407,7 +407,8 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
             const std::string restored = S.empty() ? std::string() : S.substr(1);
             if (S.empty() || S.front() != ';' || !hasSection(S))
                 return "Section [" + restored + "] is not deleted in file " + P + " any more; nothing was restored.";
-            if (r.content != r.preparedContent && hasSection(restored))
+            // Restored beside an active section of its name, it would never be read.
+            if (hasSection(restored))
                 return "Section name [" + restored + "] is already in use in file " + P +
                        "; nothing was restored.";
             break;
@@ -439,6 +440,17 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
             break;
     }
     return {};
+}
+
+// Why a file may not be changed because it is not as it was read: another
+// program changed or removed it. Files as this session last wrote them are
+// not counted. Empty answer: as read, or unknown.
+std::string changedOnDisk(const ChangeFile& f, const std::vector<DiskIdentity>& ourWrites) {
+    if (!f.readAs.known) return {};
+    const DiskIdentity now = identityNow(f.path);
+    if (now == f.readAs || std::find(ourWrites.begin(), ourWrites.end(), now) != ourWrites.end()) return {};
+    if (!now.known) return "File " + f.path + " is gone since it was read; apply the action again.";
+    return "File " + f.path + " was changed by another program since it was read; apply the action again.";
 }
 
 std::vector<const ChangeFile*> involvedFiles(const ChangeRequest& r) {
@@ -650,14 +662,12 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
 
     // Files another program changed since they were read are not touched.
     for (const ChangeFile* f : involvedFiles(request)) {
-        if (!f->readAs.known || store.writePending(f->path)) continue;
-        const DiskIdentity now = identityNow(f->path);
-        if (now == f->readAs) continue;
-        if (std::find(ourWrites_.begin(), ourWrites_.end(), now) != ourWrites_.end()) continue;
+        if (store.writePending(f->path)) continue;
+        std::string problem = changedOnDisk(*f, ourWrites_);
+        if (problem.empty()) continue;
         store.forget(f->path);
         result.outcome = result.writtenFiles.empty() ? ChangeOutcome::Refused : ChangeOutcome::Failed;
-        result.message = "File " + f->path +
-                         " was changed by another program since it was read; apply the action again.";
+        result.message = std::move(problem);
         return result;
     }
 
@@ -709,9 +719,8 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
         return result;
     }
     for (const ChangeFile* f : involvedFiles(request)) {
-        if (f->readAs.known && identityNow(f->path) != f->readAs) {
-            result.message = "File " + f->path +
-                             " was changed by another program since it was read; apply the action again.";
+        if (std::string problem = changedOnDisk(*f, ourWrites_); !problem.empty()) {
+            result.message = std::move(problem);
             return result;
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
 #include "base/profile_store.h"
 #include "support/temp_tree.h"
 
@@ -505,6 +507,9 @@ TEST_F(PendingWrites, AMoveBetweenFilesIsCompletedWhicheverFileFailed) {
         dir.write("dest.ini", kDestination);
         ChangeRequest r = request(ActionCode::MovFSet, "Alpha", "B");
         r.value = "2";
+        // The file written by the first step is not taken for one changed by another program.
+        r.file.readAs = identityOf(dir.path("src.ini"));
+        r.destination.readAs = identityOf(dir.path("dest.ini"));
         readOnly(failing, true);
         EXPECT_EQ(session.apply(r, off).outcome, ChangeOutcome::WritePending);
         EXPECT_EQ(session.pendingFile(), dir.path(failing));
@@ -639,6 +644,13 @@ const RefusalCase kRefusals[] = {
          r.setting = ";=B";
      },
      "Setting name B is already in use"},
+    {"restoring a section while it is active", kBoth,
+     [](ChangeRequest& r) {
+         r.action = ActionCode::RestSect;
+         r.section = ";Beta";
+         r.content = r.preparedContent = "[;Beta]\nC=3\n";
+     },
+     "Section name [Beta] is already in use"},
     {"restoring a section with an edited text while it is active", kBoth,
      [](ChangeRequest& r) {
          r.action = ActionCode::RestSect;
@@ -768,6 +780,35 @@ TEST_F(ChangesTest, AFileChangedByAnotherProgramIsNotOverwritten) {
     r.file.readAs = identityOf(path);
     ASSERT_EQ(session.apply(r, off).outcome, ChangeOutcome::Done);
     EXPECT_EQ(read("src.ini"), "; settings\n[Alpha]\nA=5\nNew=yes\n");
+}
+
+TEST_F(ChangesTest, AFileChangedWhileItIsWrittenIsNotReplaced) {
+    const std::string path = dir.write("src.ini", kSource);
+    const std::string other = "; settings\n[Alpha]\nA=1\nNew=yes\n";
+    ChangeRequest r = request(ActionCode::EditSet, "Alpha", "A");
+    r.value = "5";
+    r.file.readAs = identityOf(path);
+    bool interrupted = false;
+    ChangeResult result;
+    {
+        // Another program writes the file while the change is being saved.
+        ScopedFileSystemCalls during({[&](int fd, const void* data, std::size_t size) -> ssize_t {
+                                          if (!interrupted) {
+                                              interrupted = true;
+                                              testing::writeFile(path, other);
+                                          }
+                                          return ::write(fd, data, size);
+                                      },
+                                      {},
+                                      {}});
+        result = session.apply(r, off);
+    }
+    ASSERT_TRUE(interrupted);
+    EXPECT_EQ(result.outcome, ChangeOutcome::Failed);
+    EXPECT_NE(result.message.find("apply the action again"), std::string::npos) << result.message;
+    EXPECT_EQ(read("src.ini"), other);
+    EXPECT_EQ(session.pendingFile(), "") << "nothing waits to overwrite the other program's change";
+    EXPECT_FALSE(store->isOpen(path));
 }
 
 TEST_F(ChangesTest, AFreshChangeReadsTheFileAgain) {
