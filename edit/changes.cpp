@@ -73,8 +73,10 @@ std::string_view headName(std::string_view line) {
 // A section text replaces the whole section, so it must hold the section's own
 // head: only blank lines and comments may come before it (they are the lines
 // written above the head). An empty text would leave the section without head
-// and settings. Empty answer: the text is usable.
-std::string sectionTextProblem(std::string_view text, std::string_view name, bool markedNameToo) {
+// and settings. `alsoAccepted` is another name the head may give (the name
+// after a rename, the marked name of a restored section). Empty answer: the
+// text is usable.
+std::string sectionTextProblem(std::string_view text, std::string_view name, std::string_view alsoAccepted = {}) {
     bool anything = false;
     bool headFound = false;
     bool wrongLine = false;
@@ -83,9 +85,7 @@ std::string sectionTextProblem(std::string_view text, std::string_view name, boo
         anything = true;
         if (line.front() == '[') {
             const std::string_view head = headName(line);
-            headFound = sameNoCase(head, name) ||
-                        (markedNameToo && head.size() == name.size() + 1 && head.front() == ';' &&
-                         sameNoCase(head.substr(1), name));
+            headFound = sameNoCase(head, name) || (!alsoAccepted.empty() && sameNoCase(head, alsoAccepted));
             wrongLine = !headFound;
             return false;
         }
@@ -101,21 +101,20 @@ std::string sectionTextProblem(std::string_view text, std::string_view name, boo
     return {};
 }
 
-// A restored section's text may still show the deletion mark in its head
-// ("[;Name]"); it is written under the restored name.
-std::string withRestoredHead(std::string text, std::string_view restored) {
+// The text with its first head naming `name`, so that a head giving the
+// other accepted name still replaces the section itself.
+std::string withHead(std::string text, std::string_view name) {
     std::size_t headAt = std::string::npos;
+    std::size_t nameSize = 0;
     forLines(text, [&](std::string_view line, std::size_t at) {
-        if (!line.empty() && line.front() == '[') {
-            headAt = at;
-            return false;
-        }
-        return true;
+        if (line.empty() || line.front() != '[') return true;
+        headAt = at;
+        nameSize = headName(line).size();
+        return false;
     });
-    if (headAt == std::string::npos || text.compare(headAt + 1, 1, ";") != 0) return text;
-    const std::string_view line(text.data() + headAt, text.size() - headAt);
-    const std::size_t nameSize = headName(line.substr(0, line.find('\n'))).size();
-    text.replace(headAt + 1, nameSize, restored);
+    if (headAt == std::string::npos || sameNoCase(std::string_view(text).substr(headAt + 1, nameSize), name))
+        return text;
+    text.replace(headAt + 1, nameSize, name);
     return text;
 }
 
@@ -175,8 +174,8 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
         plan.steps.push_back(std::move(s));
         return plan.steps.back();
     };
-    const auto usableText = [&](std::string_view name, bool markedNameToo = false) {
-        plan.refusal = sectionTextProblem(r.content, name, markedNameToo);
+    const auto usableText = [&](std::string_view name, std::string_view alsoAccepted = {}) {
+        plan.refusal = sectionTextProblem(r.content, name, alsoAccepted);
         return plan.refusal.empty();
     };
     const std::nullopt_t none = std::nullopt;
@@ -238,10 +237,10 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             break;
         case ActionCode::RestSect: {
             const std::string restored = S.empty() ? std::string() : S.substr(1);
-            if (changed && !usableText(restored, true)) return plan;
+            if (changed && !usableText(restored, S)) return plan;
             add(Op::Restore, S, none, none, comment("restored [", S));
             if (changed)
-                add(Op::Replace, restored, none, withRestoredHead(r.content, restored),
+                add(Op::Replace, restored, none, withHead(r.content, restored),
                     comment("restored [", restored));
             break;
         }
@@ -249,8 +248,8 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             add(Op::Restore, S, K, none, comment("restored ", K));
             break;
         case ActionCode::RenSect:
-            if (!usableText(S)) return plan;
-            add(Op::Replace, S, none, r.content, comment("renamed [", r.newName, S));
+            if (!usableText(S, r.newName)) return plan;
+            add(Op::Replace, S, none, withHead(r.content, S), comment("renamed [", r.newName, S));
             add(Op::RenameSection, S, none, r.newName, comment("renamed [", r.newName, S));
             if (r.addFormatAlias)
                 add(Op::Update, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail = true;

@@ -330,6 +330,16 @@ const ActionCase kActionCases[] = {
          "\n[Gamma]\nC=3\n\n[FormatAliases]\n" + stamped("pat ", "renamed [Gamma] from \"Beta\"") +
          "\nBeta=Gamma\n",
      "", "Section renamed in selected .ini file.", true},
+    {"RenSect with the new name already in the text's head",
+     [](ChangeRequest& r) {
+         r.action = ActionCode::RenSect;
+         r.section = "Beta";
+         r.newName = "Gamma";
+         r.preparedContent = "\n[Beta]\nC=3\n";
+         r.content = "\n[Gamma]\nC=4\n";
+     },
+     false, kSource, "; settings\n[Alpha]\n; about A\nA=1\nB=2\n\n[Gamma]\nC=4\n", "",
+     "Section renamed in selected .ini file."},
     {"RenSet",
      [](ChangeRequest& r) {
          r.action = ActionCode::RenSet;
