@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <unistd.h>
 #include <utility>
 
 #include "base/nocase.h"
@@ -544,6 +545,9 @@ struct ChangeSession::Pending {
     ChangeRequest request;
     std::size_t step = 0;
     std::string path;
+    // The ".new" file that holds the changes, as written.
+    std::string newPath;
+    DiskIdentity newIdentity;
 };
 
 ChangeSession::ChangeSession(std::shared_ptr<ProfileStore> store) : store_(std::move(store)) {
@@ -581,8 +585,10 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
                 "File " + path + " was changed by another program; apply the action again to change it.";
             return;
         }
-        pending_ = std::make_unique<Pending>(Pending{request, index, path});
+        pending_ = std::make_unique<Pending>(Pending{request, index, path, {}, {}});
         if (flushed.newWritten) {
+            pending_->newPath = flushed.newPath;
+            pending_->newIdentity = identityNow(flushed.newPath);
             result.log.push_back(
                 LogLine{1, "Failed to update file " + flushed.target + ", file .new left with changes."});
             result.log.push_back(LogLine{2, "Error in MoveFileEx(): " + std::to_string(flushed.error)});
@@ -609,11 +615,19 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         if (!store.isOpen(waiting)) {
             // The waiting changes are gone from the store: the same change runs
             // its failed step again, any other change starts afresh.
-            result.log.push_back(LogLine{2, "The changes waiting for " + waiting + " were dropped."});
+            std::string dropped = "The changes waiting for " + waiting + " were dropped";
             if (pending_->request == request) {
                 start = pending_->step;
                 resumed = true;
+                // The step is made again; its old ".new" file, untouched since, would only be a stale copy.
+                const Pending& p = *pending_;
+                if (!p.newPath.empty() && p.newIdentity.known && identityNow(p.newPath) == p.newIdentity)
+                    ::unlink(toOpenPath(expandEnvironment(p.newPath)).c_str());
+                dropped += "; the change is made again.";
+            } else {
+                dropped += pending_->newPath.empty() ? std::string(".") : "; they are in " + pending_->newPath + ".";
             }
+            result.log.push_back(LogLine{2, std::move(dropped)});
             pending_.reset();
         } else {
             const bool same = pending_->request == request;
@@ -627,7 +641,7 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
                 if (!same && result.outcome == ChangeOutcome::WritePending)
                     result.message = "File not updated, changes in .new: the earlier change to " + waiting +
                                      " is still waiting to be written; nothing else was changed.";
-                else if (!same)
+                else if (!same && !flushed.changedOnDisk)
                     result.message = "The earlier change to " + waiting +
                                      " could not be written; nothing else was changed.";
                 return result;
@@ -649,15 +663,7 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         }
     }
 
-    if (!plan.refusal.empty()) {
-        if (resumed) {
-            // Cannot happen for a request that ran before; kept safe anyway.
-            result.outcome = ChangeOutcome::Refused;
-            result.message = plan.refusal;
-            return result;
-        }
-        return refuse(plan.refusal);
-    }
+    if (!plan.refusal.empty()) return refuse(plan.refusal);
 
     // Files another program changed since they were read are not touched.
     for (const ChangeFile* f : involvedFiles(request)) {
@@ -665,7 +671,8 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         std::string problem = changedOnDisk(*f, ourWrites_);
         if (problem.empty()) continue;
         store.forget(f->path);
-        result.outcome = result.writtenFiles.empty() ? ChangeOutcome::Refused : ChangeOutcome::Failed;
+        // A resumed change has steps on disk already; a new one has nothing.
+        result.outcome = resumed ? ChangeOutcome::Failed : ChangeOutcome::Refused;
         result.message = std::move(problem);
         return result;
     }

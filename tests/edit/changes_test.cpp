@@ -537,6 +537,33 @@ TEST_F(PendingWrites, AMoveBetweenFilesIsCompletedWhicheverFileFailed) {
     }
 }
 
+TEST_F(PendingWrites, AnotherChangeAfterAHalfMoveLeavesTheItemInBothFiles) {
+    ChangeRequest move = request(ActionCode::MovFSet, "Alpha", "B");
+    move.value = "2";
+    readOnly("dest.ini", true);
+    ASSERT_EQ(session.apply(move, off).outcome, ChangeOutcome::WritePending);
+    readOnly("dest.ini", false);
+
+    const ChangeResult other = session.apply(editSet("A", "5"), off);
+    EXPECT_EQ(other.outcome, ChangeOutcome::Done) << other.message;
+    EXPECT_EQ(other.log, (std::vector<LogLine>{{2, "The earlier change to " + dir.path("dest.ini") +
+                                                       " was written; its later steps were not run."}}));
+    EXPECT_EQ(read("dest.ini"), std::string(kDestination) + "\n[Alpha]\nB=2\n");
+    EXPECT_EQ(read("src.ini"), "; settings\n[Alpha]\n; about A\nA=5\nB=2\n\n[Beta]\nC=3\n");
+}
+
+TEST_F(PendingWrites, ChangesDroppedFromTheStoreAreMadeAgainByTheSamePress) {
+    const ChangeRequest r = editSet("A", "5");
+    readOnly("src.ini", true);
+    ASSERT_EQ(session.apply(r, off).outcome, ChangeOutcome::WritePending);
+    readOnly("src.ini", false);
+    store->forgetAll();
+    const ChangeResult done = session.apply(r, off);
+    EXPECT_EQ(done.outcome, ChangeOutcome::Done) << done.message;
+    EXPECT_EQ(read("src.ini"), "; settings\n[Alpha]\n; about A\nA=5\nB=2\n\n[Beta]\nC=3\n");
+    EXPECT_FALSE(exists("src.new")) << "the .new file of the dropped changes is not left behind";
+}
+
 // ---------------------------------------------------------------------------
 // Changes refused before anything is written
 
