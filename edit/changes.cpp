@@ -424,13 +424,26 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
             break;
         }
         case ActionCode::RenSect:
+            // Replacing a section that is gone would add it anew.
+            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was renamed.";
             if (!sameNoCase(r.newName, S) && hasSection(r.newName))
                 return "Section name [" + r.newName + "] is already in use in file " + P + "; nothing was renamed.";
             break;
         case ActionCode::RenSet:
+            if (!hasSetting(K))
+                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was renamed.";
             if (!sameNoCase(r.newName, K) && hasSetting(r.newName))
                 return "Setting name " + r.newName + " is already in use in [" + S + "] of file " + P +
                        "; nothing was renamed.";
+            break;
+        // A move deletes in the source: what is gone there would be added
+        // there empty, and the destination would get a stale copy.
+        case ActionCode::MovFSect:
+            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was moved.";
+            break;
+        case ActionCode::MovFSet:
+            if (!hasSetting(K))
+                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was moved.";
             break;
         case ActionCode::AddVNSect:
             if (hasSection(S))

@@ -761,6 +761,37 @@ const RefusalCase kRefusals[] = {
          r.content = r.preparedContent = "[;Gamma]\n";
      },
      "marks a deleted item"},
+    {"renaming a missing setting", kSource,
+     [](ChangeRequest& r) {
+         r.action = ActionCode::RenSet;
+         r.section = "Alpha";
+         r.setting = "Q";
+         r.newName = "R";
+     },
+     "Setting Q of [Alpha] is not in file"},
+    {"renaming a missing section: its text would add it", kSource,
+     [](ChangeRequest& r) {
+         r.action = ActionCode::RenSect;
+         r.section = "Nowhere";
+         r.newName = "Gamma";
+         r.content = r.preparedContent = "[Nowhere]\n";
+     },
+     "Section [Nowhere] is not in file"},
+    {"moving a missing section", kSource,
+     [](ChangeRequest& r) {
+         r.action = ActionCode::MovFSect;
+         r.section = "Gamma";
+         r.content = r.preparedContent = "[Gamma]\n";
+     },
+     "Section [Gamma] is not in file"},
+    {"moving a missing setting", kSource,
+     [](ChangeRequest& r) {
+         r.action = ActionCode::MovFSet;
+         r.section = "Alpha";
+         r.setting = "Q";
+         r.value = "1";
+     },
+     "Setting Q of [Alpha] is not in file"},
     {"a move onto the file itself", kSource,
      [](ChangeRequest& r) {
          r.action = ActionCode::MovFSect;
@@ -781,6 +812,7 @@ TEST_F(ChangesTest, ASecondPressAfterADeleteOrRestoreChangesNothing) {
     ChangeRequest restSet = request(ActionCode::RestSet, "Alpha", ";=B");
     ChangeRequest restSect = request(ActionCode::RestSect, ";Beta");
     for (ChangeRequest* r : {&delSet, &delSect, &restSet, &restSect}) {
+        SCOPED_TRACE(actionNumber(r->action));
         // As read when the action was applied: our own write does not count
         // as another program's change.
         r->file.readAs = identityOf(dir.path("src.ini"));
@@ -796,6 +828,35 @@ TEST_F(ChangesTest, ASecondPressAfterADeleteOrRestoreChangesNothing) {
     EXPECT_EQ(read("src.ini"), "; settings\n[Alpha]\n; about A\nA=1\n" + stamped("pat ", "deleted b") + "\n" +
                                    stamped("pat ", "restored ;=B") + "\nB=2\n\n" + stamped("pat ", "deleted [beta]") +
                                    "\n" + stamped("pat ", "restored [;Beta]") + "\n[Beta]\nC=3\n");
+}
+
+TEST_F(ChangesTest, ASecondPressAfterAMoveOrRenameChangesNothing) {
+    ChangeRequest movFSet = request(ActionCode::MovFSet, "Alpha", "B");
+    movFSet.value = "2";
+    ChangeRequest movFSect = request(ActionCode::MovFSect, "Beta");
+    movFSect.content = movFSect.preparedContent = "\n[Beta]\nC=3\n";
+    ChangeRequest renSect = request(ActionCode::RenSect, "Alpha");
+    renSect.newName = "First";
+    renSect.content = renSect.preparedContent = "[Alpha]\n; about A\nA=1\n;=B=2\n";
+    ChangeRequest renSet = request(ActionCode::RenSet, "First", "A");
+    renSet.newName = "AA";
+    for (ChangeRequest* r : {&movFSet, &movFSect, &renSect, &renSet}) {
+        SCOPED_TRACE(actionNumber(r->action));
+        if (r == &movFSet) {
+            dir.write("src.ini", kSource);
+            dir.write("dest.ini", kDestination);
+        }
+        const ChangeResult first = session.apply(*r, off);
+        ASSERT_EQ(first.outcome, ChangeOutcome::Done) << first.message;
+        const std::string source = read("src.ini");
+        const std::string destination = read("dest.ini");
+        const ChangeResult second = session.apply(*r, off);
+        EXPECT_EQ(second.outcome, ChangeOutcome::Refused);
+        EXPECT_NE(second.message.find("any more"), std::string::npos) << second.message;
+        EXPECT_EQ(read("src.ini"), source);
+        EXPECT_EQ(read("dest.ini"), destination);
+    }
+    EXPECT_EQ(read("src.ini"), "; settings\n\n[First]\n; about A\nAA=1\n;=B=2\n\n[;Beta]\nC=3\n");
 }
 
 TEST_F(ChangesTest, AFileChangedByAnotherProgramIsNotOverwritten) {
@@ -899,29 +960,6 @@ TEST_F(ChangesTest, AFailedOperationLogsWhyAndStops) {
              r.toPosition = 0;
          },
          {"Failed to move [Alpha] in file " + P}},
-        {"renaming a missing setting",
-         [](ChangeRequest& r) {
-             r.action = ActionCode::RenSet;
-             r.setting = "Q";
-             r.newName = "R";
-         },
-         {"Failed to rename setting Q in section [Alpha]", "in file " + P + " to R"}},
-        {"renaming a missing section",
-         [](ChangeRequest& r) {
-             r.action = ActionCode::RenSect;
-             r.section = "Nowhere";
-             r.newName = "Gamma";
-             r.content = r.preparedContent = "[Nowhere]\n";
-         },
-         {}},
-        {"merging settings of a missing section",
-         [](ChangeRequest& r) {
-             r.action = ActionCode::MergeSet;
-             r.section = "Nowhere";
-             r.setting = "A";
-             r.value = "1";
-         },
-         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -929,11 +967,6 @@ TEST_F(ChangesTest, AFailedOperationLogsWhyAndStops) {
         ChangeRequest r = request(ActionCode::None, "Alpha");
         c.fill(r);
         const ChangeResult result = session.apply(r, off);
-        if (c.lines.empty()) {
-            // Where the first operation adds what is missing, nothing fails.
-            EXPECT_EQ(result.outcome, ChangeOutcome::Done);
-            continue;
-        }
         EXPECT_EQ(result.outcome, ChangeOutcome::Failed);
         EXPECT_EQ(result.message, "Could not update .ini file.");
         std::vector<LogLine> expected{{1, c.lines[0]}};
