@@ -511,6 +511,18 @@ std::vector<std::string> ProfileModel::keyNames(std::string_view section) const 
     return names;
 }
 
+std::vector<std::string> ProfileModel::entryNames(std::optional<std::string_view> section) const {
+    std::vector<std::string> names;
+    if (!section) {
+        for (std::size_t i = 1; i < sections_.size(); ++i)
+            names.emplace_back(view(sections_[i].name));
+    } else if (const Section* s = findSection(*section)) {
+        for (const Entry& e : s->entries)
+            names.emplace_back(view(e.key));
+    }
+    return names;
+}
+
 void ProfileModel::sectionLines(std::string& out, const Section& section, std::string_view headName,
                                 std::string_view headPrefix) const {
     const auto lines = [&](const Block& block, std::string_view name, std::string_view gap, bool head) {
@@ -666,17 +678,33 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
     return true;
 }
 
-std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text) {
+std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text,
+                                                           std::optional<std::string_view> ownHead,
+                                                           const std::vector<std::string>& ownAbove) {
     std::vector<Section> parsed(1);
     Parser parser(*this, parsed);
     parser.fromFile = false;
     const Span whole = own(text);
     const std::string copy(text);  // the lines are classified on this; owned_ may move
     bool blankBefore = false;
+    bool headSeen = false;
+    std::size_t linesAbove = 0;
+    bool sameAbove = true;  // the lines so far are those above the own head in the file
     forEachLine(copy, [&](std::size_t start, std::size_t size, std::size_t endSize) {
         const std::string_view line = std::string_view(copy).substr(start, size);
-        // Every head gets an empty line before it unless one is there already.
-        if (!line.empty() && line.front() == '[' && !blankBefore) parser.feed(Span{0, kOwnedBit}, {}, 0);
+        // Every head gets an empty line before it unless one is there
+        // already, except the own head when the text starts as the section
+        // does in the file: its text read and put back leaves the file as it
+        // was.
+        const bool head = !line.empty() && line.front() == '[';
+        const bool keepOwn = head && !headSeen && ownHead && sameAbove && linesAbove == ownAbove.size() &&
+                             sameNoCase(line.substr(1, line.find(']') - 1), *ownHead);
+        if (head && !blankBefore && !keepOwn) parser.feed(Span{0, kOwnedBit}, {}, 0);
+        if (head) headSeen = true;
+        if (!headSeen) {
+            sameAbove = sameAbove && linesAbove < ownAbove.size() && ownAbove[linesAbove] == line;
+            ++linesAbove;
+        }
         blankBefore = line.empty();
         parser.feed(Span{whole.offset + static_cast<std::uint32_t>(start),
                          static_cast<std::uint32_t>(size) | kOwnedBit},
@@ -692,6 +720,14 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::size_t index = 0;
     for (std::size_t i = 1; i < sections_.size() && index == 0; ++i)
         if (sameNoCase(view(sections_[i].name), section)) index = i;
+    // The lines above the section's head in the file, as its text gives them.
+    std::vector<std::string> above;
+    if (index != 0) {
+        for (std::uint32_t i = sections_[index].head.first; i != kNone && texts_[i].kind != Kind::Head;
+             i = texts_[i].next)
+            above.emplace_back(view(texts_[i].span));
+    }
+    const bool existed = index != 0;
     if (index == 0) {
         sections_.push_back(Section{own(section), Block{}, {}});
         index = sections_.size() - 1;
@@ -700,7 +736,8 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::vector<Section> before;
     std::vector<Section> after;
     if (text) {
-        std::vector<Section> parsed = parseText(*text);
+        std::vector<Section> parsed =
+            parseText(*text, existed ? std::optional<std::string_view>(section) : std::nullopt, above);
         bool ownSeen = false;
         // The text's opening lines go with its first section.
         Block opening = parsed.front().head;
