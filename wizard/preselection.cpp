@@ -78,6 +78,7 @@ void applyPreselection(Wizard& w) {
     start.sourceFolder = start.outputFolder = at == std::string::npos ? std::string() : o.start.substr(0, at);
     showStartFile(s, o.start);
     if (!applyStartFile(s, st, start, w.catalogue())) return;
+    st.currentPage = page::Category;
 
     if (o.category.empty()) {
         const RegisterResult registered = registerProject(w.projects(), o.start, w.catalogue().projectFormatNames,
