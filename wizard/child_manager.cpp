@@ -47,8 +47,15 @@ bool pageOpen(const WizardState& st, int pageIndex) {
 }
 
 Asker askerOf(const WizardState& st) {
-    return Asker{st.currentPage, pageOpen(st, st.currentPage), st.action,  st.categoryName,
-                 st.currentSection, st.currentSetting,  st.settingRow, st.selectedIni.iniName};
+    Asker a{st.currentPage,    pageOpen(st, st.currentPage), st.action,    st.categoryName,
+            st.currentSection, st.currentSetting,            st.settingRow, st.selectedIni.iniName};
+    // On the Setting page the pick fills a name box of its own: another row
+    // picked in the list meanwhile does not make it stale.
+    if (a.page <= page::Setting) {
+        a.setting.clear();
+        a.settingRow = -1;
+    }
+    return a;
 }
 
 // Marks the wait for its lifetime.
