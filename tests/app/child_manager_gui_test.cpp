@@ -233,7 +233,10 @@ TEST_F(ChildManagerAtWork, OptionsCarryTheDialogToTheirPage) {
     none.action = "EditSect";
     Options startOnly;
     startOnly.start = (tree_.root() / "samples/projects/newbook/quilhtm.ini").string();
-    Options toSection{userGuide(), "ParaCharFormats", "", "", "EditSect"};
+    Options toSection;
+    toSection.start = userGuide();
+    toSection.category = "ParaCharFormats";
+    toSection.action = "EditSect";
     Options otherCase = toSection;
     otherCase.section = "note";
     Options move = toSection;
@@ -253,8 +256,9 @@ TEST_F(ChildManagerAtWork, OptionsCarryTheDialogToTheirPage) {
         app::ConfigMgr& d = open(c.options);
         EXPECT_EQ(notebookPage(), c.page);
         const WizardState& st = d.wizard().state();
-        if (std::string(c.name) == "start-only")
+        if (std::string(c.name) == "start-only") {
             EXPECT_NE(tree_.read("qlt/system/projects.ini").find("NewBook="), std::string::npos);
+        }
         if (std::string(c.name) == "section-other-case") {
             auto* list = d.controls().get<wxListCtrl>(page::Section, id::SectionList);
             ASSERT_NE(list, nullptr);
