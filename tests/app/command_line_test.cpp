@@ -14,9 +14,9 @@
 
 #include "app/command_line.h"
 #include "app/install_root.h"
-#include "base/platform.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
+#include "base/platform.h"
 
 extern char** environ;
 
