@@ -105,6 +105,7 @@ ConfigMgr::~ConfigMgr() {
     const wxPoint pos = GetPosition();
     const wxSize size = GetSize();
     wizard_->onDestroy(Placement{pos.x, pos.y, size.x, size.y});
+    removeUnreadAnswers(wizard_->childLink());
     // Controls send events while they go (deselection, focus); none may reach
     // a wizard that is being taken down.
     closing_ = true;

@@ -1,41 +1,19 @@
 #include "app/process_wait.h"
 
 #include <cerrno>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
-#include "base/platform.h"
-
-extern char** environ;
 
 namespace dudaz::app {
 
 namespace {
 
 constexpr int kPollMilliseconds = 50;
-
-// Starts the program as our own child, so that it can be waited for.
-// Returns 0 or the error of the start.
-int spawn(const ProcessRequest& request, pid_t& pid) {
-    std::vector<char*> args;
-    for (const std::string& a : request.argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    if (int error = posix_spawn_file_actions_init(&actions); error != 0) return error;
-    int error = 0;
-    const std::string folder = toOpenPath(request.folder);
-    if (!request.folder.empty()) error = posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (error == 0) error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
-}
 
 bool isCtrlC(const wxKeyEvent& event) {
     if (event.GetUnicodeKey() == 3 || event.GetKeyCode() == 3) return true;
@@ -135,8 +113,8 @@ ProcessOutcome WxProcessRunner::run(const ProcessRequest& request) {
         noWait.wait = false;
         return detached.run(noWait);
     }
-    pid_t pid = 0;
-    if (int error = spawn(request, pid); error != 0) {
+    int pid = 0;
+    if (int error = spawnChild(request.argv, request.folder, pid); error != 0) {
         outcome.error = error;
         return outcome;
     }

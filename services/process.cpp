@@ -82,14 +82,6 @@ int spawnIn(pid_t& pid, std::vector<char*>& args, const std::string& folder) {
     return error;
 }
 
-std::optional<int> startDetached(const std::vector<std::string>& argv, const std::string& folder);
-
-}  // namespace
-
-std::optional<int> startProgram(const std::vector<std::string>& argv) { return startDetached(argv, {}); }
-
-namespace {
-
 std::optional<int> startDetached(const std::vector<std::string>& argv, const std::string& folder) {
     if (argv.empty() || argv.front().empty()) {
         errno = EINVAL;
@@ -147,6 +139,17 @@ std::optional<int> startDetached(const std::vector<std::string>& argv, const std
 
 }  // namespace
 
+std::optional<int> startProgram(const std::vector<std::string>& argv) { return startDetached(argv, {}); }
+
+int spawnChild(const std::vector<std::string>& argv, const std::string& folder, int& pid) {
+    if (argv.empty() || argv.front().empty()) return EINVAL;
+    std::vector<char*> args = argPointers(argv);
+    pid_t started = 0;
+    const int error = spawnIn(started, args, folder);
+    if (error == 0) pid = static_cast<int>(started);
+    return error;
+}
+
 ProcessOutcome BlockingProcessRunner::run(const ProcessRequest& request) {
     ProcessOutcome outcome;
     if (request.argv.empty() || request.argv.front().empty()) {
@@ -163,9 +166,8 @@ ProcessOutcome BlockingProcessRunner::run(const ProcessRequest& request) {
         outcome.end = ProcessEnd::Started;
         return outcome;
     }
-    std::vector<char*> args = argPointers(request.argv);
-    pid_t pid = 0;
-    if (int error = spawnIn(pid, args, request.folder); error != 0) {
+    int pid = 0;
+    if (int error = spawnChild(request.argv, request.folder, pid); error != 0) {
         outcome.error = error;
         return outcome;
     }

@@ -22,6 +22,11 @@ std::vector<std::string> splitCommandWords(const std::string& command);
 /// program cannot be started (errno then holds the reason).
 std::optional<int> startProgram(const std::vector<std::string>& argv);
 
+/// Starts argv[0] with the arguments argv[1..] in `folder` (empty: the
+/// current one) as a child of this process, without a shell; the caller
+/// must wait for it. Returns 0 and sets pid, or the errno value of the failure.
+int spawnChild(const std::vector<std::string>& argv, const std::string& folder, int& pid);
+
 /// How a started program ended, as far as its caller waited for it.
 enum class ProcessEnd {
     NotStarted,     // the program could not be started (error says why)

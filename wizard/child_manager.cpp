@@ -135,9 +135,16 @@ bool heldWhileWaiting(const UiEvent& e) {
     }
 }
 
+void removeUnreadAnswers(ChildLink& link) {
+    // The paths stay listed: a child still running may write again.
+    for (const std::string& path : link.unread)
+        clearResultFile(path);
+}
+
 std::optional<std::string> pickValueInChild(Wizard& w, std::string_view valueType,
                                             std::optional<std::string_view> section) {
     ChildLink& link = w.childLink();
+    removeUnreadAnswers(link);
     // A child never starts a child of its own, and one child at a time: a
     // second would race the first for the user's answer.
     if (w.childMode() || link.waiting) return std::nullopt;
@@ -186,6 +193,7 @@ std::optional<std::string> pickValueInChild(Wizard& w, std::string_view valueTyp
     case ProcessEnd::QuitRequested:
         // The child goes on, writing (if ever) to a file nobody reads again.
         logMessage(4, 1, "Child manager left running: ", describeProcessEnd(outcome.end));
+        link.unread.push_back(request.resultPath);
         return std::nullopt;
     default:
         break;

@@ -21,7 +21,13 @@ struct ChildLink {
     ProcessRunner* processes = nullptr;  // not owned
     FileChooser* files = nullptr;        // not owned
     bool waiting = false;
+    // Result files of children left running when a wait ended early: an
+    // answer they write late is never read, only removed.
+    std::vector<std::string> unread;
 };
+
+/// Removes whatever children left running have written to their result files.
+void removeUnreadAnswers(ChildLink& link);
 
 /// The options a child manager is started with.
 struct ChildRequest {

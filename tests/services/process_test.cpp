@@ -117,9 +117,8 @@ TEST(BlockingRunner, ArgumentsArriveWholeAndTheFolderIsUsed) {
 }
 
 TEST(BlockingRunner, NotWaitingReturnsAtOnce) {
-    Recorder r;
     BlockingProcessRunner runner;
-    const ProcessOutcome outcome = runCommand(runner, {r.script, r.out, "one"}, true, false);
+    const ProcessOutcome outcome = runCommand(runner, {"sleep", "1"}, true, false);
     EXPECT_EQ(outcome.end, ProcessEnd::Started);
     EXPECT_FALSE(outcome.exitStatus.has_value());
 }

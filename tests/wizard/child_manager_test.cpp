@@ -206,6 +206,24 @@ TEST_F(ChildManager, NothingIsReadAfterAFailedStartOrAnEndedWait) {
     }
 }
 
+TEST_F(ChildManager, LateAnswerOfAChildLeftRunningIsRemovedUnread) {
+    auto h = parent();
+    std::string abandoned;
+    runner.during = [&](const ProcessRequest& r) {
+        abandoned = argAfter(r.argv, "-r");
+        return ProcessOutcome{ProcessEnd::Interrupted, 0, std::nullopt};
+    };
+    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::nullopt);
+    writeBytes(abandoned, "Heading1\r\n");  // the child answers after all
+
+    runner.during = [&](const ProcessRequest&) {
+        EXPECT_FALSE(fs::exists(abandoned));
+        return ProcessOutcome{ProcessEnd::Exited, 0, 0};
+    };
+    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::nullopt);
+    EXPECT_FALSE(fs::exists(abandoned));
+}
+
 TEST_F(ChildManager, FailedStartIsLogged) {
     auto h = parent();
     test::LogCapture log;
