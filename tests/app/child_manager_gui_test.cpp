@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include <wx/filename.h>
+#include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
@@ -170,6 +171,49 @@ TEST_F(ChildManagerAtWork, ParentWaitsForTheRealChildAndTakesItsAnswer) {
     // No result file is left behind.
     for (const auto& entry : fs::directory_iterator(tree_.root() / "qlt/local/manager"))
         EXPECT_EQ(entry.path().filename().string().rfind("cmresult", 0), std::string::npos) << entry.path();
+}
+
+TEST_F(ChildManagerAtWork, SelectSettingPutsTheChildsAnswerInTheNameBox) {
+    if (!haveXdotool()) GTEST_SKIP() << "xdotool missing";
+    installChild();
+    Options o;
+    o.start = userGuide();
+    o.category = "ParaCharFormats";
+    o.action = "AddVKSet";
+    o.section = "FormatAliases";  // its keys are format names
+    app::ConfigMgr& d = open(o);
+    ASSERT_EQ(notebookPage(), page::Setting);
+    auto* button = d.controls().get<wxButton>(page::Setting, id::SelectSettingButton);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled());
+
+    bool answered = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (answered) return;
+        const std::string child = dialogWindow(false);
+        if (child.empty()) return;
+        answered = true;
+        wxMilliSleep(300);
+        // While the child runs, applying the page does nothing.
+        wxCommandEvent apply(wxEVT_BUTTON, id::ApplySettingButton);
+        apply.SetEventObject(d.controls().find(page::Setting, id::ApplySettingButton));
+        d.controls().find(page::Setting, id::ApplySettingButton)->GetEventHandler()->ProcessEvent(apply);
+        outputOf({"xdotool", "windowfocus", "--sync", child, "key", "Down", "Down", "Down", "Down", "Return"});
+    });
+    timer.Start(200);
+    wxCommandEvent click(wxEVT_BUTTON, id::SelectSettingButton);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    timer.Stop();
+
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(d.wizard().state().iniFileOpen);
+    EXPECT_EQ(d.surface().text(id::NewSettingInput), "Note");
+    d.Refresh();
+    d.Update();
+    pump(10);
+    screenshotOfWindow(dialogWindow(true), "parent-select-setting-answered");
 }
 
 TEST_F(ChildManagerAtWork, CtrlCEndsTheWaitAndTheProgramGoesOn) {
