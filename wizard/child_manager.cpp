@@ -1,6 +1,7 @@
 #include "wizard/child_manager.h"
 
 #include "base/dclog.h"
+#include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "services/child_result.h"
 #include "services/file_picker.h"
@@ -212,8 +213,12 @@ std::optional<std::string> pickFileForSetting(Wizard& w, int picker) {
     ChildLink& link = w.childLink();
     if (w.childMode() || link.waiting || !link.files) return std::nullopt;
     const std::string flags = c.filePickerFlags.getName(picker).value_or("");
-    const FileDialogRequest request =
-        filePickerDialog(flags, c.filePickerFilters.getName(picker), w.start().sourceFolder, w.start().outputFolder);
+    // The registry writes its folders with %tesselhome% and either separator.
+    auto folder = [](const std::string& stored) {
+        return stored.empty() ? stored : toOpenPath(expandEnvironment(stored));
+    };
+    const FileDialogRequest request = filePickerDialog(flags, c.filePickerFilters.getName(picker),
+                                                       folder(w.start().sourceFolder), folder(w.start().outputFolder));
     const Asker asked = askerOf(w.state());
     const FileDialogAnswer answer = link.files->chooseFile(request);
     switch (answer.kind) {

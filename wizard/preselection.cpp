@@ -53,6 +53,31 @@ bool applyIniNamed(Wizard& w, const std::string& name) {
     return true;
 }
 
+// A folder as the file system sees it, without a final separator.
+std::string comparableFolder(const std::string& folder) {
+    std::string open = toOpenPath(expandEnvironment(folder));
+    while (open.size() > 1 && open.back() == '/')
+        open.pop_back();
+    return open;
+}
+
+// The folders that go with the start file: a registered project's when the
+// file lies in its output folder (its sources are elsewhere), else the
+// file's own folder for both.
+void rememberFolders(StartFileState& start, const ProjectRegistry& projects, const std::string& startFile) {
+    const std::size_t at = startFile.find_last_of("\\/");
+    const std::string folder = at == std::string::npos ? std::string() : startFile.substr(0, at);
+    start.sourceFolder = start.outputFolder = folder;
+    const std::string here = comparableFolder(folder);
+    for (const auto& [projectId, output] : projects.outputDirs) {
+        if (comparableFolder(output) != here) continue;
+        const auto source = projects.sourceDirs.find(projectId);
+        start.outputFolder = output;
+        if (source != projects.sourceDirs.end() && !source->second.empty()) start.sourceFolder = source->second;
+        return;
+    }
+}
+
 }  // namespace
 
 void applyPreselection(Wizard& w) {
@@ -74,8 +99,7 @@ void applyPreselection(Wizard& w) {
     }
     StartFileState& start = w.start();
     start.startFile = o.start;
-    const std::size_t at = o.start.find_last_of("\\/");
-    start.sourceFolder = start.outputFolder = at == std::string::npos ? std::string() : o.start.substr(0, at);
+    rememberFolders(start, w.projects(), o.start);
     showStartFile(s, o.start);
     if (!applyStartFile(s, st, start, w.catalogue())) return;
     st.currentPage = page::Category;

@@ -316,6 +316,12 @@ TEST_F(ChildManager, FileIsChosenInTheFolderTheFlagsName) {
 
     EXPECT_EQ(pickFileForSetting(h->wizard, 0), std::nullopt);
     EXPECT_EQ(chooser.requests.size(), 4u);
+
+    // Folders as the registry writes them open where they point.
+    h->wizard.start().sourceFolder = "%tesselhome%\\samples\\src";
+    chooser.answer = {FileDialogAnswer::Kind::Cancelled, "", 0};
+    pickFileForSetting(h->wizard, graphic);
+    EXPECT_EQ(chooser.requests.at(4).folder, tree.path("samples/src"));
 }
 
 TEST_F(ChildManager, SelectSettingAsksTheFileDialogForFileTypes) {

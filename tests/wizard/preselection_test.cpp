@@ -73,6 +73,21 @@ TEST_F(Preselection, StartFileAloneOpensTheCategoryPageAndRegistersTheProject) {
     EXPECT_FALSE(h.wizard.preselecting());
 }
 
+TEST_F(Preselection, StartFileOfARegisteredProjectBringsItsFolders) {
+    WizardHarness h(options());
+    EXPECT_EQ(expandEnvironment(h.wizard.start().sourceFolder),
+              tree.root().string() + "\\samples\\projects\\userguide\\source");
+    EXPECT_EQ(toOpenPath(expandEnvironment(h.wizard.start().outputFolder)),
+              tree.path("samples/projects/userguide"));
+
+    tree.write("samples/projects/newbook/quilhtm.ini", "; new\n[Setup]\nProjectName=NewBook\n", LineEnds::CrLf);
+    Options o;
+    o.start = tree.path("samples/projects/newbook/quilhtm.ini");
+    WizardHarness unregistered(o);
+    EXPECT_EQ(unregistered.wizard.start().sourceFolder, tree.path("samples/projects/newbook"));
+    EXPECT_EQ(unregistered.wizard.start().outputFolder, tree.path("samples/projects/newbook"));
+}
+
 TEST_F(Preselection, WithACategoryTheProjectIsNotRegistered) {
     tree.write("samples/projects/newbook/quilhtm.ini",
                "; new\n[Setup]\nFrameBook=source\\newbook.book\nProjectName=NewBook\n", LineEnds::CrLf);
