@@ -115,6 +115,10 @@ private:
     struct Pending;
     std::shared_ptr<ProfileStore> store_;
     std::unique_ptr<Pending> pending_;
+    // How the files this session wrote looked right after each write, so
+    // that a file changed only by us is not taken for one another program
+    // changed since it was read.
+    std::vector<DiskIdentity> ourWrites_;
 };
 
 /// The Finish page's success message of an action; empty for None.

@@ -346,11 +346,12 @@ bool Wizard::onIniFileEvent(const UiEvent& e) {
 
 bool Wizard::onFinishEvent(const UiEvent& e) {
     ControlSurface& s = *surface_;
+    FinishPage page = finishPage();
     switch (e.id) {
     case id::FinishList:
         switch (e.kind) {
         case K::ListItemSelected:
-            finishRowSelected(*this, e.row);
+            finishRowSelected(page, e.row);
             break;
         case K::ListItemActivated:
             if (state_.finishEntries.size() == 1) {
@@ -359,7 +360,7 @@ bool Wizard::onFinishEvent(const UiEvent& e) {
                 finishEditing_.editedLabel.clear();
                 s.listBeginLabelEdit(id::FinishList, e.row);
             } else {
-                finishRowSelected(*this, e.row);
+                finishRowSelected(page, e.row);
             }
             break;
         case K::ListLabelEditBegun:
@@ -372,7 +373,7 @@ bool Wizard::onFinishEvent(const UiEvent& e) {
             // stays rather than being replaced by an empty one.
             if (!e.editCancelled) {
                 finishEditing_.editedLabel = e.text;
-                finishEditEnded(*this);
+                finishEditEnded(page);
             }
             break;
         default:
@@ -380,16 +381,16 @@ bool Wizard::onFinishEvent(const UiEvent& e) {
         }
         break;
     case id::SelectValueButton:
-        if (isClick(e) && !childMode_) pickFinishValue(*this);
+        if (isClick(e) && !childMode_) pickFinishValue(page);
         break;
     case id::MoveUpButton:
-        if (isClick(e)) finishMoveUp(*this);
+        if (isClick(e)) finishMoveUp(page);
         break;
     case id::MoveDownButton:
-        if (isClick(e)) finishMoveDown(*this);
+        if (isClick(e)) finishMoveDown(page);
         break;
     case id::FinishActionButton:
-        if (isClick(e)) finishAction(*this);
+        if (isClick(e)) finishAction(page);
         break;
     case id::FinishHelpButton:
         if (isClick(e)) help(topics_.iniFile);

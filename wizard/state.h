@@ -127,14 +127,18 @@ struct WizardState {
     // Finish.
     FinishMode preparedFinishMode = FinishMode::None;  // how the Finish page was last prepared
     bool addContentLabel = false;  // "Add content of this section to file:" rather than "Edit content ..."
-    std::vector<FinishEntry> finishEntries;
+    // The plan the page was prepared from: its positions for the moves, the
+    // prepared section text, the value editor's first text.
+    FinishPlan finishPlan;
+    std::vector<FinishEntry> finishEntries;  // as shown, in the order the moves left them
     int finishRow = -1;
     int startRow = -1;
     bool moveMode = false;
     bool contentMode = false;
     bool listMode = false;
-    // True from filling the Finish list until its first selection event,
-    // which only takes the chosen value.
+    // True only while the page's own selection of the preselected row runs:
+    // that selection event takes the chosen value and nothing else. A click
+    // of the user is never taken for it.
     bool finishFirstSelection = false;
     std::string previousValue;
     std::string chosenValue;

@@ -9,7 +9,9 @@
 #include "base/atomic_replace.h"
 #include "base/dclog.h"
 #include "base/platform.h"
+#include "base/profile_store.h"
 #include "catalogue/catalogue.h"
+#include "edit/changes.h"
 #include "services/help.h"
 #include "wizard/ids.h"
 #include "wizard/child_manager.h"
@@ -197,7 +199,37 @@ IniFilePage Wizard::iniFilePage() {
                        settings_,
                        start_.startFile,
                        categoryLoad_.get(),
-                       [this](FinishMode mode) { prepareFinishPage(*this, mode); }};
+                       [this](FinishMode mode) {
+                           FinishPage page = finishPage();
+                           prepareFinishPage(page, mode);
+                       }};
+}
+
+FinishPage Wizard::finishPage() {
+    return FinishPage{*surface_,
+                      state_,
+                      finishEditing_,
+                      catalogue_,
+                      settings_,
+                      categoryLoad_.get(),
+                      changes(),
+                      childMode_,
+                      [this] {
+                          ActionPage page = actionPage();
+                          setAction(page, true);
+                      },
+                      [this](std::string_view type) { return pickValueInChild(*this, type, std::nullopt); },
+                      [this](int picker) { return pickFileForSetting(*this, picker); }};
+}
+
+ChangeSession& Wizard::changes() {
+    if (!changes_) {
+        // The same updater store as the manager's own settings file, as the
+        // program has one updater.
+        if (!settings_.store) settings_.store = std::make_shared<ProfileStore>();
+        changes_ = std::make_unique<ChangeSession>(settings_.store);
+    }
+    return *changes_;
 }
 
 void Wizard::onDestroy(const Placement& finalPlacement) {

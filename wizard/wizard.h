@@ -13,6 +13,7 @@
 #include "wizard/options.h"
 #include "wizard/pages/action_page.h"
 #include "wizard/pages/category_page.h"
+#include "wizard/pages/finish_page.h"
 #include "wizard/pages/inifile_page.h"
 #include "wizard/pages/section_page.h"
 #include "wizard/pages/setting_page.h"
@@ -21,6 +22,7 @@
 namespace dudaz {
 
 class Catalogue;
+class ChangeSession;
 class HelpViewer;
 
 // Position and size of the dialog; -1 is the library default.
@@ -89,6 +91,10 @@ public:
     SectionPage sectionPage();
     SettingPage settingPage();
     IniFilePage iniFilePage();
+    FinishPage finishPage();
+    /// The changes the Finish page makes, through the manager's updater
+    /// store; it remembers a change whose write is still pending.
+    ChangeSession& changes();
     /// The records of the last category load; null before the first.
     const CategoryLoad* categoryLoad() const { return categoryLoad_.get(); }
     /// What construct() found wrong with the installation that tesselhome
@@ -145,6 +151,7 @@ private:
     bool preselecting_ = false;
     CategoryTreeIndex categoryTree_;
     std::shared_ptr<const CategoryLoad> categoryLoad_;
+    std::unique_ptr<ChangeSession> changes_;
 };
 
 }  // namespace dudaz

@@ -1,17 +1,428 @@
 #include "wizard/pages/finish_page.h"
 
-#include "wizard/wizard.h"
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "base/dclog.h"
+#include "base/profile_store.h"
+#include "catalogue/catalogue.h"
+#include "chain/category_files.h"
+#include "edit/changes.h"
+#include "edit/finish.h"
+#include "services/manager_settings.h"
+#include "wizard/ids.h"
 
 namespace dudaz {
 
-// The mode is kept so that the pages before it can be checked to hand over
-// the right one.
-void prepareFinishPage(Wizard& w, FinishMode mode) { w.state().preparedFinishMode = mode; }
-void finishRowSelected(Wizard&, int) {}
-void finishEditEnded(Wizard&) {}
-void finishMoveUp(Wizard&) {}
-void finishMoveDown(Wizard&) {}
-void pickFinishValue(Wizard&) {}
-void finishAction(Wizard&) {}
+namespace {
+
+void status(FinishPage& page, const std::string& text) {
+    page.surface.setText({id::Status, page::Finish}, text);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+int entryCount(const WizardState& st) { return static_cast<int>(st.finishEntries.size()); }
+
+// Every control arrangeFinishPage decides about; what a row of its table does
+// not name is hidden.
+const std::vector<Ctl>& arrangedControls() {
+    static const std::vector<Ctl> controls = {
+        id::FinishSettingLabel,  id::FinishSettingText,  id::FinishSettingPurposeLabel,
+        id::FinishSettingPurposeText,
+        id::CurrentValueLabel,   id::CurrentValueInput,  id::ValuePurposeLabel,
+        id::ValueHelpText,       id::FinishEffectiveLabel, id::FinishEffectiveText,
+        id::DestIniLabel,        id::DestIniText,        id::NewNameLabel,
+        id::NewNameText,         id::NewValuePrompt,     id::ReviewPrompt,
+        id::MovePrompt,          id::FinishList,         Ctl{id::FinishAddContentLabel, page::Finish},
+        id::EditContentLabel,    id::SectionContentInput, id::EditValueLabel,
+        id::NewValueInput,       id::SelectValueButton,  id::MoveUpButton,
+        id::MoveDownButton,      id::SelectedNameLabel,  id::PurposeLabel,
+        id::NewNamePrompt,
+    };
+    return controls;
+}
+
+// Which controls an action shows on the Finish page.
+std::vector<Ctl> shownControls(const WizardState& st) {
+    const Ctl contentLabel =
+        st.addContentLabel ? Ctl{id::FinishAddContentLabel, page::Finish} : Ctl{id::EditContentLabel};
+    const std::vector<Ctl> settingRows = {id::FinishSettingLabel, id::FinishSettingText,
+                                          id::FinishSettingPurposeLabel, id::FinishSettingPurposeText};
+    const std::vector<Ctl> valueRows = {id::CurrentValueLabel, id::CurrentValueInput,  id::ValuePurposeLabel,
+                                        id::ValueHelpText,     id::FinishEffectiveLabel, id::FinishEffectiveText};
+    std::vector<Ctl> shown;
+    auto add = [&shown](const std::vector<Ctl>& more) { shown.insert(shown.end(), more.begin(), more.end()); };
+    auto moveControls = [&] {
+        add({id::MovePrompt});
+        if (st.listMode)
+            add({id::FinishList});
+        else
+            add({contentLabel, id::SectionContentInput});
+        add({id::MoveUpButton, id::MoveDownButton});
+    };
+
+    switch (st.action) {
+    case ActionCode::DelSect:
+        add({id::ReviewPrompt, id::SectionContentInput});
+        break;
+    case ActionCode::RestSect:
+        add({contentLabel, id::SectionContentInput});
+        break;
+    case ActionCode::RenSect:
+        add({contentLabel, id::SectionContentInput, id::NewNameLabel, id::NewNameText});
+        break;
+    case ActionCode::MovFSect:
+    case ActionCode::CopySect:
+        add({contentLabel, id::SectionContentInput, id::DestIniLabel, id::DestIniText});
+        break;
+    case ActionCode::MovSect:
+        moveControls();
+        break;
+    case ActionCode::DelSet:
+        add(settingRows);
+        add(valueRows);
+        break;
+    case ActionCode::RestSet:
+        add(settingRows);
+        break;
+    case ActionCode::RenSet:
+        add(settingRows);
+        add({id::NewNameLabel, id::NewNameText});
+        break;
+    case ActionCode::MovSet:
+        add(settingRows);
+        moveControls();
+        break;
+    case ActionCode::MovFSet:
+    case ActionCode::CopySet:
+        add(settingRows);
+        add({id::DestIniLabel, id::DestIniText});
+        break;
+    default:
+        if (st.contentMode) {
+            add({contentLabel, id::SectionContentInput});
+        } else {
+            add(settingRows);
+            if (st.listMode) add({id::NewValuePrompt, id::FinishList});
+            add({id::EditValueLabel, id::NewValueInput, id::SelectValueButton});
+            add(valueRows);
+        }
+        break;
+    }
+    return shown;
+}
+
+bool contains(const std::vector<Ctl>& controls, const Ctl& c) {
+    return std::any_of(controls.begin(), controls.end(),
+                       [&c](const Ctl& k) { return k.id == c.id && k.page == c.page; });
+}
+
+// The value editor's text before a value is added to it (the first half of
+// addToValueEditor, for "<format>", which adds nothing itself).
+std::string prepareEditorForValue(std::string editor, const ValueType& type) {
+    if (!type.multiple) return {};
+    if (editor == "---") return {};
+    if (!type.separator.empty() && !editor.empty()) editor += type.separator;
+    return editor;
+}
+
+ChangeFile changeFileOf(const IniFileInfo* file) {
+    if (!file) return {};
+    return ChangeFile{file->name, file->path, file->readAs};
+}
+
+void logLines(const std::vector<LogLine>& lines) {
+    for (const LogLine& line : lines) logMessage(line.level, 1, line.text);
+}
+
+}  // namespace
+
+void prepareFinishPage(FinishPage& page, FinishMode mode) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    st.preparedFinishMode = mode;
+
+    FinishSource source;
+    source.action = st.action;
+    source.mode = mode;
+    source.section = st.currentSection;
+    source.setting = isSectionAction(st.action) ? std::string() : st.currentSetting;
+    source.file = st.selectedIni.file;
+    source.load = page.load;
+    source.sectionInfo = st.sectionInfo;
+    source.settingInfo = st.settingInfo;
+    source.effectiveValue = s.text(id::IniEffectiveText);
+
+    FinishPlan plan = prepareFinish(source, page.catalogue, page.changes.store());
+    logLines(plan.log);
+
+    s.setText(id::CurrentIniText, st.lastIniName);
+    s.setText(id::CurrentValueInput, plan.currentValue);
+    s.setText(id::ValueHelpText, plan.valueHelp);
+    st.finishEntries = plan.entries;
+    st.finishRow = plan.finishRow;
+    st.contentMode = plan.contentMode;
+    st.listMode = plan.listMode;
+    st.fileSection = plan.fileSection ? plan.fileSection : st.fileSection;
+    st.fileSetting = plan.fileSetting ? plan.fileSetting : st.fileSetting;
+    st.editedContent = plan.contentMode && !plan.entries.empty() ? plan.entries.front().value : std::string();
+    st.finishPlan = std::move(plan);
+
+    arrangeFinishPage(page);
+    fillFinishPage(page);
+}
+
+void arrangeFinishPage(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    st.moveMode = st.action == ActionCode::MovSect || st.action == ActionCode::MovSet;
+    const std::vector<Ctl> shown = shownControls(st);
+    for (const Ctl& c : arrangedControls()) s.show(c, contains(shown, c));
+}
+
+void fillFinishPage(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    s.listClear(id::FinishList);
+    if (st.finishEntries.empty()) {
+        s.setText({id::Status, page::IniFile}, "Select .ini file before proceeding.");
+        st.finishOpen = false;
+        return;
+    }
+
+    st.previousValue = s.text(id::CurrentValueInput);
+    // The .ini File page's own message about the change says more than this.
+    if (s.text({id::Status, page::IniFile}).empty())
+        s.setText({id::Status, page::IniFile}, ".ini file selected.");
+    st.finishOpen = true;
+    s.enable(id::SelectValueButton, false);
+    page.editing.labelEditing = false;
+    page.editing.editedRow = -1;
+    page.editing.editedLabel.clear();
+
+    if (st.contentMode) {
+        s.setText(id::SectionContentInput, st.finishEntries.front().value);
+    } else if (st.listMode) {
+        // The preselected value, not an empty editor: Finish without a click
+        // keeps what the file holds.
+        s.setText(id::NewValueInput, st.finishPlan.editorValue);
+        for (const FinishEntry& e : st.finishEntries) s.listAppendRow(id::FinishList, {e.value, e.purpose});
+        if (st.finishRow >= 0 && st.finishRow < entryCount(st)) {
+            st.chosenValue = st.finishEntries[st.finishRow].value;
+            // Only the event this selection causes is the "first" one.
+            st.finishFirstSelection = true;
+            s.listSelectRow(id::FinishList, st.finishRow);
+            st.finishFirstSelection = false;
+            s.listEnsureVisible(id::FinishList, st.finishRow);
+        }
+    } else {
+        s.setText(id::NewValueInput, st.finishEntries.front().value);
+        if (!page.childMode && st.finishPlan.valuePickable) s.enable(id::SelectValueButton, true);
+        st.chosenValue = st.finishEntries.front().value;
+    }
+
+    st.startRow = st.finishRow;
+    status(page, "");
+    st.currentPage = page::Finish;
+    s.notebookSelect(page::Finish);
+}
+
+void finishRowSelected(FinishPage& page, int row) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    // With fewer than two entries there is nothing to choose between.
+    if (entryCount(st) < 2 || row < 0 || row >= entryCount(st)) return;
+
+    if (st.moveMode) {
+        // The user moves the entry with the buttons; a click elsewhere puts
+        // the selection back on it.
+        if (row != st.finishRow && st.finishRow >= 0 && st.finishRow < entryCount(st)) {
+            s.listSelectRow(id::FinishList, st.finishRow);
+            s.listEnsureVisible(id::FinishList, st.finishRow);
+        }
+        return;
+    }
+
+    st.finishRow = row;
+    st.chosenValue = st.finishEntries[row].value;
+    if (st.finishFirstSelection) return;
+
+    const ValueType type = valueTypeOf(st.sectionInfo, st.settingInfo);
+    std::string editor = s.text(id::NewValueInput);
+    if (!st.sectionInfo && !st.settingInfo) editor.clear();
+    if (st.chosenValue == "<format>") {
+        s.setText(id::NewValueInput, prepareEditorForValue(editor, type));
+        s.enable(id::SelectValueButton, !page.childMode);
+        return;
+    }
+    s.enable(id::SelectValueButton, false);
+    s.setText(id::NewValueInput, addToValueEditor(editor, st.chosenValue, type));
+}
+
+void finishEditEnded(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    const std::string text = page.editing.editedLabel;
+    const int row = page.editing.editedRow;
+    if (row >= 0 && row < entryCount(st)) st.finishEntries[row].value = text;
+    if (st.contentMode) {
+        st.editedContent = text;
+    } else {
+        st.chosenValue = text;
+    }
+    if (!s.isShown(id::NewValueInput)) return;
+    const ValueType type = valueTypeOf(st.sectionInfo, st.settingInfo);
+    const std::string editor = s.text(id::NewValueInput);
+    if (type.multiple && !editor.empty() && editor != "---")
+        s.setText(id::NewValueInput, editor + " " + text);
+    else
+        s.setText(id::NewValueInput, text);
+}
+
+namespace {
+
+void moveBy(FinishPage& page, int step) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    if (!st.moveMode) return;
+    const int from = st.finishRow;
+    const int to = from + step;
+    if (from < 0 || from >= entryCount(st) || to < 0 || to >= entryCount(st)) return;
+    std::swap(st.finishEntries[from], st.finishEntries[to]);
+    for (int row : {from, to}) {
+        s.listSetCellText(id::FinishList, row, 0, st.finishEntries[row].value);
+        s.listSetCellText(id::FinishList, row, 1, st.finishEntries[row].purpose);
+    }
+    // The entry is followed before the selection moves, so that the
+    // selection event finds it where it is.
+    st.finishRow = to;
+    s.listSelectRow(id::FinishList, to);
+    s.listEnsureVisible(id::FinishList, to);
+}
+
+}  // namespace
+
+void finishMoveUp(FinishPage& page) { moveBy(page, -1); }
+void finishMoveDown(FinishPage& page) { moveBy(page, +1); }
+
+void pickFinishValue(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    if (page.childMode) return;
+
+    std::optional<std::string> answer;
+    bool multiple = false;
+    std::string separator;
+    std::string prefix;
+    std::string suffix;
+    auto pick = [&](std::string_view type) -> std::optional<std::string> {
+        const int picker = page.catalogue.filePickerNames.getNumber(type);
+        if (picker > 0) return page.pickFile ? page.pickFile(picker) : std::nullopt;
+        return page.pickInChild ? page.pickInChild(type) : std::nullopt;
+    };
+    auto separatorOf = [](std::string_view type) {
+        return type.find("BldBlk") == std::string_view::npos ? std::string(" ") : std::string();
+    };
+
+    if (st.chosenValue == "<format>") {
+        answer = page.pickInChild ? page.pickInChild("CF") : std::nullopt;
+        if (answer) answer = "<" + *answer + ">";
+        multiple = true;
+    } else if (st.settingInfo && !st.settingInfo->type.empty()) {
+        const std::string_view type = st.settingInfo->type;
+        multiple = st.settingInfo->multiple;
+        answer = pick(type);
+        if (endsWithNoCase(type, "dot")) prefix = ".";
+        separator = separatorOf(type);
+    } else if (st.sectionInfo && !st.sectionInfo->vkValue.empty()) {
+        const std::string_view type = st.sectionInfo->vkValue;
+        multiple = st.sectionInfo->vkValueMultiple;
+        answer = pick(type);
+        if (endsWithNoCase(type, "head")) suffix = "Head";
+        separator = separatorOf(type);
+    } else {
+        return;
+    }
+
+    if (!answer || !s.isShown(id::NewValueInput)) return;
+    std::string editor = s.text(id::NewValueInput);
+    if (multiple) {
+        if (editor == "---")
+            editor.clear();
+        else if (!separator.empty() && !editor.empty())
+            editor += separator;
+    } else {
+        editor.clear();
+    }
+    s.setText(id::NewValueInput, editor + prefix + *answer + suffix);
+}
+
+void finishAction(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    // After a change the page shows what was done; a change is prepared
+    // again by applying the action, never from the old records.
+    if (!st.finishOpen || !st.selectedIni.file) {
+        status(page, "Select .ini file before proceeding.");
+        return;
+    }
+    // The toolkit ends an edit in place before the button's click arrives;
+    // whatever it left is no longer under way.
+    page.editing.labelEditing = false;
+
+    if (!st.contentMode) st.chosenValue = s.text(id::NewValueInput);
+    if (st.contentMode) st.editedContent = s.text(id::SectionContentInput);
+
+    ChangeRequest request;
+    request.action = st.action;
+    request.section = st.currentSection;
+    if (!isSectionAction(st.action)) request.setting = st.currentSetting;
+    request.value = st.chosenValue;
+    request.previousValue = st.previousValue;
+    if (st.contentMode) request.content = st.editedContent;
+    request.preparedContent = st.finishPlan.preparedContent;
+    if (st.action == ActionCode::RenSect) request.newName = st.renamedSectionName;
+    if (st.action == ActionCode::RenSet) request.newName = st.renamedSettingName;
+    request.addFormatAlias = st.addFormatAlias;
+    const std::vector<std::size_t>& positions = st.finishPlan.positions;
+    auto positionOf = [&positions](int row) -> std::size_t {
+        return row >= 0 && static_cast<std::size_t>(row) < positions.size() ? positions[row] : 0;
+    };
+    request.fromPosition = positionOf(st.startRow);
+    request.toPosition = positionOf(st.finishRow);
+    request.file = changeFileOf(st.selectedIni.file);
+    if (isBetweenFiles(st.action)) request.destination = changeFileOf(st.destinationIni.file);
+
+    status(page, "");
+    s.setText(id::ActionStatus, "");
+
+    HistoryOptions history;
+    history.on = page.settings.addIniHistory;
+    history.user = page.settings.userName.value_or("");
+    history.now = logClock();
+    const ChangeResult result = page.changes.apply(request, history);
+    logLines(result.log);
+
+    if (!result.done()) {
+        status(page, result.message);
+        return;
+    }
+    if (result.formatAliasAdded) st.addFormatAlias = false;
+    // The records the page was prepared from no longer describe the files:
+    // the pages from Section to Finish close, their names stay, and applying
+    // the action again prepares the next change from a fresh load.
+    st.sectionOpen = st.settingOpen = st.iniFileOpen = st.finishOpen = false;
+    if (page.returnToAction) page.returnToAction();
+    s.setText(id::ActionStatus, result.message);
+}
 
 }  // namespace dudaz

@@ -1,0 +1,737 @@
+#include "edit/changes.h"
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
+#include "base/nocase.h"
+#include "base/platform.h"
+#include "base/profile_store.h"
+
+namespace dudaz {
+namespace {
+
+// The updater operations a change is made of.
+enum class Op { Update, Replace, MoveSection, MoveSetting, Restore, RenameSetting, RenameSection, DeleteDuplicates };
+
+struct Step {
+    Op op = Op::Update;
+    bool onDestination = false;
+    std::string section;
+    std::optional<std::string> key;
+    // Update: the value (none deletes); renames: the new name; replace: the section text.
+    std::optional<std::string> value;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::optional<std::string> comment;
+    // Its failure is logged but does not fail the change.
+    bool mayFail = false;
+};
+
+struct Plan {
+    std::vector<Step> steps;
+    std::string refusal;  // not empty: nothing is run, this is the status line
+};
+
+// How many written files are remembered as ours.
+constexpr std::size_t kRememberedWrites = 64;
+
+DiskIdentity identityNow(const std::string& path) {
+    return identityOf(toOpenPath(expandEnvironment(path)));
+}
+
+bool needsDestination(ActionCode a) {
+    return a == ActionCode::MovFSect || a == ActionCode::MovFSet || a == ActionCode::CopySect ||
+           a == ActionCode::CopySet;
+}
+
+bool isBlank(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
+
+// Calls `each` with every line of the text (without its line end) and the
+// line's offset; stops when it answers false.
+template <typename Each>
+void forLines(std::string_view text, Each&& each) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!each(line, start)) return;
+        start = end + 1;
+    }
+}
+
+std::string_view headName(std::string_view line) {
+    std::string_view name = line.substr(1);
+    if (const auto close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
+    return name;
+}
+
+// A section text replaces the whole section, so it must hold the section's own
+// head: only blank lines and comments may come before it (they are the lines
+// written above the head). An empty text would leave the section without head
+// and settings. Empty answer: the text is usable.
+std::string sectionTextProblem(std::string_view text, std::string_view name, bool markedNameToo) {
+    bool anything = false;
+    bool headFound = false;
+    bool wrongLine = false;
+    forLines(text, [&](std::string_view line, std::size_t) {
+        if (isBlank(line)) return true;
+        anything = true;
+        if (line.front() == '[') {
+            const std::string_view head = headName(line);
+            headFound = sameNoCase(head, name) ||
+                        (markedNameToo && head.size() == name.size() + 1 && head.front() == ';' &&
+                         sameNoCase(head.substr(1), name));
+            wrongLine = !headFound;
+            return false;
+        }
+        if (line.front() == ';' && line.substr(0, 2) != ";=") return true;
+        wrongLine = true;
+        return false;
+    });
+    const std::string head = "[" + std::string(name) + "]";
+    if (!anything) return "The text of section " + head + " is empty; nothing was changed.";
+    if (!headFound || wrongLine)
+        return "The text of section " + head + " must begin with its head line " + head +
+               " (only blank lines and comments may come before it); nothing was changed.";
+    return {};
+}
+
+// A restored section's text may still show the deletion mark in its head
+// ("[;Name]"); it is written under the restored name.
+std::string withRestoredHead(std::string text, std::string_view restored) {
+    std::size_t headAt = std::string::npos;
+    forLines(text, [&](std::string_view line, std::size_t at) {
+        if (!line.empty() && line.front() == '[') {
+            headAt = at;
+            return false;
+        }
+        return true;
+    });
+    if (headAt == std::string::npos || text.compare(headAt + 1, 1, ";") != 0) return text;
+    const std::string_view line(text.data() + headAt, text.size() - headAt);
+    const std::size_t nameSize = headName(line.substr(0, line.find('\n'))).size();
+    text.replace(headAt + 1, nameSize, restored);
+    return text;
+}
+
+std::string oneLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
+    Plan plan;
+    const std::string& S = r.section;
+    const std::string& K = r.setting;
+    const std::string V = r.value == "---" ? std::string(" ") : r.value;
+    const bool changed = r.content != r.preparedContent;
+    const std::string& src = r.file.name;
+    const std::string& dest = r.destination.name;
+
+    const auto comment = [&](std::string_view verb, std::string_view item,
+                             std::optional<std::string_view> fromName = std::nullopt,
+                             std::string_view suffix = {},
+                             std::optional<std::string_view> word = std::nullopt) -> std::optional<std::string> {
+        if (!history.on) return std::nullopt;
+        return historyComment(verb, item, fromName, suffix, word, history);
+    };
+    const auto add = [&](Op op, std::string section, std::optional<std::string> key,
+                         std::optional<std::string> value, std::optional<std::string> note,
+                         bool onDestination = false) -> Step& {
+        Step s;
+        s.op = op;
+        s.section = std::move(section);
+        s.key = std::move(key);
+        s.value = std::move(value);
+        s.comment = std::move(note);
+        s.onDestination = onDestination;
+        plan.steps.push_back(std::move(s));
+        return plan.steps.back();
+    };
+    const auto usableText = [&](std::string_view name, bool markedNameToo = false) {
+        plan.refusal = sectionTextProblem(r.content, name, markedNameToo);
+        return plan.refusal.empty();
+    };
+    const std::nullopt_t none = std::nullopt;
+
+    if (!actionInfo(r.action)) {
+        plan.refusal = "Action not implemented yet.";
+        return plan;
+    }
+    if (r.file.path.empty()) {
+        plan.refusal = "No .ini file is chosen for the change; nothing was changed.";
+        return plan;
+    }
+    if (needsDestination(r.action)) {
+        if (r.destination.path.empty()) {
+            plan.refusal = "No destination .ini file is chosen; nothing was changed.";
+            return plan;
+        }
+        const DiskIdentity a = identityNow(r.file.path);
+        const DiskIdentity b = identityNow(r.destination.path);
+        const bool same = (a.known && b.known) ? (a.device == b.device && a.inode == b.inode)
+                                               : sameNoCase(r.file.path, r.destination.path);
+        if (same) {
+            plan.refusal = "The destination is the chosen .ini file itself; nothing was changed.";
+            return plan;
+        }
+    }
+
+    switch (r.action) {
+        case ActionCode::AddSect:
+        case ActionCode::AddVNSect:
+            if (changed && !usableText(S)) return plan;
+            add(Op::Update, S, none, " ", comment("added [", S));
+            if (changed) add(Op::Replace, S, none, r.content, comment("added [", S));
+            break;
+        case ActionCode::AddSet:
+        case ActionCode::AddVKSet:
+        case ActionCode::AddBKSet:
+            add(Op::Update, S, K, V, comment("added ", K));
+            break;
+        case ActionCode::EditSect:
+            if (!usableText(S)) return plan;
+            add(Op::Replace, S, none, r.content, comment("edited [", S));
+            break;
+        case ActionCode::EditSet:
+            add(Op::Update, S, K, V, comment("edited ", K, r.previousValue));
+            break;
+        case ActionCode::DelSect:
+            if (changed && !usableText(S)) return plan;
+            if (changed) add(Op::Replace, S, none, r.content, comment("deleted [", S));
+            add(Op::Update, S, none, none, comment("deleted [", S));
+            break;
+        case ActionCode::DelSet:
+            add(Op::Update, S, K, none, comment("deleted ", K));
+            break;
+        case ActionCode::RestSect: {
+            const std::string restored = S.empty() ? std::string() : S.substr(1);
+            if (changed && !usableText(restored, true)) return plan;
+            add(Op::Restore, S, none, none, comment("restored [", S));
+            if (changed)
+                add(Op::Replace, restored, none, withRestoredHead(r.content, restored),
+                    comment("restored [", restored));
+            break;
+        }
+        case ActionCode::RestSet:
+            add(Op::Restore, S, K, none, comment("restored ", K));
+            break;
+        case ActionCode::RenSect:
+            if (!usableText(S)) return plan;
+            add(Op::Replace, S, none, r.content, comment("renamed [", r.newName, S));
+            add(Op::RenameSection, S, none, r.newName, comment("renamed [", r.newName, S));
+            if (r.addFormatAlias)
+                add(Op::Update, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail = true;
+            break;
+        case ActionCode::RenSet:
+            add(Op::RenameSetting, S, K, r.newName, comment("renamed ", r.newName, K));
+            break;
+        case ActionCode::MovSect:
+        case ActionCode::MovSet: {
+            if (r.fromPosition == r.toPosition) {
+                plan.refusal = "Item not moved.";
+                return plan;
+            }
+            const std::string_view suffix = r.toPosition < r.fromPosition ? " up" : " down";
+            Step& s = r.action == ActionCode::MovSect
+                          ? add(Op::MoveSection, S, none, none, comment("moved [", S, none, suffix))
+                          : add(Op::MoveSetting, S, K, none, comment("moved ", K, none, suffix));
+            s.from = r.fromPosition;
+            s.to = r.toPosition;
+            break;
+        }
+        case ActionCode::MovFSect:
+            if (!usableText(S)) return plan;
+            add(Op::Update, S, none, " ", comment("moved [", S, src), true);
+            add(Op::Replace, S, none, r.content, comment("moved [", S, src), true);
+            add(Op::Update, S, none, none, comment("moved [", S, dest, {}, "to"));
+            break;
+        case ActionCode::MovFSet:
+            add(Op::Update, S, K, V, comment("moved ", K, src), true);
+            add(Op::Update, S, K, none, comment("moved ", K, dest, {}, "to"));
+            break;
+        case ActionCode::CopySect:
+            if (!usableText(S)) return plan;
+            add(Op::Update, S, none, " ", comment("copied [", S, src), true);
+            add(Op::Replace, S, none, r.content, comment("edited [", S, src), true);
+            break;
+        case ActionCode::CopySet:
+            add(Op::Update, S, K, V, comment("copied ", K, src), true);
+            break;
+        case ActionCode::MergeSect:
+            if (!usableText(S)) return plan;
+            add(Op::Replace, S, none, r.content, comment("merged duplicates of [", S));
+            add(Op::DeleteDuplicates, S, none, none, comment("deleted duplicate [", S));
+            break;
+        case ActionCode::MergeSet:
+            if (V.empty()) {
+                plan.refusal = "Select value to use for this setting.";
+                return plan;
+            }
+            add(Op::Update, S, K, V, comment("edited merged ", K, r.previousValue));
+            add(Op::DeleteDuplicates, S, K, none, comment("deleted duplicate ", K));
+            break;
+        case ActionCode::None:
+            plan.refusal = "Action not implemented yet.";
+            break;
+    }
+    return plan;
+}
+
+bool runOperation(ProfileStore& store, const Step& s, const std::string& path) {
+    const ProfileStore::History history = s.comment ? ProfileStore::History(*s.comment) : std::nullopt;
+    const auto opt = [](const std::optional<std::string>& v) -> std::optional<std::string_view> {
+        return v ? std::optional<std::string_view>(*v) : std::nullopt;
+    };
+    switch (s.op) {
+        case Op::Update:
+            return store.updateSetting(s.section, opt(s.key), opt(s.value), path, history);
+        case Op::Replace:
+            return store.replaceSection(s.section, opt(s.value), path, history);
+        case Op::MoveSection:
+            return store.moveSection(s.section, s.from, s.to, path, history);
+        case Op::MoveSetting:
+            return store.moveSetting(s.section, s.key.value_or(""), s.from, s.to, path, history);
+        case Op::Restore:
+            return store.restoreEntry(s.section, opt(s.key), path, history);
+        case Op::RenameSetting:
+            return store.renameSetting(s.section, s.key.value_or(""), s.value.value_or(""), path, history);
+        case Op::RenameSection:
+            return store.renameSection(s.section, s.value.value_or(""), path, history);
+        case Op::DeleteDuplicates:
+            return store.deleteDuplicates(s.section, opt(s.key), path, history);
+    }
+    return false;
+}
+
+// What is logged when an operation fails: the error, then its continuation.
+std::vector<LogLine> failureLines(const Step& s, const std::string& path) {
+    const std::string& S = s.section;
+    const std::string key = s.key.value_or("");
+    std::vector<LogLine> lines;
+    const auto error = [&](std::string text) { lines.push_back(LogLine{1, std::move(text)}); };
+    const auto more = [&](std::string text) { lines.push_back(LogLine{0, std::move(text)}); };
+    switch (s.op) {
+        case Op::Update:
+            error("Failed to update [" + S + "] in file " + path);
+            more("for setting " + s.key.value_or("NULL") + " = " + s.value.value_or("NULL"));
+            break;
+        case Op::Replace:
+            error("Failed to update [" + S + "] in file " + path);
+            break;
+        case Op::MoveSection:
+            error("Failed to move [" + S + "] in file " + path);
+            break;
+        case Op::MoveSetting:
+            error("Failed to move " + key + "in [" + S + "]");
+            more("in file " + path);
+            break;
+        case Op::Restore:
+            error(s.key ? "Failed to restore setting " + key + " in section [" + S + "]"
+                        : "Failed to restore section [" + S + "]");
+            more("in file " + path);
+            break;
+        case Op::RenameSetting:
+            error("Failed to rename setting " + key + " in section [" + S + "]");
+            more("in file " + path + " to " + s.value.value_or(""));
+            break;
+        case Op::RenameSection:
+            error("Failed to rename [" + S + "] in file " + path);
+            more("to [" + s.value.value_or("") + "]");
+            break;
+        case Op::DeleteDuplicates:
+            if (s.key) {
+                error("Failed to delete in [" + S + "] duplicate settings " + key);
+                more(" in file " + path);
+            } else {
+                error("Failed to delete all duplicates of [" + S + "]s in file " + path);
+            }
+            break;
+    }
+    return lines;
+}
+
+// A second press on a change already made, or on a file changed meanwhile:
+// what is to be deleted must still be there, what is to be restored still
+// deleted, and a new name must not be taken. Empty answer: go on.
+std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
+    DCpfile* file = store.open(r.file.path);
+    if (!file) return {};  // the operation fails and says why
+    const ProfileModel& m = file->model();
+    const std::string& S = r.section;
+    const std::string& K = r.setting;
+    const std::string& P = r.file.path;
+    const auto hasSection = [&](std::string_view name) { return m.sectionText(name).has_value(); };
+    const auto hasSetting = [&](std::string_view key) { return m.value(S, key).has_value(); };
+    switch (r.action) {
+        case ActionCode::DelSect:
+            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was deleted.";
+            break;
+        case ActionCode::DelSet:
+            if (!hasSetting(K))
+                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was deleted.";
+            break;
+        case ActionCode::RestSect: {
+            const std::string restored = S.empty() ? std::string() : S.substr(1);
+            if (S.empty() || S.front() != ';' || !hasSection(S))
+                return "Section [" + restored + "] is not deleted in file " + P + " any more; nothing was restored.";
+            if (r.content != r.preparedContent && hasSection(restored))
+                return "Section name [" + restored + "] is already in use in file " + P +
+                       "; nothing was restored.";
+            break;
+        }
+        case ActionCode::RestSet: {
+            const std::string restored = K.size() < 2 ? std::string() : K.substr(2);
+            if (K.substr(0, 2) != ";=" || !hasSetting(K))
+                return "Setting " + restored + " of [" + S + "] is not deleted in file " + P +
+                       " any more; nothing was restored.";
+            if (hasSetting(restored))
+                return "Setting name " + restored + " is already in use in [" + S + "] of file " + P +
+                       "; nothing was restored.";
+            break;
+        }
+        case ActionCode::RenSect:
+            if (!sameNoCase(r.newName, S) && hasSection(r.newName))
+                return "Section name [" + r.newName + "] is already in use in file " + P + "; nothing was renamed.";
+            break;
+        case ActionCode::RenSet:
+            if (!sameNoCase(r.newName, K) && hasSetting(r.newName))
+                return "Setting name " + r.newName + " is already in use in [" + S + "] of file " + P +
+                       "; nothing was renamed.";
+            break;
+        case ActionCode::AddVNSect:
+            if (hasSection(S))
+                return "Section name [" + S + "] is already in use in file " + P + "; nothing was added.";
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+std::vector<const ChangeFile*> involvedFiles(const ChangeRequest& r) {
+    std::vector<const ChangeFile*> files{&r.file};
+    if (needsDestination(r.action)) files.push_back(&r.destination);
+    return files;
+}
+
+}  // namespace
+
+std::string historyComment(std::string_view verb, std::string_view item, std::optional<std::string_view> fromName,
+                           std::string_view suffix, std::optional<std::string_view> word,
+                           const HistoryOptions& options) {
+    std::tm local{};
+    const std::time_t now = options.now;
+    ::localtime_r(&now, &local);
+    char stamp[64] = {};
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::string line = ";";
+    line += stamp;
+    line += ": ";
+    if (!options.user.empty()) {
+        line += options.user;
+        line += ' ';
+    }
+    line += verb;
+    line += item;
+    if (!verb.empty() && verb.back() == '[') line += ']';
+    if (fromName) {
+        line += ' ';
+        line += word ? *word : std::string_view("from");
+        line += " \"";
+        line += *fromName;
+        line += '"';
+    } else {
+        line += suffix;
+    }
+    // One line: a line break in a name would put text outside the comment.
+    return oneLine(std::move(line));
+}
+
+std::string_view successMessage(ActionCode action) {
+    switch (action) {
+        case ActionCode::AddSect:
+        case ActionCode::AddVNSect:
+            return "Section added in selected .ini file.";
+        case ActionCode::AddSet:
+        case ActionCode::AddVKSet:
+        case ActionCode::AddBKSet:
+            return "Setting added in selected .ini file.";
+        case ActionCode::EditSect:
+            return "Section edited in selected .ini file.";
+        case ActionCode::EditSet:
+            return "Setting edited in selected .ini file.";
+        case ActionCode::DelSect:
+            return "Section deleted from selected .ini file.";
+        case ActionCode::DelSet:
+            return "Setting deleted from selected .ini file.";
+        case ActionCode::RestSect:
+            return "Section restored in selected .ini file.";
+        case ActionCode::RestSet:
+            return "Setting restored in selected .ini file.";
+        case ActionCode::RenSect:
+            return "Section renamed in selected .ini file.";
+        case ActionCode::RenSet:
+            return "Setting renamed in selected .ini file.";
+        case ActionCode::MovSect:
+            return "Section moved in selected .ini file.";
+        case ActionCode::MovSet:
+            return "Setting moved in selected section.";
+        case ActionCode::MovFSect:
+            return "Section moved to selected destination .ini file.";
+        case ActionCode::MovFSet:
+            return "Setting moved to selected destination .ini file.";
+        case ActionCode::CopySect:
+            return "Section copied to selected destination .ini file.";
+        case ActionCode::CopySet:
+            return "Setting copied to selected destination .ini file.";
+        case ActionCode::MergeSect:
+            return "Duplicate sections merged in selected .ini file.";
+        case ActionCode::MergeSet:
+            return "Duplicate settings merged in selected section.";
+        case ActionCode::None:
+            break;
+    }
+    return {};
+}
+
+// The change that left a file waiting for its write, and the step whose
+// write failed.
+struct ChangeSession::Pending {
+    ChangeRequest request;
+    std::size_t step = 0;
+    std::string path;
+};
+
+ChangeSession::ChangeSession(std::shared_ptr<ProfileStore> store) : store_(std::move(store)) {
+    if (!store_) store_ = std::make_shared<ProfileStore>();
+}
+
+ChangeSession::~ChangeSession() = default;
+
+std::string ChangeSession::pendingFile() const { return pending_ ? pending_->path : std::string(); }
+
+ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOptions& history) {
+    ChangeResult result;
+    ProfileStore& store = *store_;
+    const auto refuse = [&](std::string message) {
+        result.outcome = ChangeOutcome::Refused;
+        result.message = std::move(message);
+        return std::move(result);
+    };
+    const auto remember = [&](const std::string& path) {
+        const DiskIdentity id = identityNow(path);
+        if (!id.known) return;
+        ourWrites_.push_back(id);
+        if (ourWrites_.size() > kRememberedWrites) ourWrites_.erase(ourWrites_.begin());
+    };
+    // A failed write of `path` at step `index`: the changes wait in the store
+    // (and in a ".new" file when one could be written).
+    const auto writeFailed = [&](const FlushResult& flushed, const std::string& path, std::size_t index) {
+        if (flushed.changedOnDisk) {
+            // Our model is stale: a fresh read is needed, the user prepares again.
+            result.log.push_back(LogLine{1, describeFlush(flushed)});
+            store.forget(path);
+            pending_.reset();
+            result.outcome = ChangeOutcome::Failed;
+            result.message =
+                "File " + path + " was changed by another program; apply the action again to change it.";
+            return;
+        }
+        pending_ = std::make_unique<Pending>(Pending{request, index, path});
+        if (flushed.newWritten) {
+            result.log.push_back(
+                LogLine{1, "Failed to update file " + flushed.target + ", file .new left with changes."});
+            result.log.push_back(LogLine{2, "Error in MoveFileEx(): " + std::to_string(flushed.error)});
+            result.outcome = ChangeOutcome::WritePending;
+            result.message = "File not updated, changes in .new.";
+        } else {
+            // Not even the ".new" file could be written: the changes are kept
+            // in memory only, and the next apply writes them again.
+            result.log.push_back(LogLine{1, describeFlush(flushed)});
+            result.outcome = ChangeOutcome::Failed;
+            result.message = "Could not update .ini file.";
+        }
+    };
+    const auto pathOf = [&](const Step& s) -> const std::string& {
+        return s.onDestination ? request.destination.path : request.file.path;
+    };
+
+    const Plan plan = planChange(request, history);
+    std::size_t start = 0;
+    bool resumed = false;
+
+    if (pending_) {
+        const std::string waiting = pending_->path;
+        if (!store.isOpen(waiting)) {
+            // The waiting changes are gone from the store: the same change runs
+            // its failed step again, any other change starts afresh.
+            result.log.push_back(LogLine{2, "The changes waiting for " + waiting + " were dropped."});
+            if (pending_->request == request) {
+                start = pending_->step;
+                resumed = true;
+            }
+            pending_.reset();
+        } else {
+            const bool same = pending_->request == request;
+            const std::size_t failedStep = pending_->step;
+            const FlushResult flushed = store.flush(waiting);
+            if (!flushed.ok) {
+                const std::size_t keepStep = failedStep;
+                const ChangeRequest keepRequest = pending_->request;
+                writeFailed(flushed, waiting, keepStep);
+                if (pending_) pending_->request = keepRequest;
+                if (!same && result.outcome == ChangeOutcome::WritePending)
+                    result.message = "File not updated, changes in .new: the earlier change to " + waiting +
+                                     " is still waiting to be written; nothing else was changed.";
+                else if (!same)
+                    result.message = "The earlier change to " + waiting +
+                                     " could not be written; nothing else was changed.";
+                return result;
+            }
+            if (flushed.wrote) {
+                result.writtenFiles.push_back(waiting);
+                remember(waiting);
+            }
+            if (same) {
+                start = failedStep + 1;
+                resumed = true;
+            } else {
+                const Plan earlier = planChange(pending_->request, history);
+                if (failedStep + 1 < earlier.steps.size())
+                    result.log.push_back(LogLine{2, "The earlier change to " + waiting +
+                                                        " was written; its later steps were not run."});
+            }
+            pending_.reset();
+        }
+    }
+
+    if (!plan.refusal.empty()) {
+        if (resumed) {
+            // Cannot happen for a request that ran before; kept safe anyway.
+            result.outcome = ChangeOutcome::Refused;
+            result.message = plan.refusal;
+            return result;
+        }
+        return refuse(plan.refusal);
+    }
+
+    // Files another program changed since they were read are not touched.
+    for (const ChangeFile* f : involvedFiles(request)) {
+        if (!f->readAs.known || store.writePending(f->path)) continue;
+        const DiskIdentity now = identityNow(f->path);
+        if (now == f->readAs) continue;
+        if (std::find(ourWrites_.begin(), ourWrites_.end(), now) != ourWrites_.end()) continue;
+        store.forget(f->path);
+        result.outcome = result.writtenFiles.empty() ? ChangeOutcome::Refused : ChangeOutcome::Failed;
+        result.message = "File " + f->path +
+                         " was changed by another program since it was read; apply the action again.";
+        return result;
+    }
+
+    if (!resumed) {
+        // A fresh change works on the files as they are now.
+        for (const ChangeFile* f : involvedFiles(request))
+            if (!store.writePending(f->path)) store.forget(f->path);
+        if (std::string problem = stateProblem(request, store); !problem.empty()) {
+            for (const ChangeFile* f : involvedFiles(request))
+                if (!store.writePending(f->path)) store.forget(f->path);
+            return refuse(std::move(problem));
+        }
+    }
+
+    for (std::size_t i = start; i < plan.steps.size(); ++i) {
+        const Step& step = plan.steps[i];
+        const std::string& path = pathOf(step);
+        if (!runOperation(store, step, path)) {
+            for (LogLine& line : failureLines(step, path))
+                result.log.push_back(std::move(line));
+            if (!store.writePending(path)) static_cast<void>(store.flush(path));
+            if (step.mayFail) continue;
+            result.outcome = ChangeOutcome::Failed;
+            result.message = "Could not update .ini file.";
+            return result;
+        }
+        const FlushResult flushed = store.flush(path);
+        if (!flushed.ok) {
+            writeFailed(flushed, path, i);
+            return result;
+        }
+        if (flushed.wrote) {
+            if (std::find(result.writtenFiles.begin(), result.writtenFiles.end(), path) == result.writtenFiles.end())
+                result.writtenFiles.push_back(path);
+            remember(path);
+        }
+        if (step.mayFail) result.formatAliasAdded = true;
+    }
+    result.outcome = ChangeOutcome::Done;
+    result.message = std::string(successMessage(request.action));
+    return result;
+}
+
+ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryOptions& history) {
+    ChangeResult result;
+    const Plan plan = planChange(request, history);
+    if (!plan.refusal.empty()) {
+        result.message = plan.refusal;
+        return result;
+    }
+    for (const ChangeFile* f : involvedFiles(request)) {
+        if (f->readAs.known && identityNow(f->path) != f->readAs) {
+            result.message = "File " + f->path +
+                             " was changed by another program since it was read; apply the action again.";
+            return result;
+        }
+    }
+    // A store of its own: the session's files and any change waiting in them
+    // stay as they are, and nothing applied here outlives the call.
+    ProfileStore scratch;
+    if (std::string problem = stateProblem(request, scratch); !problem.empty()) {
+        result.message = std::move(problem);
+        return result;
+    }
+    struct Seen {
+        std::string path;
+        DCpfile* file;
+        std::string before;
+        bool changed = false;
+    };
+    std::vector<Seen> seen;
+    for (const Step& step : plan.steps) {
+        const std::string& path = step.onDestination ? request.destination.path : request.file.path;
+        DCpfile* file = scratch.open(path);
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.file == file && file; });
+        if (file && it == seen.end()) {
+            seen.push_back(Seen{path, file, std::string(file->model().original())});
+            it = seen.end() - 1;
+        }
+        if (!runOperation(scratch, step, path)) {
+            for (LogLine& line : failureLines(step, path))
+                result.log.push_back(std::move(line));
+            if (step.mayFail) continue;
+            result.outcome = ChangeOutcome::Failed;
+            result.message = "Could not update .ini file.";
+            result.previews.clear();
+            return result;
+        }
+        if (file->changed()) {
+            it->changed = true;
+            // As a write and the fresh read of the next step would leave it.
+            file->model().load(file->model().text());
+        }
+        if (step.mayFail) result.formatAliasAdded = true;
+    }
+    for (const Seen& s : seen)
+        if (s.changed)
+            result.previews.push_back(ChangeResult::Preview{s.path, s.before, s.file->model().text()});
+    result.outcome = ChangeOutcome::Done;
+    result.message = std::string(successMessage(request.action));
+    return result;
+}
+
+}  // namespace dudaz

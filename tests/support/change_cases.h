@@ -1,0 +1,564 @@
+#pragma once
+// One table of changes, one per kind of change at least, on one small
+// installation: a catalogue, a start file and a chain of four ini files.
+// Each case says what to choose and what every ini file holds afterwards, so
+// that a test driving the wizard and a test running the command-line tool on
+// the same tree check the same outcome.
+//
+//   TempTree tree{asInstallation};
+//   writeChangeInstallation(tree, c);           // the files, with c's own setup
+//   ... make the change ...
+//   for (const auto& [path, text] : expectedFiles(c)) EXPECT_EQ(tree.read(path), text);
+//
+// The chain: project/start.ini ("start", the start file) -> project/b.ini
+// ("b", shared by the projects) -> qlt/system/configs/c.ini ("c") ->
+// qlt/system/configs/d.ini ("d"), both system files. Every file ends its
+// lines with LF, so the lines the program writes do too. History comments
+// are off.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edit/actions.h"
+#include "support/temp_tree.h"
+
+namespace dudaz::testing::changes {
+
+inline constexpr const char* kManagerSettingsPath = "qlt/local/manager/local_dudaz.ini";
+inline constexpr const char* kCataloguePath = "qlt/local/manager/local_qlt_settings.ini";
+inline constexpr const char* kProjectsPath = "qlt/system/projects.ini";
+inline constexpr const char* kStartPath = "project/start.ini";
+inline constexpr const char* kBPath = "project/b.ini";
+inline constexpr const char* kCPath = "qlt/system/configs/c.ini";
+inline constexpr const char* kDPath = "qlt/system/configs/d.ini";
+
+inline constexpr const char* kManagerSettings = R"(; manager settings
+[Logging]
+UseLog=No
+AddIniHistory=No
+)";
+
+// Configs only. Options has fixed keys, one of them an enumeration; Layout
+// fixed keys only; Fonts variable keys; Both either kind; Spare is in no
+// file; "Map" is the suffix of variable-name sections.
+inline constexpr const char* kCatalogue = R"(; catalogue
+[Categories]
+Configs=1
+[Scopes]
+b=Shared by the projects
+[SettingValues]
+Text=Any text
+YesNo=Yes or No
+Name=A name
+[EnumHelp]
+EnumAlign=Alignment
+[EnumAlign]
+Left=Flush left
+Center=Centred
+Right=Flush right
+[SectionHelp]
+COptions=General options
+CLayout=Page layout
+CFonts=Font mapping
+CBoth=Either kind of keys
+CSpare=Never in a file
+[SuffixHelp]
+CMap=Maps of any kind
+[VKSections]
+CFonts=Name Text
+CBoth=Name Text
+[VKSuffixes]
+CMap=Name Text
+[COptionsSet]
+Split=YesNo No
+Encoding=Text ASCII
+Align=E:Align Left
+[COptionsHelp]
+Split=Split files
+Encoding=Encoding of the output
+Align=Alignment of the text
+[CLayoutSet]
+Width=Text 10
+Height=Text 20
+Margin=Text 1
+[CLayoutHelp]
+Width=Page width
+Height=Page height
+Margin=Page margin
+[CBothSet]
+Fixed=Text
+[CBothHelp]
+Fixed=A fixed key
+[CSpareSet]
+Spare=Text one
+[CSpareHelp]
+Spare=Spare key
+)";
+
+inline constexpr const char* kStart = R"(; A
+[Templates]
+Configs=b.ini
+[Options]
+Split=Yes
+[Fonts]
+Arial=sans-serif
+[ParaMap]
+Body=p
+)";
+
+inline constexpr const char* kB = R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)";
+
+inline constexpr const char* kC = R"(; C
+[Templates]
+Configs=d.ini
+[Options]
+Encoding=latin1
+Split=No
+)";
+
+inline constexpr const char* kD = R"(; D
+[Fonts]
+Courier=monospace
+)";
+
+/// A file below the installation root and its whole text.
+struct FileText {
+    std::string path;
+    std::string text;
+};
+
+/// The path of a chain file from its ini name as the .ini File page shows it.
+inline std::string iniPath(std::string_view iniName) {
+    if (iniName == "start") return kStartPath;
+    if (iniName == "b") return kBPath;
+    if (iniName == "c") return kCPath;
+    if (iniName == "d") return kDPath;
+    return {};
+}
+
+struct ChangeCase {
+    const char* name;  // a test name
+    ActionCode action;
+    // The section as the Section list shows it (";Spare" for a deleted one);
+    // for AddVNSect the new section's name, typed into the new-section box.
+    const char* section;
+    // The setting as the Setting list shows it (";Times" for a deleted one);
+    // for AddVKSet and AddBKSet the new key, typed into the new-setting box.
+    // "" for section actions.
+    const char* setting;
+    const char* newName;  // the new name of a rename; "" otherwise
+    // The value to write: a row of the Finish list when it has one with this
+    // value, else typed into the value editor. nullptr keeps the prepared value.
+    const char* value;
+    // The section text for the content editor; nullptr keeps the prepared text.
+    const char* content;
+    int moveBy;               // moves within a file: rows up (negative) or down
+    const char* file;         // the ini name of the file to change, or the source
+    const char* destination;  // the ini name of the destination; "" for none
+    std::vector<FileText> setup;     // files written over the installation's first
+    std::vector<FileText> expected;  // the changed files afterwards; the others stay
+};
+
+/// The command line's name of the case's action ("EditSet").
+inline std::string actionName(const ChangeCase& c) {
+    const ActionInfo* info = actionInfo(c.action);
+    return info ? info->name : "";
+}
+
+inline const std::vector<ChangeCase>& changeCases() {
+    static const std::vector<ChangeCase> cases = {
+        {"AddSectWithEditedContent", ActionCode::AddSect, "Spare", "", "", nullptr,
+         "[Spare]\nSpare=two\n", 0, "start", "", {},
+         {{kStartPath, std::string(kStart) + "\n[Spare]\nSpare=two\n"}}},
+        {"AddVNSectAsPrepared", ActionCode::AddVNSect, "TableMap", "", "", nullptr, nullptr, 0, "start", "", {},
+         {{kStartPath, std::string(kStart) + "\n[TableMap]\n"}}},
+        {"AddSetFromTheCatalogue", ActionCode::AddSet, "Layout", "Margin", "", "2", nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+Margin=2
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"AddVKSetTyped", ActionCode::AddVKSet, "Fonts", "Verdana", "", "sans", nullptr, 0, "start", "", {},
+         {{kStartPath, R"(; A
+[Templates]
+Configs=b.ini
+[Options]
+Split=Yes
+[Fonts]
+Arial=sans-serif
+Verdana=sans
+[ParaMap]
+Body=p
+)"}}},
+        {"AddBKSetTyped", ActionCode::AddBKSet, "Both", "Z", "", "3", nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+Z=3
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"EditSect", ActionCode::EditSect, "Layout", "", "", nullptr, "[Layout]\nWidth=6\nHeight=7\n", 0, "b", "",
+         {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+
+[Layout]
+Width=6
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"EditSetFromTheEnumeration", ActionCode::EditSet, "Options", "Align", "", "Center", nullptr, 0, "b", "",
+         {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Center
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"EditSetTyped", ActionCode::EditSet, "Options", "Encoding", "", "UTF-16", nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-16
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"DelSect", ActionCode::DelSect, "Layout", "", "", nullptr, nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[;Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"DelSet", ActionCode::DelSet, "Options", "Encoding", "", nullptr, nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+;=Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"RestSect", ActionCode::RestSect, ";Spare", "", "", nullptr, nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"RestSet", ActionCode::RestSet, "Fonts", ";Times", "", nullptr, nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+Times=serif
+Courier=mono
+)"}}},
+        {"RenSect", ActionCode::RenSect, "Layout", "", "Sizes", nullptr, nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+
+[Sizes]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"RenSet", ActionCode::RenSet, "Fonts", "Courier", "Mono", nullptr, nullptr, 0, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Mono=mono
+)"}}},
+        {"MovSectUp", ActionCode::MovSect, "Layout", "", "", nullptr, nullptr, -1, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Layout]
+Width=5
+Height=7
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"MovSetUpTwice", ActionCode::MovSet, "Options", "Split", "", nullptr, nullptr, -2, "b", "", {},
+         {{kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Split=No
+Encoding=UTF-8
+Align=Right
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"MovFSect", ActionCode::MovFSect, "Layout", "", "", nullptr, nullptr, 0, "b", "start", {},
+         {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"},
+          {kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+Encoding=UTF-8
+Align=Right
+Split=No
+[;Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"MovFSet", ActionCode::MovFSet, "Options", "Encoding", "", nullptr, nullptr, 0, "b", "start", {},
+         {{kStartPath, R"(; A
+[Templates]
+Configs=b.ini
+[Options]
+Split=Yes
+Encoding=UTF-8
+[Fonts]
+Arial=sans-serif
+[ParaMap]
+Body=p
+)"},
+          {kBPath, R"(; B
+[Templates]
+Configs=..\qlt\system\configs\c.ini
+[Options]
+;=Encoding=UTF-8
+Align=Right
+Split=No
+[Layout]
+Width=5
+Height=7
+[;Spare]
+Spare=x
+[Both]
+X=1
+[Fonts]
+;=Times=serif
+Courier=mono
+)"}}},
+        {"CopySect", ActionCode::CopySect, "Layout", "", "", nullptr, nullptr, 0, "b", "start", {},
+         {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}}},
+        {"CopySet", ActionCode::CopySet, "Options", "Align", "", nullptr, nullptr, 0, "b", "start", {},
+         {{kStartPath, R"(; A
+[Templates]
+Configs=b.ini
+[Options]
+Split=Yes
+Align=Right
+[Fonts]
+Arial=sans-serif
+[ParaMap]
+Body=p
+)"}}},
+        {"MergeSect", ActionCode::MergeSect, "Both", "", "", nullptr, "[Both]\nX=1\nY=1\n", 0, "b", "",
+         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\n[Both]\nY=1\n"}},
+         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
+        {"MergeSet", ActionCode::MergeSet, "Both", "X", "", "2", nullptr, 0, "b", "",
+         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nX=2\nY=0\n"}},
+         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=2\n;=X=2\nY=0\n"}}},
+    };
+    return cases;
+}
+
+/// The installation's files before the change, the case's setup applied.
+inline std::map<std::string, std::string> initialFiles(const ChangeCase& c) {
+    std::map<std::string, std::string> files = {
+        {kManagerSettingsPath, kManagerSettings},
+        {kCataloguePath, kCatalogue},
+        {kProjectsPath, "; projects\n"},
+        {kStartPath, kStart},
+        {kBPath, kB},
+        {kCPath, kC},
+        {kDPath, kD},
+    };
+    for (const FileText& f : c.setup) files[f.path] = f.text;
+    return files;
+}
+
+/// Writes the installation for the case below the tree's root.
+inline void writeChangeInstallation(const TempTree& tree, const ChangeCase& c) {
+    for (const auto& [path, text] : initialFiles(c)) tree.write(path, text);
+}
+
+/// Every ini file of the chain (path below the root) with its text after the change.
+inline std::map<std::string, std::string> expectedFiles(const ChangeCase& c) {
+    std::map<std::string, std::string> files;
+    const std::map<std::string, std::string> initial = initialFiles(c);
+    for (const char* path : {kStartPath, kBPath, kCPath, kDPath}) files[path] = initial.at(path);
+    for (const FileText& f : c.expected) files[f.path] = f.text;
+    return files;
+}
+
+/// For a test's parameter names.
+inline std::string caseName(const ChangeCase& c) { return c.name; }
+
+}  // namespace dudaz::testing::changes
