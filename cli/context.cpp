@@ -37,7 +37,7 @@ const Kind* kindNamed(const Catalogue& catalogue, std::string_view name) {
 
 }  // namespace
 
-std::string openInstallation(Installation& installation) {
+std::string openInstallation(Installation& installation, bool withLog) {
     ensureInstallationRoot();
     if (std::string problem = installationProblem(); !problem.empty()) return problem;
     // A missing manager settings file is no error: every key keeps its default.
@@ -45,7 +45,7 @@ std::string openInstallation(Installation& installation) {
     Catalogue& catalogue = *installation.catalogue;
     if (!loadCatalogue(catalogue, defaultCataloguePath()))
         return "Cannot open the settings catalogue " + expandEnvironment(defaultCataloguePath()) + ".";
-    if (installation.settings.useLog) openLog(LogSettings{true, installation.settings.logFileName});
+    if (withLog && installation.settings.useLog) openLog(LogSettings{true, installation.settings.logFileName});
     loadCatalogueModel(catalogue, installation.settings.checkAlias);
     if (!catalogue.complete())
         return "The settings catalogue " + expandEnvironment(defaultCataloguePath()) + " has no [SectionHelp].";

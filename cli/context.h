@@ -25,9 +25,11 @@ struct Installation {
 };
 
 /// Reads the manager settings and the catalogue as the dialog's construction
-/// does. Returns the problem when the installation or its catalogue cannot be
-/// found (nothing is usable then); empty on success.
-std::string openInstallation(Installation& installation);
+/// does; opens the log when the settings ask for it and `withLog` (changes
+/// are logged, reading a chain leaves the installation as it is). Returns the
+/// problem when the installation or its catalogue cannot be found (nothing
+/// is usable then); empty on success.
+std::string openInstallation(Installation& installation, bool withLog = false);
 
 /// One top-level kind of files: the letter the loader takes and the
 /// category the user named.

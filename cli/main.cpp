@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/dcmem.h"
+#include "cli/change.h"
 #include "cli/context.h"
 #include "cli/explain.h"
 #include "cli/lint.h"
@@ -49,6 +50,17 @@ int main(int argc, char** argv) {
     lintCmd->add_option("--category,-c", lint.category, "Check only this category's files (default: all)");
     lintCmd->add_flag("--json", lint.json, "Print the findings as a JSON list");
 
+    ChangeOptions change;
+    std::vector<std::pair<CLI::App*, dudaz::ActionCode>> actionCmds;
+    for (int n = 1; n <= dudaz::actionCount; ++n) {
+        const dudaz::ActionCode code = *dudaz::actionOfNumber(n);
+        const dudaz::ActionInfo* info = dudaz::actionInfo(code);
+        CLI::App* cmd = app.add_subcommand(info->name, info->description);
+        cmd->group("Actions");
+        addChangeOptions(*cmd, code, change);
+        actionCmds.emplace_back(cmd, code);
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -64,5 +76,11 @@ int main(int argc, char** argv) {
 
     if (explainCmd->parsed()) return runExplain(explain);
     if (lintCmd->parsed()) return runLint(lint);
+    for (const auto& [cmd, code] : actionCmds) {
+        if (cmd->parsed()) {
+            change.action = code;
+            return runChange(change);
+        }
+    }
     return kExitUsage;
 }
