@@ -511,6 +511,18 @@ std::vector<std::string> ProfileModel::keyNames(std::string_view section) const 
     return names;
 }
 
+std::vector<std::string> ProfileModel::entryNames(std::optional<std::string_view> section) const {
+    std::vector<std::string> names;
+    if (!section) {
+        for (std::size_t i = 1; i < sections_.size(); ++i)
+            names.emplace_back(view(sections_[i].name));
+    } else if (const Section* s = findSection(*section)) {
+        for (const Entry& e : s->entries)
+            names.emplace_back(view(e.key));
+    }
+    return names;
+}
+
 void ProfileModel::sectionLines(std::string& out, const Section& section, std::string_view headName,
                                 std::string_view headPrefix) const {
     const auto lines = [&](const Block& block, std::string_view name, std::string_view gap, bool head) {
@@ -666,17 +678,23 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
     return true;
 }
 
-std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text) {
+std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text, bool firstHeadAsIs) {
     std::vector<Section> parsed(1);
     Parser parser(*this, parsed);
     parser.fromFile = false;
     const Span whole = own(text);
     const std::string copy(text);  // the lines are classified on this; owned_ may move
     bool blankBefore = false;
+    bool headSeen = false;
     forEachLine(copy, [&](std::size_t start, std::size_t size, std::size_t endSize) {
         const std::string_view line = std::string_view(copy).substr(start, size);
-        // Every head gets an empty line before it unless one is there already.
-        if (!line.empty() && line.front() == '[' && !blankBefore) parser.feed(Span{0, kOwnedBit}, {}, 0);
+        // Every head gets an empty line before it unless one is there already;
+        // a section's own head read back from the file keeps what was above
+        // it, so that its text read and replaced unchanged leaves the file
+        // as it was.
+        const bool head = !line.empty() && line.front() == '[';
+        if (head && !blankBefore && !(firstHeadAsIs && !headSeen)) parser.feed(Span{0, kOwnedBit}, {}, 0);
+        if (head) headSeen = true;
         blankBefore = line.empty();
         parser.feed(Span{whole.offset + static_cast<std::uint32_t>(start),
                          static_cast<std::uint32_t>(size) | kOwnedBit},
@@ -692,6 +710,7 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::size_t index = 0;
     for (std::size_t i = 1; i < sections_.size() && index == 0; ++i)
         if (sameNoCase(view(sections_[i].name), section)) index = i;
+    const bool existed = index != 0;
     if (index == 0) {
         sections_.push_back(Section{own(section), Block{}, {}});
         index = sections_.size() - 1;
@@ -700,7 +719,7 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::vector<Section> before;
     std::vector<Section> after;
     if (text) {
-        std::vector<Section> parsed = parseText(*text);
+        std::vector<Section> parsed = parseText(*text, existed);
         bool ownSeen = false;
         // The text's opening lines go with its first section.
         Block opening = parsed.front().head;

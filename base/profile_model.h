@@ -48,6 +48,11 @@ public:
     // Reading. Missing sections give the empty result or the default.
     std::vector<std::string> sectionNames() const;
     std::vector<std::string> keyNames(std::string_view section) const;
+    /// Every section name in the model's order (deleted ones and "end"
+    /// included), or with a section every entry key of its first section
+    /// (deleted keys, empty values and duplicates included): the names at
+    /// the positions moveSection and moveSetting take.
+    std::vector<std::string> entryNames(std::optional<std::string_view> section) const;
     /// The text of the first section of that name (lines ended by LF), or
     /// nullopt when there is none.
     std::optional<std::string> sectionText(std::string_view section) const;
@@ -131,7 +136,7 @@ private:
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
     Entry* findEntry(Section& section, std::string_view key) const;
-    std::vector<Section> parseText(std::string_view text);
+    std::vector<Section> parseText(std::string_view text, bool firstHeadAsIs);
     // The look-up table of first sections by name, rebuilt when names or
     // places change and extended when a section is appended.
     void dropIndex() { index_.clear(); }

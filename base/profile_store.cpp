@@ -80,6 +80,13 @@ std::optional<std::vector<std::string>> ProfileStore::readSettingNames(
     return section ? file->model().keyNames(*section) : file->model().sectionNames();
 }
 
+std::optional<std::vector<std::string>> ProfileStore::readEntryNames(std::optional<std::string_view> section,
+                                                                     std::string_view path) {
+    const DCpfile* file = open(path);
+    if (!file) return std::nullopt;
+    return file->model().entryNames(section);
+}
+
 std::optional<std::string> ProfileStore::readSection(std::string_view section, std::string_view path) {
     const DCpfile* file = open(path);
     if (!file) return std::nullopt;

@@ -41,6 +41,10 @@ public:
     std::optional<std::vector<std::string>> readSettingNames(std::optional<std::string_view> section,
                                                              std::string_view path);
     std::optional<std::string> readSection(std::string_view section, std::string_view path);
+    /// The names at the positions of moveSection (no section) and
+    /// moveSetting; see ProfileModel::entryNames.
+    std::optional<std::vector<std::string>> readEntryNames(std::optional<std::string_view> section,
+                                                           std::string_view path);
     std::optional<std::vector<std::string>> readSection(std::string_view section, std::string_view key,
                                                         std::string_view path);
 

@@ -57,10 +57,17 @@ struct FinishSource {
 };
 
 struct FinishPlan {
-    std::vector<FinishEntry> entries;  // empty: nothing to finish with this file
+    // Empty: nothing to finish with this file. Content mode: one entry, the
+    // section's whole text (see preparedContent). Move modes: the names in
+    // the file's order: every section but those named "end" (which the
+    // updater always writes last), or every entry of the section (deleted
+    // keys, "Key=" lines and duplicates included).
+    std::vector<FinishEntry> entries;
     // Move modes: the position in the updater's own count (every section of
     // the file after its opening part; every entry of the section) of each
-    // entry, parallel to entries.
+    // entry, parallel to entries. Moving the entry at row `from` of the list
+    // as prepared to row `to` (so that it stands where that row's entry
+    // stood) is the updater's move from positions[from] to positions[to].
     std::vector<std::size_t> positions;
     std::string currentValue;  // "Current value: "; becomes the previous value
     std::string valueHelp;     // "Value purpose: "
@@ -68,24 +75,37 @@ struct FinishPlan {
     bool contentMode = false;
     bool listMode = false;  // more than one entry
     bool incorrectFixedKey = false;
-    // List mode: the value editor's first text, the preselected entry's
-    // value (empty when none is preselected), so that Finish never writes an
-    // empty value the user did not choose.
+    // The value editor's first text. List mode: the preselected entry's
+    // value (empty when none is preselected), so that Finish never writes a
+    // value the user did not choose; empty in the move modes. Single value:
+    // the entry. Content mode: empty.
     std::string editorValue;
-    // Content mode: the section text as prepared; an edited text that
-    // differs from it is a changed text.
+    // Content mode: the section text as prepared, also the single entry. It
+    // is the section as the updater holds it: the lines above the head that
+    // belong to the section, the head line "[" name "]" with the rest of
+    // that line, then every line of the section, each ended by "\n" (a
+    // merge: every section of the name, the later heads written ";[").
+    // Handed back unchanged to ProfileStore::replaceSection it leaves the
+    // file as it was. A text from a later file is that file's section; a new
+    // section starts as "\n[" name "]\n"; empty when there is no text.
+    // An edited text that differs from it is a changed text.
     std::string preparedContent;
-    // Whether "Select value" may be enabled: the value type is a key of
-    // [ValueCats] or [FilePicker].
+    // Whether "Select value" may be enabled: the value type (the setting's
+    // type, else the section's value type) is a key of [ValueCats] or
+    // [FilePicker]. False in content and section move modes. The page
+    // enables the button at first only for a single value.
     bool valuePickable = false;
     const IniSectionInfo* fileSection = nullptr;
     const IniSettingInfo* fileSetting = nullptr;
-    std::vector<LogLine> log;  // failed reads
+    std::vector<LogLine> log;  // failed reads (a file that cannot be read; a missing section is no failure)
 };
 
-/// Prepares the Finish page for the chosen file. Reads go through the store
-/// (so a change waiting for its write shows). Never fails; a plan without
-/// entries means the page is not to be opened.
+/// Prepares the Finish page for the chosen file. Sections and settings are
+/// found in the file's records ignoring case. Reads go through the store (so
+/// a change waiting for its write shows); a file that was not open in the
+/// store is forgotten again after reading. Never fails; a plan without
+/// entries means the page is not to be opened. A misspelt fixed key shows
+/// and keeps the value the file gives it.
 FinishPlan prepareFinish(const FinishSource& source, const Catalogue& catalogue, ProfileStore& store);
 
 /// The enumeration offered for a setting of a section: the setting's own, or
@@ -104,9 +124,9 @@ struct ValueType {
 };
 ValueType valueTypeOf(const SectionInfo* sectionInfo, const SettingInfo* settingInfo);
 
-/// The value editor's text after a value is added to it: for a multiple
-/// type appended after the separator ("---" and an empty editor take it
-/// alone), else it replaces the text.
+/// The value editor's text after a value (a picked row or an edited one) is
+/// added to it: for a multiple type appended after the separator ("---" and
+/// an empty editor take it alone), else it replaces the text.
 std::string addToValueEditor(std::string_view editor, std::string_view value, const ValueType& type);
 
 }  // namespace dudaz
