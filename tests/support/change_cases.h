@@ -16,6 +16,7 @@
 // lines with LF, so the lines the program writes do too. History comments
 // are off.
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -378,25 +379,17 @@ X=1
 Times=serif
 Courier=mono
 )"}}},
-        {"RenSect", ActionCode::RenSect, "Layout", "", "Sizes", nullptr, nullptr, 0, "b", "", {},
-         {{kBPath, R"(; B
+        {"RenSect", ActionCode::RenSect, "ParaMap", "", "CharMap", nullptr, nullptr, 0, "start", "", {},
+         {{kStartPath, R"(; A
 [Templates]
-Configs=..\qlt\system\configs\c.ini
+Configs=b.ini
 [Options]
-Encoding=UTF-8
-Align=Right
-Split=No
-
-[Sizes]
-Width=5
-Height=7
-[;Spare]
-Spare=x
-[Both]
-X=1
+Split=Yes
 [Fonts]
-;=Times=serif
-Courier=mono
+Arial=sans-serif
+
+[CharMap]
+Body=p
 )"}}},
         {"RenSet", ActionCode::RenSet, "Fonts", "Courier", "Mono", nullptr, nullptr, 0, "b", "", {},
          {{kBPath, R"(; B
@@ -557,6 +550,9 @@ inline std::map<std::string, std::string> expectedFiles(const ChangeCase& c) {
     for (const FileText& f : c.expected) files[f.path] = f.text;
     return files;
 }
+
+/// For a test's messages.
+inline void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
 /// For a test's parameter names.
 inline std::string caseName(const ChangeCase& c) { return c.name; }

@@ -140,6 +140,20 @@ ChangeFile changeFileOf(const IniFileInfo* file) {
     return ChangeFile{file->name, file->path, file->readAs};
 }
 
+// The actions that write the value editor's text as the setting's value.
+bool writesTypedValue(ActionCode action) {
+    switch (action) {
+    case ActionCode::AddSet:
+    case ActionCode::AddVKSet:
+    case ActionCode::AddBKSet:
+    case ActionCode::EditSet:
+    case ActionCode::MergeSet:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void logLines(const std::vector<LogLine>& lines) {
     for (const LogLine& line : lines) logMessage(line.level, 1, line.text);
 }
@@ -382,10 +396,21 @@ void finishAction(FinishPage& page) {
     if (!st.contentMode) st.chosenValue = s.text(id::NewValueInput);
     if (st.contentMode) st.editedContent = s.text(id::SectionContentInput);
 
+    // An empty editor is no value the user chose: writing it would erase
+    // the setting's value.
+    if (writesTypedValue(st.action) && st.chosenValue.empty()) {
+        status(page, "Select value to use for this setting.");
+        return;
+    }
+
     ChangeRequest request;
     request.action = st.action;
     request.section = st.currentSection;
     if (!isSectionAction(st.action)) request.setting = st.currentSetting;
+    // The Setting list shows a deleted setting as ";Name"; in the file it is ";=Name".
+    if (st.action == ActionCode::RestSet && request.setting.starts_with(';') &&
+        !request.setting.starts_with(";="))
+        request.setting = ";=" + request.setting.substr(1);
     request.value = st.chosenValue;
     request.previousValue = st.previousValue;
     if (st.contentMode) request.content = st.editedContent;

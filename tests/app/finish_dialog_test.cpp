@@ -1,0 +1,190 @@
+// Changes made through the real dialog on a copy of the sample installation,
+// from the Start page to "Finish action", with the files compared
+// afterwards; and pictures of the Finish page in its content, list and move
+// modes for a person to look at (<build>/shots/finish-*.png).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/config_mgr.h"
+#include "catalogue/catalogue.h"
+#include "gui_support.h"
+#include "support/read_file.h"
+#include "wizard/ids.h"
+#include "wizard/wizard.h"
+
+namespace dudaz::testing {
+namespace {
+
+using app::ConfigMgr;
+
+constexpr const char* kStartFile = "samples/projects/userguide/quilhtm.ini";
+constexpr const char* kSiteFile = "samples/config/htmlsite.ini";
+
+// The text with the first occurrence of `from` replaced by `to`; a failure
+// when the text lacks it.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << from;
+        return text;
+    }
+    return text.replace(at, from.size(), to);
+}
+
+class SampleFinish : public SampleDialogTest {
+protected:
+    void open() {
+        dialog_ = new ConfigMgr(Options{}, theCatalogue());
+        dialog_->InitDialog();
+        dialog_->Move(0, 0);
+        dialog_->Show();
+        pump(10);
+        // The UserGuide project, the Configs category.
+        s().setChecked(id::ProjectRadio, true);
+        send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
+        for (int project = 0; project < s().choiceCount(id::ProjectChoice); ++project) {
+            if (s().choiceString(id::ProjectChoice, project) != "UserGuide") continue;
+            s().choiceSelect(id::ProjectChoice, project);
+            send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
+        }
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
+        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start});
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
+        ASSERT_EQ(st().categoryName, "Configs");
+    }
+
+    ControlSurface& s() { return dialog_->surface(); }
+    WizardState& st() { return dialog_->wizard().state(); }
+
+    void action(int radio) {
+        for (int attempt = 0; attempt < 2 && !st().sectionOpen; ++attempt) {
+            s().setChecked(radio, true);
+            send(uiEvent(UiEventKind::RadioSelected, radio, page::Action), true);
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
+        }
+        ASSERT_TRUE(st().sectionOpen) << s().text(id::ActionStatus);
+    }
+
+    int rowOf(Ctl list, const std::string& text, int column) {
+        for (int r = 0; r < s().listRowCount(list); ++r)
+            if (s().listCellText(list, r, column) == text) return r;
+        ADD_FAILURE() << "no row " << text;
+        return -1;
+    }
+
+    // What a click on a row does: the toolkit selects it and sends the event.
+    void clickRow(Ctl list, int row) {
+        if (row >= 0) s().listSelectRow(list, row);
+        pump(1);
+    }
+
+    void section(const std::string& name) {
+        if (s().notebookPage() != page::Section) return;
+        clickRow(id::SectionList, rowOf(id::SectionList, name, 0));
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySectionButton, page::Section));
+    }
+    void setting(const std::string& name) {
+        if (s().notebookPage() != page::Setting) return;
+        clickRow(id::SettingList, rowOf(id::SettingList, name, 0));
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySettingButton, page::Setting));
+    }
+    void iniFile(const std::string& name) {
+        ASSERT_EQ(s().notebookPage(), page::IniFile) << s().text({id::Status, page::Setting});
+        clickRow(id::IniList, rowOf(id::IniList, name, 1));
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyIniFileButton, page::IniFile));
+    }
+    void finish() {
+        ASSERT_EQ(s().notebookPage(), page::Finish) << s().text({id::Status, page::IniFile});
+        send(uiEvent(UiEventKind::ButtonClicked, id::FinishActionButton, page::Finish));
+        pump(2);
+    }
+
+    void shot(const std::string& name) {
+        if (!wxFileName::FileExists("/usr/bin/import")) return;
+        const std::string shots = std::string(DUDAZ_BINARY_DIR) + "/shots";
+        wxFileName::Mkdir(shots, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        dialog_->Refresh();
+        dialog_->Update();
+        pump(10);
+        const std::string file = shots + "/finish-" + name + ".png";
+        const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager", file.c_str(),
+                                    nullptr};
+        EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
+    }
+
+    std::string read(const char* relative) { return tree_.read(relative); }
+};
+
+TEST_F(SampleFinish, EditSetPicksAValueFromTheListAndWritesIt) {
+    open();
+    if (HasFatalFailure()) return;
+    const std::string before = read(kStartFile);
+    action(id::EditSetRadio);
+    section("Options");
+    setting("Footnotes");
+    iniFile("quilhtm");
+    ASSERT_EQ(s().notebookPage(), page::Finish) << s().text({id::Status, page::IniFile});
+    ASSERT_TRUE(st().listMode);
+    EXPECT_EQ(s().text(id::NewValueInput), "Popup");
+    const int row = rowOf(id::FinishList, "EndOfTopic", 0);
+    clickRow(id::FinishList, row);
+    EXPECT_EQ(s().text(id::NewValueInput), "EndOfTopic");
+    shot("list");
+    finish();
+    EXPECT_EQ(s().notebookPage(), page::Action) << s().text({id::Status, page::Finish});
+    EXPECT_EQ(s().text(id::ActionStatus), "Setting edited in selected .ini file.");
+    EXPECT_EQ(read(kStartFile), replaced(before, "Footnotes=Popup\n", "Footnotes=EndOfTopic\n"));
+}
+
+TEST_F(SampleFinish, MovFSetMovesASettingToTheSiteFile) {
+    open();
+    if (HasFatalFailure()) return;
+    const std::string start = read(kStartFile);
+    const std::string site = read(kSiteFile);
+    action(id::MovFSetRadio);
+    section("HTMLOptions");
+    setting("Title");
+    iniFile("quilhtm");
+    iniFile("htmlsite");
+    ASSERT_EQ(s().notebookPage(), page::Finish) << s().text({id::Status, page::IniFile});
+    EXPECT_TRUE(s().isShown(id::DestIniText));
+    EXPECT_EQ(s().text(id::DestIniText), "htmlsite");
+    finish();
+    EXPECT_EQ(s().notebookPage(), page::Action) << s().text({id::Status, page::Finish});
+    EXPECT_EQ(s().text(id::ActionStatus), "Setting moved to selected destination .ini file.");
+    EXPECT_EQ(read(kStartFile), replaced(start, "\nTitle=Quillet User Guide\n", "\n;=Title=Quillet User Guide\n"));
+    EXPECT_EQ(read(kSiteFile), replaced(site, "MetaKeywords=Quillet, documentation\n",
+                                        "MetaKeywords=Quillet, documentation\nTitle=Quillet User Guide\n"));
+}
+
+TEST_F(SampleFinish, PicturesOfTheContentAndMoveModes) {
+    open();
+    if (HasFatalFailure()) return;
+    action(id::EditSectRadio);
+    section("Index");
+    iniFile("quilhtm");
+    ASSERT_EQ(s().notebookPage(), page::Finish) << s().text({id::Status, page::IniFile});
+    EXPECT_TRUE(s().isShown(id::SectionContentInput));
+    EXPECT_EQ(s().text(id::SectionContentInput).rfind("[Index]", 0) == 0 ||
+                  s().text(id::SectionContentInput).find("\n[Index]") != std::string::npos,
+              true)
+        << s().text(id::SectionContentInput);
+    shot("content");
+
+    st().sectionOpen = false;
+    action(id::MovSetRadio);
+    section("Navigation");
+    setting("TopLink");
+    iniFile("quilhtm");
+    ASSERT_EQ(s().notebookPage(), page::Finish) << s().text({id::Status, page::IniFile});
+    EXPECT_TRUE(s().isShown(id::MoveUpButton));
+    send(uiEvent(UiEventKind::ButtonClicked, id::MoveUpButton, page::Finish));
+    shot("move");
+}
+
+}  // namespace
+}  // namespace dudaz::testing
