@@ -61,6 +61,18 @@ int main(int argc, char** argv) {
         actionCmds.emplace_back(cmd, code);
     }
 
+    // CLI11 would only say that a subcommand is required.
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            known = known || sub->get_name() == argv[1];
+        if (!known) {
+            std::cerr << "dudazcli: unknown subcommand or action " << argv[1]
+                      << "; dudazcli --help lists them (explain, lint and the 21 actions, such as EditSet).\n";
+            return kExitUsage;
+        }
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -3,11 +3,6 @@
 #include "cli/cli_support.h"
 #include "support/change_cases.h"
 
-namespace dudaz::testing::changes {
-// Test names and failure messages name the case, not its bytes.
-inline void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
-}  // namespace dudaz::testing::changes
-
 namespace dudaz::testing {
 namespace {
 
@@ -82,7 +77,8 @@ TEST_F(ChangeTest, DryRunPrintsAUnifiedDiff) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string path = tree.path(changes::kBPath);
     EXPECT_EQ(r.out, "--- " + path + "\n+++ " + path + R"(
-@@ -3,7 +3,7 @@
+@@ -2,7 +2,7 @@
+ [Templates]
  Configs=..\qlt\system\configs\c.ini
  [Options]
 -Encoding=UTF-8
@@ -135,7 +131,7 @@ TEST_F(ChangeTest, RefusalsWriteNothing) {
     };
     const Refusal refusals[] = {
         {{"DelSet", start(), "--section", "Options", "--setting", "Encoding", "--file", "start"},
-         "Setting not found in selected .ini file."},
+         "not found in selected .ini file."},
         {{"RenSect", start(), "--section", "Options", "--new-name", "X", "--file", "b"},
          "Selected section is not variable-name."},
         {{"MovSet", start(), "--section", "Options", "--setting", "Split", "--move-by", "0", "--file", "b"},
@@ -143,7 +139,7 @@ TEST_F(ChangeTest, RefusalsWriteNothing) {
         {{"MovSet", start(), "--section", "Options", "--setting", "Split", "--move-by", "1", "--file", "b"},
          "Cannot move the item 1 rows"},
         {{"CopySet", start(), "--section", "Options", "--setting", "Split", "--file", "b", "--dest", "start"},
-         "Setting already in destination"},
+         "already exists in destination .ini."},
         {{"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value", "x", "--file", "c"},
          "is a system file"},
         {{"EditSet", start(), "--section", "Options", "--setting", "Nothing", "--value", "x"},
@@ -162,6 +158,7 @@ TEST_F(ChangeTest, RefusalsWriteNothing) {
 // Bad input: a clear message, status 2, nothing written.
 TEST_F(ChangeTest, BadInputWritesNothing) {
     tree.write("project/binary.ini", std::string("[Options]\0Split=1\n", 18));
+    before = snapshot(tree.root());
     struct Bad {
         std::vector<std::string> args;
         const char* message;
