@@ -33,8 +33,8 @@ IniLines scanIniLines(std::string_view text) {
         if (number > 1 && !line.empty()) {
             if (line.front() == '[') {
                 const std::size_t close = line.find(']');
-                out.heads.push_back(
-                    {std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)), number});
+                out.heads.push_back({std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)),
+                                     number, out.keys.size(), 0});
             } else if (!out.heads.empty() &&
                        (isKeyStart(static_cast<unsigned char>(line.front())) || line.starts_with(";="))) {
                 std::string_view body = line;
@@ -46,11 +46,14 @@ IniLines scanIniLines(std::string_view text) {
                 std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
                 out.keys.push_back(
                     {out.heads.size() - 1, std::string(trimRight(name)), std::string(value), number});
+                ++out.heads.back().keyCount;
             }
         }
         if (last) break;
         at = end + 1;
     }
+    for (std::size_t i = 0; i < out.heads.size(); ++i)
+        out.headsNamed[lowerAscii(out.heads[i].name)].push_back(i);
     return out;
 }
 
@@ -61,30 +64,32 @@ std::optional<IniLines> readIniLines(const std::string& path) {
 }
 
 std::optional<std::size_t> IniLines::firstHead(std::string_view section) const {
-    for (std::size_t i = 0; i < heads.size(); ++i)
-        if (equalNoCase(heads[i].name, section)) return i;
-    return std::nullopt;
+    const auto it = headsNamed.find(lowerAscii(section));
+    if (it == headsNamed.end() || it->second.empty()) return std::nullopt;
+    return it->second.front();
 }
 
 int IniLines::headLine(std::string_view section, int occurrence) const {
-    for (const Head& h : heads)
-        if (equalNoCase(h.name, section) && occurrence-- == 0) return h.line;
-    return 0;
+    const auto it = headsNamed.find(lowerAscii(section));
+    if (it == headsNamed.end() || occurrence < 0 || static_cast<std::size_t>(occurrence) >= it->second.size())
+        return 0;
+    return heads[it->second[static_cast<std::size_t>(occurrence)]].line;
 }
 
 std::vector<int> IniLines::headLines(std::string_view section) const {
     std::vector<int> lines;
-    for (const Head& h : heads)
-        if (equalNoCase(h.name, section)) lines.push_back(h.line);
+    if (const auto it = headsNamed.find(lowerAscii(section)); it != headsNamed.end())
+        for (std::size_t i : it->second) lines.push_back(heads[i].line);
     return lines;
 }
 
 std::vector<int> IniLines::keyLines(std::string_view section, std::string_view key) const {
-    std::vector<int> lines;
     const std::optional<std::size_t> head = firstHead(section);
-    if (!head) return lines;
-    for (const Key& k : keys)
-        if (k.head == *head && equalNoCase(k.name, key)) lines.push_back(k.line);
+    if (!head) return {};
+    std::vector<int> lines;
+    const Head& h = heads[*head];
+    for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
+        if (equalNoCase(keys[i].name, key)) lines.push_back(keys[i].line);
     return lines;
 }
 

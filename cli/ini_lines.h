@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dudaz::cli {
@@ -15,6 +16,8 @@ struct IniLines {
     struct Head {
         std::string name;
         int line = 0;
+        std::size_t firstKey = 0;  // its keys are keys[firstKey, firstKey + keyCount)
+        std::size_t keyCount = 0;
     };
     struct Key {
         std::size_t head = 0;  // index into heads
@@ -24,6 +27,9 @@ struct IniLines {
     };
     std::vector<Head> heads;  // file order
     std::vector<Key> keys;    // file order; keys before the first head are left out
+    // Head indexes by lower-case name, so that locating every head of a file
+    // takes no scan each; a key is looked for among its head's keys only.
+    std::unordered_map<std::string, std::vector<std::size_t>> headsNamed;
 
     /// Line of the n-th head (0 = first) of a name, any case; 0 when none.
     int headLine(std::string_view section, int occurrence = 0) const;

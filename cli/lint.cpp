@@ -4,7 +4,9 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <cstdint>
 #include <tuple>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,8 @@ namespace dudaz::cli {
 
 namespace {
 
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::size_t editDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j)
@@ -28,8 +32,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
         }
@@ -58,6 +61,22 @@ private:
     std::vector<Finding> list_;
     std::set<std::tuple<std::string, int, std::string, std::string>> seen_;
     std::map<std::string, std::size_t> order_;
+};
+
+// "Did you mean" answers by candidate list and name: a chain repeats its
+// unknown names file after file, and each answer compares with thousands of
+// catalogue names.
+class Suggestions {
+public:
+    const std::string& near(const void* list, std::string_view name, const std::vector<std::string>& names) {
+        auto [it, added] = cache_.try_emplace(std::to_string(reinterpret_cast<std::uintptr_t>(list)) + ":" +
+                                              lowerAscii(name));
+        if (added) it->second = closestName(name, names);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> cache_;
 };
 
 class FileLinesCache {
@@ -144,6 +163,22 @@ const Reference kReferences[] = {
     {"Templates", "Tables", 'T'},     {"Templates", "Pages", 'P'},     {"Templates", "SubFormats", 'S'},
 };
 
+// Which kinds of files the configuration files refer to; format files may
+// refer to table, subformat and page files of their own.
+std::set<char> referredLetters(const CategoryLoad& configs, FileLinesCache& lines) {
+    std::set<char> letters;
+    for (const IniFileInfo* file : configs.categoryFiles()) {
+        const IniLines& map = lines.of(file->path);
+        for (const Reference& r : kReferences) {
+            if (r.chainOf == 'C' || letters.count(r.chainOf)) continue;
+            const std::optional<std::size_t> head = map.firstHead(r.section);
+            if (head && !map.keyLines(r.section, r.key).empty()) letters.insert(r.chainOf);
+        }
+    }
+    if (letters.count('F')) letters.insert({'T', 'S', 'P'});
+    return letters;
+}
+
 void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& lines, Findings& findings) {
     std::vector<std::string> reached;  // base names of the load, in load order
     for (const IniFileInfo* file : load.categoryFiles()) {
@@ -153,8 +188,10 @@ void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& line
         for (const Reference& r : kReferences) {
             const std::optional<std::size_t> head = map.firstHead(r.section);
             if (!head) continue;
-            for (const IniLines::Key& k : map.keys) {
-                if (k.head != *head || !equalNoCase(k.name, r.key)) continue;
+            const IniLines::Head& h = map.heads[*head];
+            for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i) {
+                const IniLines::Key& k = map.keys[i];
+                if (!equalNoCase(k.name, r.key)) continue;
                 const std::string_view value = [&] {
                     std::string_view v = k.value;
                     while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
@@ -183,7 +220,7 @@ void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& line
 }
 
 void checkLoad(const Installation& installation, const CategoryChoice& category, const CategoryLoad& load,
-               char output, FileLinesCache& lines, Findings& findings) {
+               char output, FileLinesCache& lines, Suggestions& suggestions, Findings& findings) {
     const std::vector<std::string> sectionNames = [&] {
         std::vector<std::string> names = namesOf(category.sections);
         for (std::string& n : namesOf(category.suffixes))
@@ -205,7 +242,7 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
             }
             if (s->invalid) {
                 std::string message = "unknown section [" + s->name + "]";
-                if (std::string near = closestName(s->name, sectionNames); !near.empty())
+                if (const std::string& near = suggestions.near(&category, s->name, sectionNames); !near.empty())
                     message += "; did you mean [" + near + "]?";
                 findings.add(file->path, headLine, "warning", message, "unknown-section");
             } else if (!file->isSystem && s->sectionInfo && s->sectionInfo->outputs &&
@@ -236,7 +273,9 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
                 if (k->name.starts_with(";")) continue;
                 if (k->invalid) {
                     std::string message = k->name + " is no setting of [" + s->name + "]";
-                    if (std::string near = closestName(k->name, settingNamesOf(s->sectionInfo)); !near.empty())
+                    if (const std::string& near =
+                            suggestions.near(s->sectionInfo, k->name, settingNamesOf(s->sectionInfo));
+                        !near.empty())
                         message += "; did you mean " + near + "?";
                     findings.add(file->path, keyLine, "error", message, "unknown-key");
                 }
@@ -287,6 +326,10 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
     std::string best;
     std::size_t bestDistance = name.size() / 3 + 1;
     for (const std::string& candidate : names) {
+        // The distance is at least the difference in length.
+        const std::size_t lengthGap =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        if (lengthGap >= bestDistance) continue;
         const std::size_t d = editDistance(name, candidate);
         if (d < bestDistance) {
             bestDistance = d;
@@ -296,9 +339,9 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
     if (!best.empty() || name.size() < 4) return best;
     const std::string lowered = lowerAscii(name);
     for (const std::string& candidate : names) {
+        if (candidate.size() < 4) continue;
         const std::string other = lowerAscii(candidate);
-        if (other.size() >= 4 && (lowered.find(other) != std::string::npos || other.find(lowered) != std::string::npos))
-            return candidate;
+        if (lowered.find(other) != std::string::npos || other.find(lowered) != std::string::npos) return candidate;
     }
     return best;
 }
@@ -330,9 +373,17 @@ int runLint(const LintOptions& options) {
     const char output = outputCodeOf(*start, *installation.catalogue);
     FileLinesCache lines;
     Findings findings;
+    // The letters the configuration files refer to: a category no file
+    // refers to has no files beyond the configuration files, which the
+    // Configs load has checked already, and loading it would read the whole
+    // chain again for nothing.
+    std::set<char> referred;
     for (const CategoryChoice& category : categories) {
+        if (options.category.empty() && category.letter != 'C' && !referred.count(category.letter)) continue;
+        Suggestions suggestions;
         const std::unique_ptr<CategoryLoad> load = loadCategory(installation, category, *start);
-        checkLoad(installation, category, *load, output, lines, findings);
+        checkLoad(installation, category, *load, output, lines, suggestions, findings);
+        if (category.letter == 'C') referred = referredLetters(*load, lines);
     }
 
     const std::vector<Finding> all = findings.sorted();
