@@ -678,7 +678,9 @@ bool ProfileModel::updateSetting(std::string_view section, std::optional<std::st
     return true;
 }
 
-std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text, bool firstHeadAsIs) {
+std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text,
+                                                           std::optional<std::string_view> ownHead,
+                                                           const std::vector<std::string>& ownAbove) {
     std::vector<Section> parsed(1);
     Parser parser(*this, parsed);
     parser.fromFile = false;
@@ -686,15 +688,23 @@ std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text
     const std::string copy(text);  // the lines are classified on this; owned_ may move
     bool blankBefore = false;
     bool headSeen = false;
+    std::size_t linesAbove = 0;
+    bool sameAbove = true;  // the lines so far are those above the own head in the file
     forEachLine(copy, [&](std::size_t start, std::size_t size, std::size_t endSize) {
         const std::string_view line = std::string_view(copy).substr(start, size);
-        // Every head gets an empty line before it unless one is there already;
-        // a section's own head read back from the file keeps what was above
-        // it, so that its text read and replaced unchanged leaves the file
-        // as it was.
+        // Every head gets an empty line before it unless one is there
+        // already, except the own head when the text starts as the section
+        // does in the file: its text read and put back leaves the file as it
+        // was.
         const bool head = !line.empty() && line.front() == '[';
-        if (head && !blankBefore && !(firstHeadAsIs && !headSeen)) parser.feed(Span{0, kOwnedBit}, {}, 0);
+        const bool keepOwn = head && !headSeen && ownHead && sameAbove && linesAbove == ownAbove.size() &&
+                             sameNoCase(line.substr(1, line.find(']') - 1), *ownHead);
+        if (head && !blankBefore && !keepOwn) parser.feed(Span{0, kOwnedBit}, {}, 0);
         if (head) headSeen = true;
+        if (!headSeen) {
+            sameAbove = sameAbove && linesAbove < ownAbove.size() && ownAbove[linesAbove] == line;
+            ++linesAbove;
+        }
         blankBefore = line.empty();
         parser.feed(Span{whole.offset + static_cast<std::uint32_t>(start),
                          static_cast<std::uint32_t>(size) | kOwnedBit},
@@ -710,6 +720,13 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::size_t index = 0;
     for (std::size_t i = 1; i < sections_.size() && index == 0; ++i)
         if (sameNoCase(view(sections_[i].name), section)) index = i;
+    // The lines above the section's head in the file, as its text gives them.
+    std::vector<std::string> above;
+    if (index != 0) {
+        for (std::uint32_t i = sections_[index].head.first; i != kNone && texts_[i].kind != Kind::Head;
+             i = texts_[i].next)
+            above.emplace_back(view(texts_[i].span));
+    }
     const bool existed = index != 0;
     if (index == 0) {
         sections_.push_back(Section{own(section), Block{}, {}});
@@ -719,7 +736,8 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
     std::vector<Section> before;
     std::vector<Section> after;
     if (text) {
-        std::vector<Section> parsed = parseText(*text, existed);
+        std::vector<Section> parsed =
+            parseText(*text, existed ? std::optional<std::string_view>(section) : std::nullopt, above);
         bool ownSeen = false;
         // The text's opening lines go with its first section.
         Block opening = parsed.front().head;

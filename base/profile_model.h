@@ -136,7 +136,8 @@ private:
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
     Entry* findEntry(Section& section, std::string_view key) const;
-    std::vector<Section> parseText(std::string_view text, bool firstHeadAsIs);
+    std::vector<Section> parseText(std::string_view text, std::optional<std::string_view> ownHead,
+                                   const std::vector<std::string>& ownAbove);
     // The look-up table of first sections by name, rebuilt when names or
     // places change and extended when a section is appended.
     void dropIndex() { index_.clear(); }

@@ -308,14 +308,20 @@ void singleEntry(FinishPlan& plan, std::string value, std::string purpose) {
 }
 
 // Every value of an enumeration; the Current value is the one equal to the
-// reference, else the first.
+// reference, else the file's own value (so that the history comment names
+// what the file held), else the first.
 void enumEntries(FinishPlan& plan, const std::vector<EnumValue>& values, const std::optional<std::string>& reference,
-                 std::string_view help) {
+                 const std::optional<std::string>& fileValue, std::string_view help) {
     plan.finishRow = -1;
     for (std::size_t i = 0; i < values.size(); ++i) {
         plan.entries.push_back(FinishEntry{values[i].value, values[i].description});
         if (plan.finishRow < 0 && reference && sameNoCase(values[i].value, *reference))
             plan.finishRow = static_cast<int>(i);
+    }
+    if (plan.finishRow < 0 && fileValue) {
+        plan.currentValue = *fileValue;
+        plan.valueHelp = help.empty() ? std::string(kAbsent) : std::string(help);
+        return;
     }
     const std::size_t current = plan.finishRow >= 0 ? static_cast<std::size_t>(plan.finishRow) : 0;
     if (!values.empty()) plan.currentValue = values[current].value;
@@ -334,7 +340,7 @@ void catalogueValueEntries(const FinishSource& source, const IniSettingInfo* fil
     if (settingHasOwnLine(setting)) {
         const std::string reference = fileValue.value_or(std::string(setting->internalDefault));
         if (setting->firstEnumSet) {
-            enumEntries(plan, valuesOf(setting->firstEnumSet), reference, setting->typeHelp);
+            enumEntries(plan, valuesOf(setting->firstEnumSet), reference, fileValue, setting->typeHelp);
         } else if (!setting->help.empty()) {
             std::string value;
             if (fileValue) {
@@ -351,7 +357,7 @@ void catalogueValueEntries(const FinishSource& source, const IniSettingInfo* fil
         return;
     }
     if (const EnumSetInfo* set = sectionValues(section, source.setting)) {
-        enumEntries(plan, valuesOf(set), fileValue, sectionValuesHelp(section, source.setting));
+        enumEntries(plan, valuesOf(set), fileValue, fileValue, sectionValuesHelp(section, source.setting));
         return;
     }
     std::string value = fileValue.value_or(std::string(kAbsent));

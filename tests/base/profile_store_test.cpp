@@ -386,4 +386,39 @@ TEST_F(Store, StoresAreIndependent) {
     EXPECT_TRUE(notOpen.notOpen);
 }
 
+// The names at the positions the moves take: deleted sections, "end",
+// deleted keys, empty values and duplicates all count.
+TEST_F(Store, EntryNamesAreThePositionsOfTheMoves) {
+    write(path_, "; f\n[A]\n[End]\n[;Gone]\n[S]\nA=1\n;=D=0\nX=\nA=2\nC=3\n[s]\nZ=1\n");
+    ProfileStore store;
+    EXPECT_EQ(store.readEntryNames(std::nullopt, path_), (Names{"A", "End", ";Gone", "S", "s"}));
+    EXPECT_EQ(store.readEntryNames("s", path_), (Names{"A", ";=D", "X", "A", "C"}));
+    EXPECT_EQ(store.readEntryNames("Missing", path_), Names{});
+    ASSERT_TRUE(store.moveSetting("S", "C", 4, 1, path_));
+    EXPECT_EQ(store.readEntryNames("S", path_), (Names{"A", "C", ";=D", "X", "A"}));
+    EXPECT_FALSE(store.readEntryNames(std::nullopt, (dir_ / "none.ini").string()).has_value());
+}
+
+// A section's text as read, put back unchanged, leaves the file as it was,
+// whatever stands around its head.
+TEST_F(Store, SectionTextPutBackUnchangedLeavesTheFileAsItWas) {
+    const std::string files[] = {
+        "; f\r\n[A]\r\nK=1\r\n\r\n[S]\r\nX=1 ; c\r\n; note\r\nY = 2\r\n\r\n[B]\r\nZ=3\r\n",
+        "; f\n[A]\nK=1\n[S] rest\nX=1\n\n\n[B]\n",
+        "; f\n[S]\nX=1\n",
+        "; f\n[A]\nK=1\n\n; about S\n[S]\nX=1\n\n; about Y\nY=2\n\n\n\n[B]\n",
+        "; f\n[A]\nK=1\n; below K\n[S]\nX=1\n; below X\n\n; above B\n[B]\n",
+        "; f\n[S]\n\n\nX=1\n\n",
+    };
+    for (const std::string& original : files) {
+        write(path_, original);
+        ProfileStore store;
+        const auto text = store.readSetting("s", "", "", path_);
+        ASSERT_TRUE(text.has_value());
+        ASSERT_TRUE(store.replaceSection("S", *text, path_));
+        ASSERT_TRUE(store.flush(path_).ok);
+        EXPECT_EQ(read(path_), original);
+    }
+}
+
 }  // namespace
