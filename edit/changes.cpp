@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <unistd.h>
 #include <utility>
 
 #include "base/nocase.h"
@@ -73,8 +74,10 @@ std::string_view headName(std::string_view line) {
 // A section text replaces the whole section, so it must hold the section's own
 // head: only blank lines and comments may come before it (they are the lines
 // written above the head). An empty text would leave the section without head
-// and settings. Empty answer: the text is usable.
-std::string sectionTextProblem(std::string_view text, std::string_view name, bool markedNameToo) {
+// and settings. `alsoAccepted` is another name the head may give (the name
+// after a rename, the marked name of a restored section). Empty answer: the
+// text is usable.
+std::string sectionTextProblem(std::string_view text, std::string_view name, std::string_view alsoAccepted = {}) {
     bool anything = false;
     bool headFound = false;
     bool wrongLine = false;
@@ -83,9 +86,7 @@ std::string sectionTextProblem(std::string_view text, std::string_view name, boo
         anything = true;
         if (line.front() == '[') {
             const std::string_view head = headName(line);
-            headFound = sameNoCase(head, name) ||
-                        (markedNameToo && head.size() == name.size() + 1 && head.front() == ';' &&
-                         sameNoCase(head.substr(1), name));
+            headFound = sameNoCase(head, name) || (!alsoAccepted.empty() && sameNoCase(head, alsoAccepted));
             wrongLine = !headFound;
             return false;
         }
@@ -101,22 +102,43 @@ std::string sectionTextProblem(std::string_view text, std::string_view name, boo
     return {};
 }
 
-// A restored section's text may still show the deletion mark in its head
-// ("[;Name]"); it is written under the restored name.
-std::string withRestoredHead(std::string text, std::string_view restored) {
+// The text with its first head naming `name`, so that a head giving the
+// other accepted name still replaces the section itself.
+std::string withHead(std::string text, std::string_view name) {
     std::size_t headAt = std::string::npos;
+    std::size_t nameSize = 0;
     forLines(text, [&](std::string_view line, std::size_t at) {
-        if (!line.empty() && line.front() == '[') {
-            headAt = at;
-            return false;
-        }
-        return true;
+        if (line.empty() || line.front() != '[') return true;
+        headAt = at;
+        nameSize = headName(line).size();
+        return false;
     });
-    if (headAt == std::string::npos || text.compare(headAt + 1, 1, ";") != 0) return text;
-    const std::string_view line(text.data() + headAt, text.size() - headAt);
-    const std::size_t nameSize = headName(line.substr(0, line.find('\n'))).size();
-    text.replace(headAt + 1, nameSize, restored);
+    if (headAt == std::string::npos || sameNoCase(std::string_view(text).substr(headAt + 1, nameSize), name))
+        return text;
+    text.replace(headAt + 1, nameSize, name);
     return text;
+}
+
+std::string oneLine(std::string text);
+
+// A name the user typed must read back as the same name, and must not look
+// like a deleted item. Empty answer: usable.
+std::string nameProblem(std::string_view name, bool isSection) {
+    std::string why;
+    if (name.empty())
+        why = "it is empty";
+    else if (name.find_first_of("\r\n") != std::string_view::npos)
+        why = "it holds a line break";
+    else if (name.front() == ';')
+        why = "a name beginning with \";\" marks a deleted item";
+    else if (isSection && name.find(']') != std::string_view::npos)
+        why = "a section name cannot hold \"]\"";
+    else if (!isSection && name.find('=') != std::string_view::npos)
+        why = "a setting name cannot hold \"=\"";
+    else if (!isSection && name.front() == '[')
+        why = "a setting name cannot begin with \"[\"";
+    if (why.empty()) return {};
+    return "The name \"" + oneLine(std::string(name)) + "\" cannot be used: " + why + "; nothing was changed.";
 }
 
 std::string oneLine(std::string text) {
@@ -153,8 +175,8 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
         plan.steps.push_back(std::move(s));
         return plan.steps.back();
     };
-    const auto usableText = [&](std::string_view name, bool markedNameToo = false) {
-        plan.refusal = sectionTextProblem(r.content, name, markedNameToo);
+    const auto usableText = [&](std::string_view name, std::string_view alsoAccepted = {}) {
+        plan.refusal = sectionTextProblem(r.content, name, alsoAccepted);
         return plan.refusal.empty();
     };
     const std::nullopt_t none = std::nullopt;
@@ -181,6 +203,11 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             return plan;
         }
     }
+
+    if (r.action == ActionCode::AddVNSect) plan.refusal = nameProblem(S, true);
+    if (r.action == ActionCode::RenSect) plan.refusal = nameProblem(r.newName, true);
+    if (r.action == ActionCode::RenSet) plan.refusal = nameProblem(r.newName, false);
+    if (!plan.refusal.empty()) return plan;
 
     switch (r.action) {
         case ActionCode::AddSect:
@@ -211,10 +238,10 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             break;
         case ActionCode::RestSect: {
             const std::string restored = S.empty() ? std::string() : S.substr(1);
-            if (changed && !usableText(restored, true)) return plan;
+            if (changed && !usableText(restored, S)) return plan;
             add(Op::Restore, S, none, none, comment("restored [", S));
             if (changed)
-                add(Op::Replace, restored, none, withRestoredHead(r.content, restored),
+                add(Op::Replace, restored, none, withHead(r.content, restored),
                     comment("restored [", restored));
             break;
         }
@@ -222,8 +249,8 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             add(Op::Restore, S, K, none, comment("restored ", K));
             break;
         case ActionCode::RenSect:
-            if (!usableText(S)) return plan;
-            add(Op::Replace, S, none, r.content, comment("renamed [", r.newName, S));
+            if (!usableText(S, r.newName)) return plan;
+            add(Op::Replace, S, none, withHead(r.content, S), comment("renamed [", r.newName, S));
             add(Op::RenameSection, S, none, r.newName, comment("renamed [", r.newName, S));
             if (r.addFormatAlias)
                 add(Op::Update, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail = true;
@@ -380,7 +407,8 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
             const std::string restored = S.empty() ? std::string() : S.substr(1);
             if (S.empty() || S.front() != ';' || !hasSection(S))
                 return "Section [" + restored + "] is not deleted in file " + P + " any more; nothing was restored.";
-            if (r.content != r.preparedContent && hasSection(restored))
+            // Restored beside an active section of its name, it would never be read.
+            if (hasSection(restored))
                 return "Section name [" + restored + "] is already in use in file " + P +
                        "; nothing was restored.";
             break;
@@ -396,13 +424,26 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
             break;
         }
         case ActionCode::RenSect:
+            // Replacing a section that is gone would add it anew.
+            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was renamed.";
             if (!sameNoCase(r.newName, S) && hasSection(r.newName))
                 return "Section name [" + r.newName + "] is already in use in file " + P + "; nothing was renamed.";
             break;
         case ActionCode::RenSet:
+            if (!hasSetting(K))
+                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was renamed.";
             if (!sameNoCase(r.newName, K) && hasSetting(r.newName))
                 return "Setting name " + r.newName + " is already in use in [" + S + "] of file " + P +
                        "; nothing was renamed.";
+            break;
+        // A move deletes in the source: what is gone there would be added
+        // there empty, and the destination would get a stale copy.
+        case ActionCode::MovFSect:
+            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was moved.";
+            break;
+        case ActionCode::MovFSet:
+            if (!hasSetting(K))
+                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was moved.";
             break;
         case ActionCode::AddVNSect:
             if (hasSection(S))
@@ -412,6 +453,17 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
             break;
     }
     return {};
+}
+
+// Why a file may not be changed because it is not as it was read: another
+// program changed or removed it. Files as this session last wrote them are
+// not counted. Empty answer: as read, or unknown.
+std::string changedOnDisk(const ChangeFile& f, const std::vector<DiskIdentity>& ourWrites) {
+    if (!f.readAs.known) return {};
+    const DiskIdentity now = identityNow(f.path);
+    if (now == f.readAs || std::find(ourWrites.begin(), ourWrites.end(), now) != ourWrites.end()) return {};
+    if (!now.known) return "File " + f.path + " is gone since it was read; apply the action again.";
+    return "File " + f.path + " was changed by another program since it was read; apply the action again.";
 }
 
 std::vector<const ChangeFile*> involvedFiles(const ChangeRequest& r) {
@@ -506,6 +558,9 @@ struct ChangeSession::Pending {
     ChangeRequest request;
     std::size_t step = 0;
     std::string path;
+    // The ".new" file that holds the changes, as written.
+    std::string newPath;
+    DiskIdentity newIdentity;
 };
 
 ChangeSession::ChangeSession(std::shared_ptr<ProfileStore> store) : store_(std::move(store)) {
@@ -543,8 +598,10 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
                 "File " + path + " was changed by another program; apply the action again to change it.";
             return;
         }
-        pending_ = std::make_unique<Pending>(Pending{request, index, path});
+        pending_ = std::make_unique<Pending>(Pending{request, index, path, {}, {}});
         if (flushed.newWritten) {
+            pending_->newPath = flushed.newPath;
+            pending_->newIdentity = identityNow(flushed.newPath);
             result.log.push_back(
                 LogLine{1, "Failed to update file " + flushed.target + ", file .new left with changes."});
             result.log.push_back(LogLine{2, "Error in MoveFileEx(): " + std::to_string(flushed.error)});
@@ -571,11 +628,19 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         if (!store.isOpen(waiting)) {
             // The waiting changes are gone from the store: the same change runs
             // its failed step again, any other change starts afresh.
-            result.log.push_back(LogLine{2, "The changes waiting for " + waiting + " were dropped."});
+            std::string dropped = "The changes waiting for " + waiting + " were dropped";
             if (pending_->request == request) {
                 start = pending_->step;
                 resumed = true;
+                // The step is made again; its old ".new" file, untouched since, would only be a stale copy.
+                const Pending& p = *pending_;
+                if (!p.newPath.empty() && p.newIdentity.known && identityNow(p.newPath) == p.newIdentity)
+                    ::unlink(toOpenPath(expandEnvironment(p.newPath)).c_str());
+                dropped += "; the change is made again.";
+            } else {
+                dropped += pending_->newPath.empty() ? std::string(".") : "; they are in " + pending_->newPath + ".";
             }
+            result.log.push_back(LogLine{2, std::move(dropped)});
             pending_.reset();
         } else {
             const bool same = pending_->request == request;
@@ -589,7 +654,7 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
                 if (!same && result.outcome == ChangeOutcome::WritePending)
                     result.message = "File not updated, changes in .new: the earlier change to " + waiting +
                                      " is still waiting to be written; nothing else was changed.";
-                else if (!same)
+                else if (!same && !flushed.changedOnDisk)
                     result.message = "The earlier change to " + waiting +
                                      " could not be written; nothing else was changed.";
                 return result;
@@ -611,26 +676,17 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         }
     }
 
-    if (!plan.refusal.empty()) {
-        if (resumed) {
-            // Cannot happen for a request that ran before; kept safe anyway.
-            result.outcome = ChangeOutcome::Refused;
-            result.message = plan.refusal;
-            return result;
-        }
-        return refuse(plan.refusal);
-    }
+    if (!plan.refusal.empty()) return refuse(plan.refusal);
 
     // Files another program changed since they were read are not touched.
     for (const ChangeFile* f : involvedFiles(request)) {
-        if (!f->readAs.known || store.writePending(f->path)) continue;
-        const DiskIdentity now = identityNow(f->path);
-        if (now == f->readAs) continue;
-        if (std::find(ourWrites_.begin(), ourWrites_.end(), now) != ourWrites_.end()) continue;
+        if (store.writePending(f->path)) continue;
+        std::string problem = changedOnDisk(*f, ourWrites_);
+        if (problem.empty()) continue;
         store.forget(f->path);
-        result.outcome = result.writtenFiles.empty() ? ChangeOutcome::Refused : ChangeOutcome::Failed;
-        result.message = "File " + f->path +
-                         " was changed by another program since it was read; apply the action again.";
+        // A resumed change has steps on disk already; a new one has nothing.
+        result.outcome = resumed ? ChangeOutcome::Failed : ChangeOutcome::Refused;
+        result.message = std::move(problem);
         return result;
     }
 
@@ -682,9 +738,8 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
         return result;
     }
     for (const ChangeFile* f : involvedFiles(request)) {
-        if (f->readAs.known && identityNow(f->path) != f->readAs) {
-            result.message = "File " + f->path +
-                             " was changed by another program since it was read; apply the action again.";
+        if (std::string problem = changedOnDisk(*f, ourWrites_); !problem.empty()) {
+            result.message = std::move(problem);
             return result;
         }
     }

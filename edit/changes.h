@@ -47,6 +47,8 @@ struct ChangeRequest {
     bool addFormatAlias = false;  // a section rename also adds old = new to [FormatAliases]
     // Moves within a file: the positions in the updater's own count (see
     // FinishPlan::positions) before and after the move.
+    // RestSect names the section with its mark (";Name"), RestSet the key
+    // with its mark (";=Key").
     std::size_t fromPosition = 0;
     std::size_t toPosition = 0;
     ChangeFile file;         // the file to change; the source of a move or copy
@@ -102,9 +104,19 @@ public:
     /// pending resumes at the operation that could not be written; any other
     /// request first retries that write and is refused, naming the file, when
     /// it fails again.
+    ///
+    /// Refused, writing nothing: a file not as it was read (readAs) unless
+    /// this session wrote it since; an item to delete, rename or move out that
+    /// is gone, an item to restore that is no longer deleted; a new, renamed or
+    /// restored name already active there; a typed name that would not read
+    /// back; a section text that is empty or does not begin with the
+    /// section's head (only blank lines and comments before it); a move onto
+    /// the file itself. A fresh change reads its files anew.
     ChangeResult apply(const ChangeRequest& request, const HistoryOptions& history);
     /// What apply would write, without writing anything or remembering a
-    /// pending change.
+    /// pending change: the files as they are on disk now, changed in a store
+    /// of the call's own (the session's store and its waiting writes are left
+    /// alone).
     ChangeResult preview(const ChangeRequest& request, const HistoryOptions& history);
 
     /// The file a change left waiting for its write; empty when none.
