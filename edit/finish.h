@@ -112,7 +112,10 @@ FinishPlan prepareFinish(const FinishSource& source, const Catalogue& catalogue,
 /// the section's for variable keys; for a paragraph-and-character property
 /// section (two enumerations, value type "*E:HTMProp") the character values
 /// for a setting whose name begins with "Char", the paragraph values
-/// otherwise. nullptr when there is none. Leaves the catalogue as it is.
+/// otherwise. A setting with help or a type help of its own but no
+/// enumeration is offered none (the section's values are for keys the
+/// catalogue does not describe). nullptr when there is none. Leaves the
+/// catalogue as it is.
 const EnumSetInfo* offeredValues(const SectionInfo* sectionInfo, const SettingInfo* settingInfo,
                                  std::string_view setting);
 
