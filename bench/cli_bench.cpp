@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,15 @@ int runCli(const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
+// CPU seconds (user and system) of the waited-for children so far: on a
+// shared machine the wall clock also counts the time other programs run.
+double childCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 bool prepare(benchmark::State& state, std::string& start) {
     Installation& i = installation();
     if (!i.ok()) {
@@ -98,6 +108,7 @@ bool prepare(benchmark::State& state, std::string& start) {
 void lintProcess(benchmark::State& state) {
     std::string start;
     if (!prepare(state, start)) return;
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         // 1: findings (the generated sections are unknown to the catalogue).
         const int status = runCli({"lint", start});
@@ -107,12 +118,15 @@ void lintProcess(benchmark::State& state) {
         }
     }
     state.counters["lines"] = static_cast<double>(state.range(0)) * 100000 / 30;
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter((childCpuSeconds() - cpuBefore) * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(lintProcess)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void explainProcess(benchmark::State& state) {
     std::string start;
     if (!prepare(state, start)) return;
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         if (runCli({"explain", start, "Sect7", "Key3"}) != 0) {
             state.SkipWithError("dudazcli explain failed");
@@ -120,6 +134,8 @@ void explainProcess(benchmark::State& state) {
         }
     }
     state.counters["lines"] = static_cast<double>(state.range(0)) * 100000 / 30;
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter((childCpuSeconds() - cpuBefore) * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(explainProcess)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 

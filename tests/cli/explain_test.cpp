@@ -98,6 +98,10 @@ TEST_F(ExplainTest, UnknownItemsAndCategories) {
     EXPECT_EQ(key.status, 1);
     EXPECT_NE(key.err.find("no setting of the section"), std::string::npos) << key.err;
 
+    const CliRun missing = explain({"nowhere.ini", "Options"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+
     const CliRun category = explain({"quilhtm.ini", "Options", "--category", "Nonsense"});
     EXPECT_EQ(category.status, 2);
     EXPECT_NE(category.err.find("Unknown category Nonsense"), std::string::npos) << category.err;
