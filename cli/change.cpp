@@ -182,6 +182,7 @@ int runChange(const ChangeOptions& o) {
     if (o.value && hasLineBreak(*o.value)) return badInput("The value holds a line break; nothing was written.");
     for (const std::string* name : {&o.section, &o.setting, &o.newName})
         if (hasLineBreak(*name)) return badInput("A name holds a line break; nothing was written.");
+    if (o.user && hasLineBreak(*o.user)) return badInput("The user name holds a line break; nothing was written.");
 
     std::optional<std::string> content = o.content;
     if (content && *content == "-") {
