@@ -420,8 +420,7 @@ const ActionCase kActionCases[] = {
          r.content = "[Alpha]\nA=1\nB=2\n";
      },
      true, kMerged,
-     // The updater puts an empty line before a head the text gives without one.
-     "; settings\n\n" + stamped("pat ", "merged duplicates of [Alpha]") + "\n[Alpha]\nA=1\nB=2\n\n[Beta]\nC=3\n\n" +
+     "; settings\n" + stamped("pat ", "merged duplicates of [Alpha]") + "\n[Alpha]\nA=1\nB=2\n\n[Beta]\nC=3\n\n" +
          stamped("pat ", "deleted duplicate [Alpha]") + "\n[;Alpha]\nB=2\n",
      "", "Duplicate sections merged in selected .ini file."},
     {"MergeSet",
@@ -856,7 +855,7 @@ TEST_F(ChangesTest, ASecondPressAfterAMoveOrRenameChangesNothing) {
         EXPECT_EQ(read("src.ini"), source);
         EXPECT_EQ(read("dest.ini"), destination);
     }
-    EXPECT_EQ(read("src.ini"), "; settings\n\n[First]\n; about A\nAA=1\n;=B=2\n\n[;Beta]\nC=3\n");
+    EXPECT_EQ(read("src.ini"), "; settings\n[First]\n; about A\nAA=1\n;=B=2\n\n[;Beta]\nC=3\n");
 }
 
 TEST_F(ChangesTest, AFileChangedByAnotherProgramIsNotOverwritten) {
@@ -988,8 +987,7 @@ TEST_F(ChangesTest, AFailedFormatAliasDoesNotFailTheRename) {
     EXPECT_FALSE(result.formatAliasAdded);
     EXPECT_EQ(result.log, (std::vector<LogLine>{{1, "Failed to update [FormatAliases] in file " + dir.path("src.ini")},
                                                  {0, "for setting Be=ta = Gamma"}}));
-    // The updater puts an empty line before a head the text gives without one.
-    EXPECT_EQ(read("src.ini"), "; settings\n\n[Gamma]\nC=3\n");
+    EXPECT_EQ(read("src.ini"), "; settings\n[Gamma]\nC=3\n");
 }
 
 // Texts of any length come back whole: no line or section is cut.

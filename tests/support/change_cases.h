@@ -252,7 +252,6 @@ Configs=..\qlt\system\configs\c.ini
 Encoding=UTF-8
 Align=Right
 Split=No
-
 [Layout]
 Width=6
 Height=7
@@ -387,7 +386,6 @@ Configs=b.ini
 Split=Yes
 [Fonts]
 Arial=sans-serif
-
 [CharMap]
 Body=p
 )"}}},
@@ -514,7 +512,7 @@ Body=p
 )"}}},
         {"MergeSect", ActionCode::MergeSect, "Both", "", "", nullptr, "[Both]\nX=1\nY=1\n", 0, "b", "",
          {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\n[Both]\nY=1\n"}},
-         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
+         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
         {"MergeSet", ActionCode::MergeSet, "Both", "X", "", "2", nullptr, 0, "b", "",
          {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nX=2\nY=0\n"}},
          {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=2\n;=X=2\nY=0\n"}}},

@@ -140,7 +140,8 @@ TEST(FinishValues, AValueTheEnumerationLacksIsNotPreselectedAndAnEmptyEditorIsRe
     if (HasFatalFailure()) return;
     EXPECT_EQ(d.s().listSelectedRow(id::FinishList), -1);
     EXPECT_EQ(d.state().finishRow, -1);
-    EXPECT_EQ(d.s().text(id::CurrentValueInput), "Left");
+    // The current value is what the file holds, for the history comment.
+    EXPECT_EQ(d.s().text(id::CurrentValueInput), "Justify");
     EXPECT_EQ(d.s().text(id::NewValueInput), "");
     d.finish();
     EXPECT_EQ(d.finishStatus(), "Select value to use for this setting.");
