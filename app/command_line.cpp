@@ -8,6 +8,8 @@
 #include <wx/intl.h>
 #include <wx/msgout.h>
 
+#include "base/platform.h"
+
 namespace dudaz::app {
 
 namespace {
@@ -96,6 +98,11 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
     parsed.iniSource = value("is");
     parsed.iniDest = value("id");
     parsed.result = value("r");
+    // The start file is registered as a project and handed to child
+    // managers: a path relative to this run's working folder would mean
+    // nothing to either.
+    if (!parsed.start.empty() && isRelativePath(parsed.start))
+        parsed.start = makeAbsolute(parsed.start, currentDirectory());
     options = std::move(parsed);
     return CommandLine::Run;
 }

@@ -22,7 +22,8 @@ inline constexpr int kExitUsageError = 2;
 /// Gives the option table to `parser`.
 void describeOptions(wxCmdLineParser& parser);
 
-/// Parses argv. On Help or Error the usage text (after the parser's own error
+/// Parses argv. A relative start file is made absolute against the current
+/// folder. On Help or Error the usage text (after the parser's own error
 /// message) has been written through wx's message output (stderr when no
 /// GUI runs) and `options` is left untouched.
 CommandLine parseCommandLine(int argc, char** argv, Options& options);

@@ -74,6 +74,8 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     startupMark("pages created");
     wizard_->attach(surface_);
     wizard_->setHelpViewer(help_.get());
+    wizard_->childLink().processes = &processes_;
+    wizard_->childLink().files = &files_;
     bindEvents();
 
     // The pages decide the natural size; a stored size or position wins, even
@@ -103,6 +105,7 @@ ConfigMgr::~ConfigMgr() {
     const wxPoint pos = GetPosition();
     const wxSize size = GetSize();
     wizard_->onDestroy(Placement{pos.x, pos.y, size.x, size.y});
+    removeUnreadAnswers(wizard_->childLink());
     // Controls send events while they go (deselection, focus); none may reach
     // a wizard that is being taken down.
     closing_ = true;
@@ -151,7 +154,16 @@ void ConfigMgr::onInitDialog(wxInitDialogEvent& event) {
     startupMark("initialisation event");
     if (!closing_) wizard_->onInitDialog();
     startupMark("pages filled");
+    if (wizard_->childMode()) CallAfter([this] { focusChildList(); });
     event.Skip();
+}
+
+void ConfigMgr::focusChildList() {
+    if (closing_) return;
+    const int current = wizard_->state().currentPage;
+    const int list = current == page::Setting ? id::SettingList : current == page::Section ? id::SectionList : 0;
+    if (list == 0) return;
+    if (wxWindow* control = controls_.find(current, list)) control->SetFocus();
 }
 
 void ConfigMgr::onCommand(wxCommandEvent& event) {

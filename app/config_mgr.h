@@ -7,6 +7,7 @@
 #include <wx/propdlg.h>
 
 #include "app/control_map.h"
+#include "app/process_wait.h"
 #include "app/wx_surface.h"
 #include "wizard/ids.h"
 #include "wizard/options.h"
@@ -41,6 +42,7 @@ public:
     ~ConfigMgr() override;
 
     Wizard& wizard() { return *wizard_; }
+    WxProcessRunner& processes() { return processes_; }
     ControlSurface& surface() { return surface_; }
     const ControlMap& controls() const { return controls_; }
     // The code the wizard ended the dialog with; -1 while it runs. Set also
@@ -61,10 +63,15 @@ private:
     void forward(wxEvent& event, UiEvent& record);
     void onCommand(wxCommandEvent& event);
     void onInitDialog(wxInitDialogEvent& event);
+    // A child manager opens with its list focused, so Enter picks the row.
+    void focusChildList();
 
     ControlMap controls_;
     WxSurface surface_;
     std::unique_ptr<HtmlHelpViewer> help_;
+    // Child managers and the file dialog; they outlive the wizard that uses them.
+    WxProcessRunner processes_{*this};
+    WxFileChooser files_{*this};
     std::unique_ptr<Wizard> wizard_;  // last: goes first, while the surface still exists
     int held_ = 0;                    // events are dropped while non-zero
     bool closing_ = false;

@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "services/help.h"
+#include "wizard/child_manager.h"
 #include "wizard/ids.h"
 #include "wizard/pages/finish_page.h"
 #include "wizard/preferences_page.h"
@@ -33,6 +34,9 @@ int actionOfRadio(int identifier) {
 bool Wizard::onEvent(const UiEvent& e) {
     // Nothing can be done before the controls exist.
     if (!surface_) return true;
+    // While a child manager runs, nothing may apply a page or start a second
+    // pick: the answer would land on a page that has moved on.
+    if (childLink_.waiting && heldWhileWaiting(e)) return false;
     if (e.id == id::DirTree) return onStartEvent(e);
     if (e.id == id::Status || e.id == id::Shared10199) return true;  // shared ids have no handler
     if (actionOfRadio(e.id) != 0) return onActionEvent(e);

@@ -9,6 +9,7 @@
 #include "chain/category_files.h"
 #include "chain/projects.h"
 #include "services/manager_settings.h"
+#include "wizard/child_manager.h"
 #include "wizard/control_surface.h"
 #include "wizard/options.h"
 #include "wizard/pages/action_page.h"
@@ -84,6 +85,10 @@ public:
     HelpViewer* helpViewer() const { return helpViewer_; }
     const Options& options() const { return options_; }
     bool childMode() const { return childMode_; }
+    // What starts child managers and shows the file dialog (set by the
+    // dialog or a test), and whether a child is being waited for.
+    ChildLink& childLink() { return childLink_; }
+    const ChildLink& childLink() const { return childLink_; }
 
     // The contexts of the page units, over this wizard's state.
     CategoryPage categoryPage();
@@ -142,6 +147,7 @@ private:
     HelpViewer* helpViewer_ = nullptr;   // not owned: the dialog's
     Options options_;
     bool childMode_ = false;
+    ChildLink childLink_;
     std::string resultFile_;
     std::string installationProblem_;
     Placement initialPlacement_;

@@ -16,6 +16,7 @@
 #include "services/install_root.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
+#include "base/platform.h"
 
 extern char** environ;
 
@@ -85,7 +86,7 @@ TEST(CommandLine, AllOptionsTogetherAndChildMode) {
                "-sect", "Tables", "-set", "Width",  "-is",    "x.ini", "-id",   "y.ini", "-r", "res.txt"},
               options),
         CommandLine::Run);
-    EXPECT_EQ(options.start, "a.ini");
+    EXPECT_EQ(options.start, currentDirectory() + "/a.ini");
     EXPECT_EQ(options.category, "Tables");
     EXPECT_EQ(options.matchSect, "T*");
     EXPECT_EQ(options.matchSet, "W*");
@@ -101,6 +102,28 @@ TEST(CommandLine, AllOptionsTogetherAndChildMode) {
     ASSERT_EQ(parse({}, none), CommandLine::Run);
     EXPECT_FALSE(none.childMode());
     EXPECT_TRUE(none.start.empty());
+}
+
+TEST(CommandLine, RelativeStartFileIsMadeAbsolute) {
+    // A child manager and the projects registry see the same file whatever
+    // folder they run in.
+    const std::string here = currentDirectory();
+    const std::string parent = here.substr(0, here.find_last_of('/'));
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"a.ini", here + "/a.ini"},
+        {"./sub/b.ini", here + "/sub/b.ini"},
+        {"../c.ini", (parent.empty() ? std::string() : parent) + "/c.ini"},
+        {"/abs/d.ini", "/abs/d.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        Options options;
+        ASSERT_EQ(parse({"-s", c.given}, options), CommandLine::Run);
+        EXPECT_EQ(options.start, c.expected);
+    }
 }
 
 TEST(CommandLine, EmptyResultDoesNotSwitchChildModeOn) {

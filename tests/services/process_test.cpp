@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "services/process.h"
+#include "support/log_capture.h"
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
 namespace dudaz {
 namespace {
@@ -85,6 +88,60 @@ TEST(StartProgram, LeavesNoChildBehindToBecomeAZombie) {
         if (argv.front() == "sleep") ::kill(*pid, SIGTERM);
     }
     EXPECT_EQ(zombieChildren(), std::vector<int>{});
+}
+
+// Runs a small shell script file of the test's own (the program under test
+// never starts a shell; the test uses one to see what a program receives).
+struct Recorder {
+    testing::TempTree dir;
+    std::string script = dir.write("record.sh",
+                                   "#!/bin/sh\n"
+                                   "out=\"$1\"; shift\n"
+                                   "pwd > \"$out\"\n"
+                                   "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$out\"; done\n"
+                                   "exit 7\n");
+    std::string out = dir.path("args.txt");
+    Recorder() { std::filesystem::permissions(script, std::filesystem::perms::owner_all); }
+};
+
+TEST(BlockingRunner, ArgumentsArriveWholeAndTheFolderIsUsed) {
+    Recorder r;
+    r.dir.makeFolder("work dir");
+    BlockingProcessRunner runner;
+    const ProcessOutcome outcome = startProcess(
+        runner, {r.script, r.out, "/a path/with blanks.ini", "$HOME", "x;y|z", ""}, r.dir.path("work dir"), false, true);
+    EXPECT_EQ(outcome.end, ProcessEnd::Exited);
+    EXPECT_EQ(outcome.exitStatus, 7);
+    EXPECT_EQ(testing::readFile(r.out),
+              r.dir.path("work dir") + "\n[/a path/with blanks.ini]\n[$HOME]\n[x;y|z]\n[]\n");
+}
+
+TEST(BlockingRunner, NotWaitingReturnsAtOnce) {
+    BlockingProcessRunner runner;
+    const ProcessOutcome outcome = runCommand(runner, {"sleep", "1"}, true, false);
+    EXPECT_EQ(outcome.end, ProcessEnd::Started);
+    EXPECT_FALSE(outcome.exitStatus.has_value());
+}
+
+TEST(StartProcess, FailedStartIsLoggedAndNothingWaitedFor) {
+    test::LogCapture log;
+    BlockingProcessRunner runner;
+    const ProcessOutcome outcome = startProcess(runner, {"/nonexistent/dudaz-child"}, {}, false, true);
+    EXPECT_EQ(outcome.end, ProcessEnd::NotStarted);
+    EXPECT_EQ(outcome.error, ENOENT);
+    EXPECT_TRUE(log.has("E1: Cannot start /nonexistent/dudaz-child: No such file or directory"))
+        << ::testing::PrintToString(log.lines());
+
+    const ProcessOutcome badFolder = startProcess(runner, {"true"}, "/nonexistent/folder", false, true);
+    EXPECT_EQ(badFolder.end, ProcessEnd::NotStarted);
+    EXPECT_NE(badFolder.error, 0);
+}
+
+TEST(RunCommand, EmptyCommandDoesNothing) {
+    test::LogCapture log;
+    BlockingProcessRunner runner;
+    EXPECT_EQ(runCommand(runner, {}, false, true).end, ProcessEnd::NotStarted);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace
