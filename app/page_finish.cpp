@@ -10,9 +10,10 @@
 
 namespace dudaz::app {
 
-void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Finish, id::FinishPanel, _("Finish"), controls);
+namespace {
 
+void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
+    PageBuilder p(book, page::Finish, id::FinishPanel, _("Finish"), controls);
     p.startFileRow(id::FinishStartFileLabel, id::FinishStartFileText);
     p.categoryRow(id::FinishCategoryLabel, id::FinishCategoryText);
     p.actionRow(id::FinishActionLabel, id::FinishActionText, _("Action not selected yet"));
@@ -66,7 +67,16 @@ void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.list(id::FinishList, wxSize(300, 200), true);
     p.label(id::FinishAddContentLabel, _("Add content of this section to file:"))->Hide();
     p.label(id::EditContentLabel, _("Edit content of this section:"))->Hide();
-    p.multiLineInput(id::SectionContentInput, wxEmptyString)->Hide();
+    // A whole section is edited here: the editor takes the page's spare
+    // height, as the list does in the modes that show the list instead.
+    wxTextCtrl* content = p.multiLineInput(id::SectionContentInput, wxEmptyString);
+    if (wxSizer* sizer = content->GetContainingSizer()) {
+        if (wxSizerItem* item = sizer->GetItem(content)) {
+            item->SetProportion(1);
+            item->SetFlag(item->GetFlag() | wxEXPAND);
+        }
+    }
+    content->Hide();
     p.label(id::EditValueLabel, _("Edit value for this setting to use in selected .ini:"));
     p.input(id::NewValueInput, wxEmptyString);
     p.summaryRow(id::FinishEffectiveLabel, _("Effective value: "), id::FinishEffectiveText,
@@ -81,6 +91,17 @@ void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.endRow();
 
     p.bottomRow(id::FinishStatus, id::FinishActionButton, _("Finish action"), id::FinishHelpButton);
+}
+
+}  // namespace
+
+void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
+    buildFinishControls(book, controls);
+    // "Current value: " lines up with the summary rows above it, whose label
+    // width the builder settles when it is done.
+    wxWindow* summary = controls.find(page::Finish, id::CurrentIniLabel);
+    wxWindow* current = controls.find(page::Finish, id::CurrentValueLabel);
+    if (summary && current) current->SetMinSize(wxSize(summary->GetMinSize().x, -1));
 }
 
 }  // namespace dudaz::app

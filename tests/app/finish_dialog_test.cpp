@@ -46,13 +46,15 @@ protected:
         // The UserGuide project, the Configs category.
         s().setChecked(id::ProjectRadio, true);
         send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
-        for (int project = 0; project < s().choiceCount(id::ProjectChoice); ++project) {
+        for (int project = 0; project < s().choiceCount(id::ProjectChoice) && !st().categoryOpen; ++project) {
             if (s().choiceString(id::ProjectChoice, project) != "UserGuide") continue;
             s().choiceSelect(id::ProjectChoice, project);
             send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
         }
-        send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
-        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start});
+        std::string choices;
+        for (int i = 0; i < s().choiceCount(id::ProjectChoice); ++i) choices += s().choiceString(id::ProjectChoice, i) + "|";
+        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start}) << " " << choices;
         send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
         ASSERT_EQ(st().categoryName, "Configs");
     }
@@ -116,7 +118,18 @@ protected:
         EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
     }
 
-    std::string read(const char* relative) { return tree_.read(relative); }
+    // The sample files end their lines with CR LF; what the program adds ends
+    // the same way (checked by crlfOnly), so the texts compare without CRs.
+    std::string read(const char* relative) {
+        const std::string text = tree_.read(relative);
+        EXPECT_TRUE(crlfOnly(text)) << relative;
+        return withoutCr(text);
+    }
+    static bool crlfOnly(const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+        return true;
+    }
 };
 
 TEST_F(SampleFinish, EditSetPicksAValueFromTheListAndWritesIt) {
