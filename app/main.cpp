@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/config_mgr_app.h"
-#include "app/install_root.h"
+#include "services/install_root.h"
 #include "app/startup_trace.h"
 #include "base/dcmem.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     using namespace dudaz::app;
     startupMark("main");
     dudaz::installFatalMemoryHandler();
-    ensureInstallationRoot();
+    dudaz::ensureInstallationRoot();
 
     dudaz::Options options;
     switch (parseCommandLine(argc, argv, options)) {

@@ -111,4 +111,11 @@ int applySystemFileRule(int r, const std::vector<bool>& rowIsSystem, bool allowS
     return allowSystem ? 1 : skipSystem(1);
 }
 
+IniPreselection preselectIniRow(const std::vector<std::string>& namesInLoadOrder, std::string_view wanted) {
+    const int n = static_cast<int>(namesInLoadOrder.size());
+    for (int row = 1; row <= n; ++row)
+        if (namesInLoadOrder[static_cast<std::size_t>(n - row)] == wanted) return {row, true};
+    return {n, false};
+}
+
 }  // namespace dudaz

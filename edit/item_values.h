@@ -48,6 +48,17 @@ std::string scopeText(const IniFileInfo& file, std::string_view startFile);
 ItemValues itemValuesAcrossChain(const CategoryLoad& load, const ItemQuery& query, std::string_view startFile,
                                  const SettingInfo* settingInfo);
 
+/// The row the .ini File list selects when it opens. The list shows the
+/// files newest first: row r (1 .. n) is the file at load index n - r. The
+/// row of the file named `wanted` (exact case; the one listed first when a
+/// name repeats), else the last row, the file of highest precedence; row 0
+/// (the internal default) when there is no file.
+struct IniPreselection {
+    int row = 0;
+    bool matched = false;  // a file is named `wanted`
+};
+IniPreselection preselectIniRow(const std::vector<std::string>& namesInLoadOrder, std::string_view wanted);
+
 /// Where a choice on the .ini File list lands when system files may not be
 /// chosen. rowIsSystem has one entry per list row (row 0 the internal
 /// default). Returns the row taken; -1 when the list has no file row.

@@ -3,7 +3,8 @@
 # Safe to run again: it only asks apt for what is missing.
 set -euo pipefail
 need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
-      libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+      libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
+      libcli11-dev nlohmann-json3-dev libdtl-dev help2man)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -32,25 +32,9 @@ bool plainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-std::string lastPathPart(const std::string& path) {
-    const std::size_t at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 void forgetStartFile(ControlSurface& surface, StartFileState& start, const char* message) {
     showStartFile(surface, message);
     start.startFile.reset();
-}
-
-// The first character of an Options Output value, or the fallback.
-char outputFromOptions(const std::string& startFile, char fallback) {
-    // Read through the reader: a read never writes anything as a side effect.
-    DCirfile file(startFile);
-    std::string value;
-    if (file.findSection("Options") && file.findKey("Output")) value = file.valueText().value_or("");
-    file.close();
-    const std::size_t first = value.find_first_not_of(" \t");
-    return first == std::string::npos ? fallback : value[first];
 }
 
 }  // namespace
@@ -145,22 +129,6 @@ void chooseStartFile(ControlSurface& surface, StartFileState& start, const Proje
     }
 
     if (start.startFile && !start.startFile->empty()) showStartFile(surface, *start.startFile);
-}
-
-char outputCodeOf(const std::string& startFile, const Catalogue& catalogue) {
-    const std::string name = lastPathPart(startFile);
-    if (const int n = catalogue.projectFormatFiles.getNumber(name); n != 0) {
-        const std::optional<std::string> outputType = catalogue.projectFormatNames.getName(n);
-        if (outputType) {
-            if (const int m = catalogue.outputCodeNames.getNumber(*outputType); m != 0) {
-                const std::string code = catalogue.outputCodes.getName(m).value_or("");
-                return code.empty() ? 0 : code.front();
-            }
-        }
-    }
-    if (equalNoCase(name, "quilhtm.ini")) return outputFromOptions(startFile, 'N');
-    if (equalNoCase(name, "quilrtf.ini")) return outputFromOptions(startFile, 'W');
-    return 0;
 }
 
 bool applyStartFile(ControlSurface& surface, WizardState& state, StartFileState& start,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chain/projects.h"
+#include "edit/output_code.h"
 #include "wizard/control_surface.h"
 #include "wizard/state.h"
 
@@ -47,9 +48,6 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
 /// closed) when no start file is chosen.
 bool applyStartFile(ControlSurface& surface, WizardState& state, StartFileState& start,
                     const Catalogue& catalogue);
-
-/// The output code letter of a start file (see applyStartFile); 0 when none.
-char outputCodeOf(const std::string& startFile, const Catalogue& catalogue);
 
 /// Shows the text in the start-file fields of every page.
 void showStartFile(ControlSurface& surface, const std::string& text);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/install_root.h"
+#include "services/install_root.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 #include "base/platform.h"
@@ -251,15 +251,15 @@ TEST(InstallationRoot, ComesFromTheProgramsPlaceInTheTree) {
         {"common/bin/dudaz", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::installationRootOf(c.program), c.root) << c.program;
+        EXPECT_EQ(installationRootOf(c.program), c.root) << c.program;
 }
 
 TEST(InstallationRoot, ASetValueIsKept) {
     ::setenv("tesselhome", "/somewhere/else", 1);
-    EXPECT_EQ(app::ensureInstallationRoot(), "/somewhere/else");
+    EXPECT_EQ(ensureInstallationRoot(), "/somewhere/else");
     // This test program does not lie in an installed tree: nothing is derived.
     ::unsetenv("tesselhome");
-    EXPECT_EQ(app::ensureInstallationRoot(), "");
+    EXPECT_EQ(ensureInstallationRoot(), "");
     EXPECT_EQ(std::getenv("tesselhome"), nullptr);
 }
 

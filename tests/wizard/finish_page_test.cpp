@@ -77,6 +77,7 @@ TEST(FinishArrangement, EachActionShowsWhatItsChangeNeeds) {
         EXPECT_FALSE(s.isShown(id::PurposeLabel));
         EXPECT_FALSE(s.isShown(id::NewNamePrompt));
         EXPECT_EQ(d.state().moveMode, a.move);
+        EXPECT_EQ(s.columns(id::FinishList).front().heading, a.move ? "Name" : "Value");
     }
 }
 
@@ -152,6 +153,46 @@ TEST(FinishValues, AValueTheEnumerationLacksIsNotPreselectedAndAnEmptyEditorIsRe
     EXPECT_EQ(d.s().text(id::NewValueInput), "Center");
     d.finish();
     EXPECT_EQ(withoutCr(d.tree.read(changes::kBPath)).find("Align=Center\n") != std::string::npos, true);
+}
+
+TEST(FinishValues, ARowEditedInPlaceBecomesTheValue) {
+    FinishDriver d(changeCase("EditSetFromTheEnumeration"));
+    d.prepare();
+    if (HasFatalFailure()) return;
+    FakeSurface& s = d.s();
+    s.listBeginLabelEdit(id::FinishList, 1);
+    EXPECT_TRUE(d.h->wizard.finishEditing().labelEditing);
+    s.endLabelEdit(id::FinishList, "Middle");
+    EXPECT_EQ(s.text(id::NewValueInput), "Middle");
+    EXPECT_EQ(s.listCellText(id::FinishList, 1, 0), "Middle");
+    // A cancelled edit keeps what was chosen.
+    s.listBeginLabelEdit(id::FinishList, 0);
+    s.endLabelEdit(id::FinishList, "", true);
+    EXPECT_EQ(s.text(id::NewValueInput), "Middle");
+    d.finish();
+    EXPECT_NE(withoutCr(d.tree.read(changes::kBPath)).find("\nAlign=Middle\n"), std::string::npos);
+}
+
+TEST(FinishValues, SelectValueIsOfferedForAValueTypeWithAPickerButNotInAChild) {
+    const ChangeCase& c = changeCase("EditSetTyped");
+    for (const bool child : {false, true}) {
+        SCOPED_TRACE(child ? "child" : "parent");
+        FinishDriver d(c);
+        d.tree.write(changes::kCataloguePath, std::string(changes::kCatalogue) + "[ValueCats]\nText=Configs\n");
+        Options options;
+        if (child) options.result = d.tree.path("result.txt");
+        d.h = std::make_unique<WizardHarness>(options);
+        d.s().selectRadio(id::BrowseRadio);
+        d.s().chooseInDirTree(d.tree.path(changes::kStartPath), true);
+        d.s().clickButton(id::ApplyFileButton);
+        d.s().clickButton(id::ApplySelectionsButton);
+        d.prepare();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(d.s().isEnabled(id::SelectValueButton), !child);
+        // Without a name picked the editor keeps its text.
+        d.s().clickButton(id::SelectValueButton);
+        EXPECT_EQ(d.s().text(id::NewValueInput), "UTF-8");
+    }
 }
 
 TEST(FinishValues, MergeSetWithoutAValueAsksForOne) {

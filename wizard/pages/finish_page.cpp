@@ -201,6 +201,8 @@ void arrangeFinishPage(FinishPage& page) {
     st.moveMode = st.action == ActionCode::MovSect || st.action == ActionCode::MovSet;
     const std::vector<Ctl> shown = shownControls(st);
     for (const Ctl& c : arrangedControls()) s.show(c, contains(shown, c));
+    // The move modes list names, not values.
+    s.listSetColumns(id::FinishList, {{st.moveMode ? "Name" : "Value", 180}, {"Purpose", 230}});
 }
 
 void fillFinishPage(FinishPage& page) {

@@ -160,13 +160,12 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
     std::string wanted =
         st.pickingSource && code >= 16 && code <= 19 ? st.sourceIni.iniName : st.destinationIni.iniName;
     if (wanted.empty()) wanted = st.lastIniName;
-    int selected = -1;
-    for (int row = 1; row <= n && selected < 0; ++row)
-        if (rowAt(st, row)->iniName == wanted) selected = row;
-    if (selected > 0)
-        st.lastIniName = wanted;
-    else
-        selected = n;  // the last row, or row 0 without files
+    std::vector<std::string> names;
+    for (const IniRow& r : st.iniRows)
+        names.push_back(r.iniName);
+    const IniPreselection preselected = preselectIniRow(names, wanted);
+    if (preselected.matched) st.lastIniName = wanted;
+    const int selected = preselected.row;
     s.listSelectRow(id::IniList, selected);
     s.listEnsureVisible(id::IniList, selected);
     st.iniRow = selected;

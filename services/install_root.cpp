@@ -1,10 +1,13 @@
-#include "app/install_root.h"
+#include "services/install_root.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
-namespace dudaz::app {
+#include "base/platform.h"
+
+namespace dudaz {
 
 std::string installationRootOf(const std::string& programPath) {
     namespace fs = std::filesystem;
@@ -27,4 +30,13 @@ std::string ensureInstallationRoot() {
     return root;
 }
 
-}  // namespace dudaz::app
+std::string installationProblem() {
+    const std::optional<std::string> root = environmentValue("tesselhome");
+    if (!root || root->empty()) return "Installation not found: tesselhome is not set.";
+    std::error_code error;
+    if (!std::filesystem::is_directory(toOpenPath(*root), error))
+        return "Installation not found: tesselhome names " + *root + ", which is no folder.";
+    return {};
+}
+
+}  // namespace dudaz

@@ -2,7 +2,7 @@
 // The installation root that "%tesselhome%" names.
 #include <string>
 
-namespace dudaz::app {
+namespace dudaz {
 
 /// The root of an installed program at <root>/common/bin/<name>.
 /// Returns "" when the path is relative or does not lie in such a tree.
@@ -14,4 +14,8 @@ std::string installationRootOf(const std::string& programPath);
 /// afterwards; "" when it is unset and cannot be derived.
 std::string ensureInstallationRoot();
 
-}  // namespace dudaz::app
+/// What is wrong with the installation tesselhome names: it is unset, or
+/// names no folder. Empty when nothing is wrong.
+std::string installationProblem();
+
+}  // namespace dudaz

@@ -1,0 +1,76 @@
+#pragma once
+// What every subcommand starts from: the installation, the manager settings,
+// the catalogue, the start file and the loaded files of one category, found
+// and read the way the dialog finds and reads them.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "chain/category_files.h"
+#include "services/manager_settings.h"
+
+namespace dudaz::cli {
+
+/// Exit statuses of every subcommand.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFindings = 1;  // lint findings, a refused or failed change, an unknown item
+inline constexpr int kExitUsage = 2;     // bad command line or unreadable input
+
+struct Installation {
+    ManagerSettings settings;
+    std::unique_ptr<Catalogue> catalogue = std::make_unique<Catalogue>();
+};
+
+/// Reads the manager settings and the catalogue as the dialog's construction
+/// does; opens the log when the settings ask for it and `withLog` (changes
+/// are logged, reading a chain leaves the installation as it is). Returns the
+/// problem when the installation or its catalogue cannot be found (nothing
+/// is usable then); empty on success.
+std::string openInstallation(Installation& installation, bool withLog = false);
+
+/// One top-level kind of files: the letter the loader takes and the
+/// category the user named.
+struct CategoryChoice {
+    std::string name;  // as the catalogue spells it
+    char letter = 'C';
+    const CategoryInfo* sections = nullptr;
+    const CategoryInfo* suffixes = nullptr;
+};
+
+/// The category named by a catalogue name ("Configs", "Languages", a
+/// sub-category such as "Graphics" stands for its top category's files) or a
+/// prefix letter (C, L, M, F, T, S, P). An empty name is Configs. nullopt
+/// with the reason in `error` when the name is unknown or has no ini files.
+std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_view given,
+                                             std::string& error);
+
+/// Every category with ini files, for checking a whole chain.
+std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);
+
+/// The load's file kind of a letter (filekind::Configs ...).
+int fileKindOfLetter(char letter);
+
+/// The start file made absolute; the reason in `error` when it cannot be
+/// read, is no regular file or holds no ini text (nullopt then).
+std::optional<std::string> checkStartFile(std::string_view given, std::string& error);
+
+/// Loads the files of a category from the start file.
+std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
+                                           const std::string& startFile);
+
+/// The catalogue record of a section as the category sees it: the one a
+/// loaded record of the name carries, else the category's own match.
+const SectionInfo* sectionInfoOf(const Installation& installation, const CategoryChoice& category,
+                                 const CategoryLoad& load, std::string_view section);
+
+/// The fixed setting of a section record; nullptr when none.
+const SettingInfo* settingInfoOf(const SectionInfo* section, std::string_view key);
+
+/// The values an item may take: every enumeration of the setting, or of the
+/// section for a key without a record of its own. Empty when it is free.
+std::vector<const EnumSetInfo*> enumerationsOf(const SectionInfo* section, const SettingInfo* setting);
+
+}  // namespace dudaz::cli

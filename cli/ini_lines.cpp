@@ -1,0 +1,101 @@
+#include "cli/ini_lines.h"
+
+#include "base/file_io.h"
+#include "base/platform.h"
+
+namespace dudaz::cli {
+
+namespace {
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isKeyStart(unsigned char c) { return c > ' ' && c != ';' && c != '['; }
+
+}  // namespace
+
+IniLines scanIniLines(std::string_view text) {
+    IniLines out;
+    std::size_t at = 0;
+    int number = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        ++number;
+        // A CR right after the previous LF belongs to that break.
+        if (number > 1 && !line.empty() && line.front() == '\r') line.remove_prefix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (number > 1 && !line.empty()) {
+            if (line.front() == '[') {
+                const std::size_t close = line.find(']');
+                out.heads.push_back({std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)),
+                                     number, out.keys.size(), 0});
+            } else if (!out.heads.empty() &&
+                       (isKeyStart(static_cast<unsigned char>(line.front())) || line.starts_with(";="))) {
+                std::string_view body = line;
+                if (body.front() == '\\') body.remove_prefix(1);
+                // A deleted setting keeps its name after ";=".
+                const std::size_t from = body.starts_with(";=") ? 2 : 0;
+                const std::size_t eq = body.find('=', from);
+                std::string_view name = body.substr(0, eq);
+                std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
+                out.keys.push_back(
+                    {out.heads.size() - 1, std::string(trimRight(name)), std::string(value), number});
+                ++out.heads.back().keyCount;
+            }
+        }
+        if (last) break;
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < out.heads.size(); ++i)
+        out.headsNamed[lowerAscii(out.heads[i].name)].push_back(i);
+    return out;
+}
+
+std::optional<IniLines> readIniLines(const std::string& path) {
+    std::string bytes;
+    if (readWhole(toOpenPath(path), bytes) != 0) return std::nullopt;
+    return scanIniLines(bytes);
+}
+
+std::optional<std::size_t> IniLines::firstHead(std::string_view section) const {
+    const auto it = headsNamed.find(lowerAscii(section));
+    if (it == headsNamed.end() || it->second.empty()) return std::nullopt;
+    return it->second.front();
+}
+
+int IniLines::headLine(std::string_view section, int occurrence) const {
+    const auto it = headsNamed.find(lowerAscii(section));
+    if (it == headsNamed.end() || occurrence < 0 || static_cast<std::size_t>(occurrence) >= it->second.size())
+        return 0;
+    return heads[it->second[static_cast<std::size_t>(occurrence)]].line;
+}
+
+std::vector<int> IniLines::headLines(std::string_view section) const {
+    std::vector<int> lines;
+    if (const auto it = headsNamed.find(lowerAscii(section)); it != headsNamed.end())
+        for (std::size_t i : it->second) lines.push_back(heads[i].line);
+    return lines;
+}
+
+std::vector<int> IniLines::keyLines(std::string_view section, std::string_view key) const {
+    const std::optional<std::size_t> head = firstHead(section);
+    if (!head) return {};
+    std::vector<int> lines;
+    const Head& h = heads[*head];
+    for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
+        if (equalNoCase(keys[i].name, key)) lines.push_back(keys[i].line);
+    return lines;
+}
+
+int IniLines::keyLine(std::string_view section, std::string_view key) const {
+    const std::vector<int> lines = keyLines(section, key);
+    return lines.empty() ? 0 : lines.front();
+}
+
+}  // namespace dudaz::cli

@@ -1,0 +1,56 @@
+#pragma once
+// Where the heads and key lines of an ini file are, by line number. The
+// category records know what a file holds but not where; explain and lint
+// point at path:line, so the file is scanned once more with the reader's
+// syntax when a location is wanted.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dudaz::cli {
+
+struct IniLines {
+    struct Head {
+        std::string name;
+        int line = 0;
+        std::size_t firstKey = 0;  // its keys are keys[firstKey, firstKey + keyCount)
+        std::size_t keyCount = 0;
+    };
+    struct Key {
+        std::size_t head = 0;  // index into heads
+        std::string name;      // trimmed right, a leading '\' dropped
+        std::string value;
+        int line = 0;
+    };
+    std::vector<Head> heads;  // file order
+    std::vector<Key> keys;    // file order; keys before the first head are left out
+    // Head indexes by lower-case name, so that locating every head of a file
+    // takes no scan each; a key is looked for among its head's keys only.
+    std::unordered_map<std::string, std::vector<std::size_t>> headsNamed;
+
+    /// Line of the n-th head (0 = first) of a name, any case; 0 when none.
+    int headLine(std::string_view section, int occurrence = 0) const;
+    /// Lines of every head of a name, any case.
+    std::vector<int> headLines(std::string_view section) const;
+    /// Lines of every key line of a name in the first head of the section
+    /// (the one the reader reads), any case.
+    std::vector<int> keyLines(std::string_view section, std::string_view key) const;
+    /// Line of the first key of a name in the section's first head; 0 when none.
+    int keyLine(std::string_view section, std::string_view key) const;
+    /// Index of the first head of a name; nullopt when none.
+    std::optional<std::size_t> firstHead(std::string_view section) const;
+};
+
+/// Scans the text as the ini reader reads it: lines end with LF (a CR before
+/// it or right after it is part of the break), the first line is never a
+/// head or a key, a head begins with '[' and its name runs to the first ']',
+/// a key line begins with anything but a blank, ';' or '[' (";=" lines count).
+IniLines scanIniLines(std::string_view text);
+
+/// Reads and scans a file; nullopt when it cannot be read.
+std::optional<IniLines> readIniLines(const std::string& path);
+
+}  // namespace dudaz::cli

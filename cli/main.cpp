@@ -1,0 +1,98 @@
+// dudazcli: the manager's engine without a window. explain and lint read a
+// chain; the 21 actions change one file (or two) the way the Finish page does.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "base/dcmem.h"
+#include "cli/change.h"
+#include "cli/context.h"
+#include "cli/explain.h"
+#include "cli/lint.h"
+#include "edit/actions.h"
+
+namespace {
+
+constexpr const char* kDescription =
+    "dudazcli - explain, check and change a chain of converter ini files.\n"
+    "The installation is the folder tesselhome names, else the one dudazcli is installed in.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace dudaz::cli;
+    dudaz::installFatalMemoryHandler();
+
+    CLI::App app{kDescription, "dudazcli"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "dudazcli 0.1.0");
+    app.footer("Exit status: 0 done (lint: clean), 1 findings, an unknown item or a refused change, "
+               "2 bad usage or unreadable input.\nRun dudazcli SUBCOMMAND --help for the options of one.");
+
+    ExplainOptions explain;
+    CLI::App* explainCmd = app.add_subcommand(
+        "explain", "Where a section or setting gets its value: every file of the chain in precedence order "
+                   "with its scope and path:line, the winner, the values it hides, the internal default, "
+                   "help, type, allowed values and outputs.");
+    explainCmd->add_option("START", explain.startFile, "The project's start file")->required();
+    explainCmd->add_option("SECTION", explain.section, "Section name, without brackets")->required();
+    explainCmd->add_option("KEY", explain.key, "Setting name; leave out to explain the section");
+    explainCmd->add_option("--category,-c", explain.category,
+                           "Category of the files: Configs (default), Languages, Macros, ParaCharFormats, "
+                           "TableFormats, Subformats, PageFormats, a sub-category, or its letter");
+    explainCmd->add_flag("--json", explain.json, "Print JSON");
+
+    LintOptions lint;
+    CLI::App* lintCmd = app.add_subcommand(
+        "lint", "Check every file of the chain against the catalogue; one finding a line as "
+                "path:line: severity: message [rule]. Exit 0 clean, 1 findings, 2 bad usage.");
+    lintCmd->add_option("START", lint.startFile, "The project's start file")->required();
+    lintCmd->add_option("--category,-c", lint.category, "Check only this category's files (default: all)");
+    lintCmd->add_flag("--json", lint.json, "Print the findings as a JSON list");
+
+    ChangeOptions change;
+    std::vector<std::pair<CLI::App*, dudaz::ActionCode>> actionCmds;
+    for (int n = 1; n <= dudaz::actionCount; ++n) {
+        const dudaz::ActionCode code = *dudaz::actionOfNumber(n);
+        const dudaz::ActionInfo* info = dudaz::actionInfo(code);
+        CLI::App* cmd = app.add_subcommand(info->name, info->description);
+        cmd->group("Actions");
+        addChangeOptions(*cmd, code, change);
+        actionCmds.emplace_back(cmd, code);
+    }
+
+    // CLI11 would only say that a subcommand is required.
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            known = known || sub->get_name() == argv[1];
+        if (!known) {
+            std::cerr << "dudazcli: unknown subcommand or action " << argv[1]
+                      << "; dudazcli --help lists them (explain, lint and the 21 actions, such as EditSet).\n";
+            return kExitUsage;
+        }
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitUsage;
+    }
+
+    if (explainCmd->parsed()) return runExplain(explain);
+    if (lintCmd->parsed()) return runLint(lint);
+    for (const auto& [cmd, code] : actionCmds) {
+        if (cmd->parsed()) {
+            change.action = code;
+            return runChange(change);
+        }
+    }
+    return kExitUsage;
+}
