@@ -530,6 +530,18 @@ const MoveCase kMoveCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lists, MovePositions, ::testing::ValuesIn(kMoveCases));
 
+TEST_F(Finish, AMoveListOfAFileThatCannotBeReadIsEmptyAndLogged) {
+    files("[Options]\nTitle=T\nWidth=1\n");
+    std::filesystem::remove(chosenPath);
+    FinishPlan plan = prepare(ActionCode::MovSet, FinishMode::SettingMove, "Options", "Title");
+    EXPECT_TRUE(plan.entries.empty());
+    EXPECT_TRUE(plan.positions.empty());
+    EXPECT_EQ(plan.log, (std::vector<LogLine>{{1, "Failed to read [Options] in file " + chosenPath}}));
+    plan = prepare(ActionCode::MovSect, FinishMode::SectionMove, "Options");
+    EXPECT_TRUE(plan.entries.empty());
+    EXPECT_EQ(plan.log.size(), 1u);
+}
+
 TEST_F(Finish, MoveListsGiveThePurposes) {
     files("[Options]\nTitle=T\nColr=red\n[Fonts]\nA=Left\n[Misc]\n");
     FinishPlan plan = prepare(ActionCode::MovSect, FinishMode::SectionMove, "Fonts");
