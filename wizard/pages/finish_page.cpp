@@ -242,6 +242,9 @@ void fillFinishPage(FinishPage& page) {
         }
     } else {
         s.setText(id::NewValueInput, st.finishEntries.front().value);
+        // A move with one entry shows it in the section editor, which stands
+        // in for the list; it must not show a text left from an earlier change.
+        if (st.moveMode) s.setText(id::SectionContentInput, st.finishEntries.front().value);
         if (!page.childMode && st.finishPlan.valuePickable) s.enable(id::SelectValueButton, true);
         st.chosenValue = st.finishEntries.front().value;
     }
