@@ -35,8 +35,10 @@ public:
 
 /// The title of the setting file dialog.
 inline constexpr const char* fileForSettingTitle = "Select file for setting:";
-/// Always offered after the entry's own filter.
-inline constexpr const char* allFilesFilter = "All files (*.*)|*.*";
+/// Always offered after the entry's own filter. The label is the one users
+/// know; the pattern is "*" because GTK takes "*.*" literally and would hide
+/// every file without a dot in its name.
+inline constexpr const char* allFilesFilter = "All files (*.*)|*";
 
 /// The dialog for a [FilePicker] entry: with "S" in the flags it opens in the
 /// source folder, else in the output folder (no folder at all without

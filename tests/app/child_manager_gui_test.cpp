@@ -293,7 +293,7 @@ TEST_F(ChildManagerAtWork, OptionsCarryTheDialogToTheirPage) {
         {"start-only", startOnly, page::Category},
         {"to-section", toSection, page::Section},
         {"section-other-case", otherCase, page::Section},
-        {"move-between-files", move, page::IniFile},
+        {"move-between-files", move, page::Finish},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,6 +314,7 @@ TEST_F(ChildManagerAtWork, OptionsCarryTheDialogToTheirPage) {
         if (std::string(c.name) == "move-between-files") {
             EXPECT_EQ(st.sourceIni.iniName, "ugformats");
             EXPECT_EQ(st.destinationIni.iniName, "extra");
+            EXPECT_TRUE(st.finishOpen);
         }
         d.Refresh();
         d.Update();

@@ -120,9 +120,9 @@ TEST(FilePickerDialog, FlagsChooseTheFolderAndTheExistenceRule) {
         EXPECT_EQ(r.title, "Select file for setting:");
         EXPECT_EQ(r.folder, c.folder);
         EXPECT_EQ(r.mustExist, c.mustExist);
-        EXPECT_EQ(r.filters, "Ini files (*.ini)|*.ini|All files (*.*)|*.*");
+        EXPECT_EQ(r.filters, "Ini files (*.ini)|*.ini|All files (*.*)|*");
     }
-    EXPECT_EQ(filePickerDialog("X", std::nullopt, "/src", "/out").filters, "All files (*.*)|*.*");
+    EXPECT_EQ(filePickerDialog("X", std::nullopt, "/src", "/out").filters, "All files (*.*)|*");
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(ChildManager, FileIsChosenInTheFolderTheFlagsName) {
     EXPECT_EQ(chooser.requests[0].folder, "/books/src");
     EXPECT_TRUE(chooser.requests[0].mustExist);
     EXPECT_EQ(chooser.requests[0].filters,
-              "Graphics (*.png;*.gif;*.jpg;*.svg)|*.png;*.gif;*.jpg;*.svg|All files (*.*)|*.*");
+              "Graphics (*.png;*.gif;*.jpg;*.svg)|*.png;*.gif;*.jpg;*.svg|All files (*.*)|*");
 
     chooser.answer = {FileDialogAnswer::Kind::Chosen, "/books/out/site.ini", 0};
     EXPECT_EQ(pickFileForSetting(h->wizard, iniBase), std::optional<std::string>("/books/out/site"));
