@@ -125,7 +125,7 @@ TEST_F(ChildManagerAtWork, ChildWritesTheRowPickedWithEnterAndEnds) {
                                          std::to_string(pid)});
     ASSERT_FALSE(window.empty()) << "the child's window did not appear";
     const std::string id = window.substr(0, window.find('\n'));
-    wxMilliSleep(500);
+    wxMilliSleep(1000);
     screenshotOfWindow(id, "child-section-list");
     // The list has the focus: Down moves to the second row, Enter picks it.
     outputOf({"xdotool", "windowfocus", "--sync", id, "key", "Down", "Return"});
@@ -156,7 +156,7 @@ TEST_F(ChildManagerAtWork, ParentWaitsForTheRealChildAndTakesItsAnswer) {
         const std::string child = dialogWindow(false);
         if (child.empty()) return;
         answered = true;
-        wxMilliSleep(300);
+        wxMilliSleep(1000);  // the child fills its list after mapping its window
         screenshotOfWindow(child, "child-from-parent");
         outputOf({"xdotool", "windowfocus", "--sync", child, "key", "Down", "Down", "Down", "Return"});
     });
@@ -194,7 +194,7 @@ TEST_F(ChildManagerAtWork, SelectSettingPutsTheChildsAnswerInTheNameBox) {
         const std::string child = dialogWindow(false);
         if (child.empty()) return;
         answered = true;
-        wxMilliSleep(300);
+        wxMilliSleep(1000);  // the child fills its list after mapping its window
         // While the child runs, applying the page does nothing.
         wxCommandEvent apply(wxEVT_BUTTON, id::ApplySettingButton);
         apply.SetEventObject(d.controls().find(page::Setting, id::ApplySettingButton));
