@@ -97,11 +97,13 @@ void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
 
 void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     buildFinishControls(book, controls);
-    // "Current value: " lines up with the summary rows above it, whose label
-    // width the builder settles when it is done.
+    // "Current value: ", "Destination ini: " and "New name: " line up with the
+    // summary rows above them, whose label width the builder settles when it
+    // is done.
     wxWindow* summary = controls.find(page::Finish, id::CurrentIniLabel);
-    wxWindow* current = controls.find(page::Finish, id::CurrentValueLabel);
-    if (summary && current) current->SetMinSize(wxSize(summary->GetMinSize().x, -1));
+    if (!summary) return;
+    for (int label : {id::CurrentValueLabel, id::DestIniLabel, id::NewNameLabel})
+        if (wxWindow* w = controls.find(page::Finish, label)) w->SetMinSize(wxSize(summary->GetMinSize().x, -1));
 }
 
 }  // namespace dudaz::app
