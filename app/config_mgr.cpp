@@ -152,7 +152,10 @@ void ConfigMgr::bindEvents() {
 
 void ConfigMgr::onInitDialog(wxInitDialogEvent& event) {
     startupMark("initialisation event");
-    if (!closing_) wizard_->onInitDialog();
+    // wx sends the event again when a dialog initialised by hand is shown;
+    // filling the pages twice would list every project twice.
+    if (!closing_ && !initialised_) wizard_->onInitDialog();
+    initialised_ = true;
     startupMark("pages filled");
     if (wizard_->childMode()) CallAfter([this] { focusChildList(); });
     event.Skip();
@@ -161,7 +164,9 @@ void ConfigMgr::onInitDialog(wxInitDialogEvent& event) {
 void ConfigMgr::focusChildList() {
     if (closing_) return;
     const int current = wizard_->state().currentPage;
-    const int list = current == page::Setting ? id::SettingList : current == page::Section ? id::SectionList : 0;
+    const int list = current == page::Setting   ? id::SettingList
+                     : current == page::Section ? id::SectionList
+                                                : 0;
     if (list == 0) return;
     if (wxWindow* control = controls_.find(current, list)) control->SetFocus();
 }

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<Wizard> wizard_;  // last: goes first, while the surface still exists
     int held_ = 0;                    // events are dropped while non-zero
     bool closing_ = false;
+    bool initialised_ = false;  // the wizard filled the pages
     bool refitted_ = false;
     int endCode_ = -1;
 };

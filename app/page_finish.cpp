@@ -103,7 +103,8 @@ void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls) {
     wxWindow* summary = controls.find(page::Finish, id::CurrentIniLabel);
     if (!summary) return;
     for (int label : {id::CurrentValueLabel, id::DestIniLabel, id::NewNameLabel})
-        if (wxWindow* w = controls.find(page::Finish, label)) w->SetMinSize(wxSize(summary->GetMinSize().x, -1));
+        if (wxWindow* w = controls.find(page::Finish, label))
+            w->SetMinSize(wxSize(summary->GetMinSize().x, -1));
 }
 
 }  // namespace dudaz::app

@@ -89,7 +89,9 @@ std::optional<int> waitForExit(pid_t pid, int seconds) {
 
 class ChildManagerAtWork : public SampleDialogTest {
 protected:
-    std::string userGuide() const { return (tree_.root() / "samples/projects/userguide/quilhtm.ini").string(); }
+    std::string userGuide() const {
+        return (tree_.root() / "samples/projects/userguide/quilhtm.ini").string();
+    }
 
     app::ConfigMgr& open(const Options& o) {
         dialog_ = new app::ConfigMgr(o, theCatalogue());
@@ -112,8 +114,8 @@ protected:
 TEST_F(ChildManagerAtWork, ChildWritesTheRowPickedWithEnterAndEnds) {
     if (!haveXdotool()) GTEST_SKIP() << "xdotool missing";
     const std::string result = (tree_.root() / "qlt/local/manager/cmresult-test.txt").string();
-    std::vector<std::string> args{DUDAZ_PROGRAM, "-s", userGuide(), "-c", "ParaCharFormats",
-                                  "-a",          "EditSect", "-r", result};
+    std::vector<std::string> args{DUDAZ_PROGRAM, "-s",       userGuide(), "-c",  "ParaCharFormats",
+                                  "-a",          "EditSect", "-r",        result};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -121,8 +123,8 @@ TEST_F(ChildManagerAtWork, ChildWritesTheRowPickedWithEnterAndEnds) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
-    const std::string window = outputOf({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                         std::to_string(pid)});
+    const std::string window = outputOf(
+        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid)});
     ASSERT_FALSE(window.empty()) << "the child's window did not appear";
     const std::string id = window.substr(0, window.find('\n'));
     wxMilliSleep(1000);
@@ -199,7 +201,8 @@ TEST_F(ChildManagerAtWork, SelectSettingPutsTheChildsAnswerInTheNameBox) {
         wxCommandEvent apply(wxEVT_BUTTON, id::ApplySettingButton);
         apply.SetEventObject(d.controls().find(page::Setting, id::ApplySettingButton));
         d.controls().find(page::Setting, id::ApplySettingButton)->GetEventHandler()->ProcessEvent(apply);
-        outputOf({"xdotool", "windowfocus", "--sync", child, "key", "Down", "Down", "Down", "Down", "Return"});
+        outputOf(
+            {"xdotool", "windowfocus", "--sync", child, "key", "Down", "Down", "Down", "Down", "Return"});
     });
     timer.Start(200);
     wxCommandEvent click(wxEVT_BUTTON, id::SelectSettingButton);
@@ -265,7 +268,8 @@ TEST_F(ChildManagerAtWork, OptionsCarryTheDialogToTheirPage) {
     const std::string base = "Formats=../../../../qlt/system/formats/baseformats.ini";
     ug.replace(ug.find(base), base.size(), "Formats=extra.ini");
     tree_.write(formats + "ugformats.ini", ug);
-    tree_.write(formats + "extra.ini", "; shared\n[Templates]\n" + base + "\nScope=Project\n", LineEnds::CrLf);
+    tree_.write(formats + "extra.ini", "; shared\n[Templates]\n" + base + "\nScope=Project\n",
+                LineEnds::CrLf);
 
     struct Case {
         const char* name;

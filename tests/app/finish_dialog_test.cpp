@@ -53,7 +53,8 @@ protected:
             send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
         }
         std::string choices;
-        for (int i = 0; i < s().choiceCount(id::ProjectChoice); ++i) choices += s().choiceString(id::ProjectChoice, i) + "|";
+        for (int i = 0; i < s().choiceCount(id::ProjectChoice); ++i)
+            choices += s().choiceString(id::ProjectChoice, i) + "|";
         ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start}) << " " << choices;
         send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
         ASSERT_EQ(st().categoryName, "Configs");
@@ -113,8 +114,8 @@ protected:
         dialog_->Update();
         pump(10);
         const std::string file = shots + "/finish-" + name + ".png";
-        const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager", file.c_str(),
-                                    nullptr};
+        const char* const argv[] = {"/usr/bin/import", "-window", "Quillet Configuration Manager",
+                                    file.c_str(), nullptr};
         EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0);
     }
 
@@ -131,6 +132,17 @@ protected:
         return true;
     }
 };
+
+// The test opens the dialog as main() does not: initialised by hand, then
+// shown, which sends the initialisation event a second time.
+TEST_F(SampleFinish, PagesAreFilledOnceWhenTheDialogIsInitialisedAndShown) {
+    REQUIRE_DISPLAY();
+    open();
+    int userGuide = 0;
+    for (int i = 0; i < s().choiceCount(id::ProjectChoice); ++i)
+        userGuide += s().choiceString(id::ProjectChoice, i) == "UserGuide";
+    EXPECT_EQ(userGuide, 1);
+}
 
 TEST_F(SampleFinish, EditSetPicksAValueFromTheListAndWritesIt) {
     open();
@@ -169,7 +181,8 @@ TEST_F(SampleFinish, MovFSetMovesASettingToTheSiteFile) {
     finish();
     EXPECT_EQ(s().notebookPage(), page::Action) << s().text({id::Status, page::Finish});
     EXPECT_EQ(s().text(id::ActionStatus), "Setting moved to selected destination .ini file.");
-    EXPECT_EQ(read(kStartFile), replaced(start, "\nTitle=Quillet User Guide\n", "\n;=Title=Quillet User Guide\n"));
+    EXPECT_EQ(read(kStartFile),
+              replaced(start, "\nTitle=Quillet User Guide\n", "\n;=Title=Quillet User Guide\n"));
     EXPECT_EQ(read(kSiteFile), replaced(site, "MetaKeywords=Quillet, documentation\n",
                                         "MetaKeywords=Quillet, documentation\nTitle=Quillet User Guide\n"));
 }
