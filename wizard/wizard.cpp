@@ -13,6 +13,7 @@
 #include "catalogue/catalogue.h"
 #include "edit/changes.h"
 #include "services/help.h"
+#include "services/install_root.h"
 #include "wizard/ids.h"
 #include "wizard/child_manager.h"
 #include "wizard/pages/finish_page.h"
@@ -26,24 +27,9 @@ Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue) {}
 
 Wizard::~Wizard() = default;
 
-namespace {
-
-// Every file the program starts from lies below the folder tesselhome names:
-// when that is missing the program would start empty without saying why.
-std::string checkInstallation() {
-    const std::optional<std::string> root = environmentValue("tesselhome");
-    if (!root || root->empty()) return "Installation not found: tesselhome is not set.";
-    std::error_code error;
-    if (!std::filesystem::is_directory(toOpenPath(*root), error))
-        return "Installation not found: tesselhome names " + *root + ", which is no folder.";
-    return {};
-}
-
-}  // namespace
-
 void Wizard::construct(const Options& options) {
     options_ = options;
-    installationProblem_ = checkInstallation();
+    installationProblem_ = ::dudaz::installationProblem();
     if (!installationProblem_.empty()) {
         std::fprintf(stderr, "dudaz: %s\n", installationProblem_.c_str());
         logMessage(1, 1, installationProblem_);
