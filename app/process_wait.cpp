@@ -8,7 +8,6 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
-
 namespace dudaz::app {
 
 namespace {

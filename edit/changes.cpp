@@ -13,7 +13,16 @@ namespace dudaz {
 namespace {
 
 // The updater operations a change is made of.
-enum class Op { Update, Replace, MoveSection, MoveSetting, Restore, RenameSetting, RenameSection, DeleteDuplicates };
+enum class Op {
+    Update,
+    Replace,
+    MoveSection,
+    MoveSetting,
+    Restore,
+    RenameSetting,
+    RenameSection,
+    DeleteDuplicates
+};
 
 struct Step {
     Op op = Op::Update;
@@ -37,9 +46,7 @@ struct Plan {
 // How many written files are remembered as ours.
 constexpr std::size_t kRememberedWrites = 64;
 
-DiskIdentity identityNow(const std::string& path) {
-    return identityOf(toOpenPath(expandEnvironment(path)));
-}
+DiskIdentity identityNow(const std::string& path) { return identityOf(toOpenPath(expandEnvironment(path))); }
 
 bool needsDestination(ActionCode a) {
     return a == ActionCode::MovFSect || a == ActionCode::MovFSet || a == ActionCode::CopySect ||
@@ -77,7 +84,8 @@ std::string_view headName(std::string_view line) {
 // and settings. `alsoAccepted` is another name the head may give (the name
 // after a rename, the marked name of a restored section). Empty answer: the
 // text is usable.
-std::string sectionTextProblem(std::string_view text, std::string_view name, std::string_view alsoAccepted = {}) {
+std::string sectionTextProblem(std::string_view text, std::string_view name,
+                               std::string_view alsoAccepted = {}) {
     bool anything = false;
     bool headFound = false;
     bool wrongLine = false;
@@ -138,11 +146,13 @@ std::string nameProblem(std::string_view name, bool isSection) {
     else if (!isSection && name.front() == '[')
         why = "a setting name cannot begin with \"[\"";
     if (why.empty()) return {};
-    return "The name \"" + oneLine(std::string(name)) + "\" cannot be used: " + why + "; nothing was changed.";
+    return "The name \"" + oneLine(std::string(name)) + "\" cannot be used: " + why +
+           "; nothing was changed.";
 }
 
 std::string oneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
 }
 
@@ -155,10 +165,10 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
     const std::string& src = r.file.name;
     const std::string& dest = r.destination.name;
 
-    const auto comment = [&](std::string_view verb, std::string_view item,
-                             std::optional<std::string_view> fromName = std::nullopt,
-                             std::string_view suffix = {},
-                             std::optional<std::string_view> word = std::nullopt) -> std::optional<std::string> {
+    const auto comment =
+        [&](std::string_view verb, std::string_view item,
+            std::optional<std::string_view> fromName = std::nullopt, std::string_view suffix = {},
+            std::optional<std::string_view> word = std::nullopt) -> std::optional<std::string> {
         if (!history.on) return std::nullopt;
         return historyComment(verb, item, fromName, suffix, word, history);
     };
@@ -210,102 +220,101 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
     if (!plan.refusal.empty()) return plan;
 
     switch (r.action) {
-        case ActionCode::AddSect:
-        case ActionCode::AddVNSect:
-            if (changed && !usableText(S)) return plan;
-            add(Op::Update, S, none, " ", comment("added [", S));
-            if (changed) add(Op::Replace, S, none, r.content, comment("added [", S));
-            break;
-        case ActionCode::AddSet:
-        case ActionCode::AddVKSet:
-        case ActionCode::AddBKSet:
-            add(Op::Update, S, K, V, comment("added ", K));
-            break;
-        case ActionCode::EditSect:
-            if (!usableText(S)) return plan;
-            add(Op::Replace, S, none, r.content, comment("edited [", S));
-            break;
-        case ActionCode::EditSet:
-            add(Op::Update, S, K, V, comment("edited ", K, r.previousValue));
-            break;
-        case ActionCode::DelSect:
-            if (changed && !usableText(S)) return plan;
-            if (changed) add(Op::Replace, S, none, r.content, comment("deleted [", S));
-            add(Op::Update, S, none, none, comment("deleted [", S));
-            break;
-        case ActionCode::DelSet:
-            add(Op::Update, S, K, none, comment("deleted ", K));
-            break;
-        case ActionCode::RestSect: {
-            const std::string restored = S.empty() ? std::string() : S.substr(1);
-            if (changed && !usableText(restored, S)) return plan;
-            add(Op::Restore, S, none, none, comment("restored [", S));
-            if (changed)
-                add(Op::Replace, restored, none, withHead(r.content, restored),
-                    comment("restored [", restored));
-            break;
+    case ActionCode::AddSect:
+    case ActionCode::AddVNSect:
+        if (changed && !usableText(S)) return plan;
+        add(Op::Update, S, none, " ", comment("added [", S));
+        if (changed) add(Op::Replace, S, none, r.content, comment("added [", S));
+        break;
+    case ActionCode::AddSet:
+    case ActionCode::AddVKSet:
+    case ActionCode::AddBKSet:
+        add(Op::Update, S, K, V, comment("added ", K));
+        break;
+    case ActionCode::EditSect:
+        if (!usableText(S)) return plan;
+        add(Op::Replace, S, none, r.content, comment("edited [", S));
+        break;
+    case ActionCode::EditSet:
+        add(Op::Update, S, K, V, comment("edited ", K, r.previousValue));
+        break;
+    case ActionCode::DelSect:
+        if (changed && !usableText(S)) return plan;
+        if (changed) add(Op::Replace, S, none, r.content, comment("deleted [", S));
+        add(Op::Update, S, none, none, comment("deleted [", S));
+        break;
+    case ActionCode::DelSet:
+        add(Op::Update, S, K, none, comment("deleted ", K));
+        break;
+    case ActionCode::RestSect: {
+        const std::string restored = S.empty() ? std::string() : S.substr(1);
+        if (changed && !usableText(restored, S)) return plan;
+        add(Op::Restore, S, none, none, comment("restored [", S));
+        if (changed)
+            add(Op::Replace, restored, none, withHead(r.content, restored), comment("restored [", restored));
+        break;
+    }
+    case ActionCode::RestSet:
+        add(Op::Restore, S, K, none, comment("restored ", K));
+        break;
+    case ActionCode::RenSect:
+        if (!usableText(S, r.newName)) return plan;
+        add(Op::Replace, S, none, withHead(r.content, S), comment("renamed [", r.newName, S));
+        add(Op::RenameSection, S, none, r.newName, comment("renamed [", r.newName, S));
+        if (r.addFormatAlias)
+            add(Op::Update, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail = true;
+        break;
+    case ActionCode::RenSet:
+        add(Op::RenameSetting, S, K, r.newName, comment("renamed ", r.newName, K));
+        break;
+    case ActionCode::MovSect:
+    case ActionCode::MovSet: {
+        if (r.fromPosition == r.toPosition) {
+            plan.refusal = "Item not moved.";
+            return plan;
         }
-        case ActionCode::RestSet:
-            add(Op::Restore, S, K, none, comment("restored ", K));
-            break;
-        case ActionCode::RenSect:
-            if (!usableText(S, r.newName)) return plan;
-            add(Op::Replace, S, none, withHead(r.content, S), comment("renamed [", r.newName, S));
-            add(Op::RenameSection, S, none, r.newName, comment("renamed [", r.newName, S));
-            if (r.addFormatAlias)
-                add(Op::Update, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail = true;
-            break;
-        case ActionCode::RenSet:
-            add(Op::RenameSetting, S, K, r.newName, comment("renamed ", r.newName, K));
-            break;
-        case ActionCode::MovSect:
-        case ActionCode::MovSet: {
-            if (r.fromPosition == r.toPosition) {
-                plan.refusal = "Item not moved.";
-                return plan;
-            }
-            const std::string_view suffix = r.toPosition < r.fromPosition ? " up" : " down";
-            Step& s = r.action == ActionCode::MovSect
-                          ? add(Op::MoveSection, S, none, none, comment("moved [", S, none, suffix))
-                          : add(Op::MoveSetting, S, K, none, comment("moved ", K, none, suffix));
-            s.from = r.fromPosition;
-            s.to = r.toPosition;
-            break;
+        const std::string_view suffix = r.toPosition < r.fromPosition ? " up" : " down";
+        Step& s = r.action == ActionCode::MovSect
+                      ? add(Op::MoveSection, S, none, none, comment("moved [", S, none, suffix))
+                      : add(Op::MoveSetting, S, K, none, comment("moved ", K, none, suffix));
+        s.from = r.fromPosition;
+        s.to = r.toPosition;
+        break;
+    }
+    case ActionCode::MovFSect:
+        if (!usableText(S)) return plan;
+        add(Op::Update, S, none, " ", comment("moved [", S, src), true);
+        add(Op::Replace, S, none, r.content, comment("moved [", S, src), true);
+        add(Op::Update, S, none, none, comment("moved [", S, dest, {}, "to"));
+        break;
+    case ActionCode::MovFSet:
+        add(Op::Update, S, K, V, comment("moved ", K, src), true);
+        add(Op::Update, S, K, none, comment("moved ", K, dest, {}, "to"));
+        break;
+    case ActionCode::CopySect:
+        if (!usableText(S)) return plan;
+        add(Op::Update, S, none, " ", comment("copied [", S, src), true);
+        add(Op::Replace, S, none, r.content, comment("edited [", S, src), true);
+        break;
+    case ActionCode::CopySet:
+        add(Op::Update, S, K, V, comment("copied ", K, src), true);
+        break;
+    case ActionCode::MergeSect:
+        if (!usableText(S)) return plan;
+        add(Op::Replace, S, none, r.content, comment("merged duplicates of [", S));
+        add(Op::DeleteDuplicates, S, none, none, comment("deleted duplicate [", S));
+        break;
+    case ActionCode::MergeSet:
+        if (V.empty()) {
+            plan.refusal = "Select value to use for this setting.";
+            return plan;
         }
-        case ActionCode::MovFSect:
-            if (!usableText(S)) return plan;
-            add(Op::Update, S, none, " ", comment("moved [", S, src), true);
-            add(Op::Replace, S, none, r.content, comment("moved [", S, src), true);
-            add(Op::Update, S, none, none, comment("moved [", S, dest, {}, "to"));
-            break;
-        case ActionCode::MovFSet:
-            add(Op::Update, S, K, V, comment("moved ", K, src), true);
-            add(Op::Update, S, K, none, comment("moved ", K, dest, {}, "to"));
-            break;
-        case ActionCode::CopySect:
-            if (!usableText(S)) return plan;
-            add(Op::Update, S, none, " ", comment("copied [", S, src), true);
-            add(Op::Replace, S, none, r.content, comment("edited [", S, src), true);
-            break;
-        case ActionCode::CopySet:
-            add(Op::Update, S, K, V, comment("copied ", K, src), true);
-            break;
-        case ActionCode::MergeSect:
-            if (!usableText(S)) return plan;
-            add(Op::Replace, S, none, r.content, comment("merged duplicates of [", S));
-            add(Op::DeleteDuplicates, S, none, none, comment("deleted duplicate [", S));
-            break;
-        case ActionCode::MergeSet:
-            if (V.empty()) {
-                plan.refusal = "Select value to use for this setting.";
-                return plan;
-            }
-            add(Op::Update, S, K, V, comment("edited merged ", K, r.previousValue));
-            add(Op::DeleteDuplicates, S, K, none, comment("deleted duplicate ", K));
-            break;
-        case ActionCode::None:
-            plan.refusal = "Action not implemented yet.";
-            break;
+        add(Op::Update, S, K, V, comment("edited merged ", K, r.previousValue));
+        add(Op::DeleteDuplicates, S, K, none, comment("deleted duplicate ", K));
+        break;
+    case ActionCode::None:
+        plan.refusal = "Action not implemented yet.";
+        break;
     }
     return plan;
 }
@@ -316,22 +325,22 @@ bool runOperation(ProfileStore& store, const Step& s, const std::string& path) {
         return v ? std::optional<std::string_view>(*v) : std::nullopt;
     };
     switch (s.op) {
-        case Op::Update:
-            return store.updateSetting(s.section, opt(s.key), opt(s.value), path, history);
-        case Op::Replace:
-            return store.replaceSection(s.section, opt(s.value), path, history);
-        case Op::MoveSection:
-            return store.moveSection(s.section, s.from, s.to, path, history);
-        case Op::MoveSetting:
-            return store.moveSetting(s.section, s.key.value_or(""), s.from, s.to, path, history);
-        case Op::Restore:
-            return store.restoreEntry(s.section, opt(s.key), path, history);
-        case Op::RenameSetting:
-            return store.renameSetting(s.section, s.key.value_or(""), s.value.value_or(""), path, history);
-        case Op::RenameSection:
-            return store.renameSection(s.section, s.value.value_or(""), path, history);
-        case Op::DeleteDuplicates:
-            return store.deleteDuplicates(s.section, opt(s.key), path, history);
+    case Op::Update:
+        return store.updateSetting(s.section, opt(s.key), opt(s.value), path, history);
+    case Op::Replace:
+        return store.replaceSection(s.section, opt(s.value), path, history);
+    case Op::MoveSection:
+        return store.moveSection(s.section, s.from, s.to, path, history);
+    case Op::MoveSetting:
+        return store.moveSetting(s.section, s.key.value_or(""), s.from, s.to, path, history);
+    case Op::Restore:
+        return store.restoreEntry(s.section, opt(s.key), path, history);
+    case Op::RenameSetting:
+        return store.renameSetting(s.section, s.key.value_or(""), s.value.value_or(""), path, history);
+    case Op::RenameSection:
+        return store.renameSection(s.section, s.value.value_or(""), path, history);
+    case Op::DeleteDuplicates:
+        return store.deleteDuplicates(s.section, opt(s.key), path, history);
     }
     return false;
 }
@@ -344,41 +353,41 @@ std::vector<LogLine> failureLines(const Step& s, const std::string& path) {
     const auto error = [&](std::string text) { lines.push_back(LogLine{1, std::move(text)}); };
     const auto more = [&](std::string text) { lines.push_back(LogLine{0, std::move(text)}); };
     switch (s.op) {
-        case Op::Update:
-            error("Failed to update [" + S + "] in file " + path);
-            more("for setting " + s.key.value_or("NULL") + " = " + s.value.value_or("NULL"));
-            break;
-        case Op::Replace:
-            error("Failed to update [" + S + "] in file " + path);
-            break;
-        case Op::MoveSection:
-            error("Failed to move [" + S + "] in file " + path);
-            break;
-        case Op::MoveSetting:
-            error("Failed to move " + key + "in [" + S + "]");
-            more("in file " + path);
-            break;
-        case Op::Restore:
-            error(s.key ? "Failed to restore setting " + key + " in section [" + S + "]"
-                        : "Failed to restore section [" + S + "]");
-            more("in file " + path);
-            break;
-        case Op::RenameSetting:
-            error("Failed to rename setting " + key + " in section [" + S + "]");
-            more("in file " + path + " to " + s.value.value_or(""));
-            break;
-        case Op::RenameSection:
-            error("Failed to rename [" + S + "] in file " + path);
-            more("to [" + s.value.value_or("") + "]");
-            break;
-        case Op::DeleteDuplicates:
-            if (s.key) {
-                error("Failed to delete in [" + S + "] duplicate settings " + key);
-                more(" in file " + path);
-            } else {
-                error("Failed to delete all duplicates of [" + S + "]s in file " + path);
-            }
-            break;
+    case Op::Update:
+        error("Failed to update [" + S + "] in file " + path);
+        more("for setting " + s.key.value_or("NULL") + " = " + s.value.value_or("NULL"));
+        break;
+    case Op::Replace:
+        error("Failed to update [" + S + "] in file " + path);
+        break;
+    case Op::MoveSection:
+        error("Failed to move [" + S + "] in file " + path);
+        break;
+    case Op::MoveSetting:
+        error("Failed to move " + key + "in [" + S + "]");
+        more("in file " + path);
+        break;
+    case Op::Restore:
+        error(s.key ? "Failed to restore setting " + key + " in section [" + S + "]"
+                    : "Failed to restore section [" + S + "]");
+        more("in file " + path);
+        break;
+    case Op::RenameSetting:
+        error("Failed to rename setting " + key + " in section [" + S + "]");
+        more("in file " + path + " to " + s.value.value_or(""));
+        break;
+    case Op::RenameSection:
+        error("Failed to rename [" + S + "] in file " + path);
+        more("to [" + s.value.value_or("") + "]");
+        break;
+    case Op::DeleteDuplicates:
+        if (s.key) {
+            error("Failed to delete in [" + S + "] duplicate settings " + key);
+            more(" in file " + path);
+        } else {
+            error("Failed to delete all duplicates of [" + S + "]s in file " + path);
+        }
+        break;
     }
     return lines;
 }
@@ -396,61 +405,66 @@ std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
     const auto hasSection = [&](std::string_view name) { return m.sectionText(name).has_value(); };
     const auto hasSetting = [&](std::string_view key) { return m.value(S, key).has_value(); };
     switch (r.action) {
-        case ActionCode::DelSect:
-            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was deleted.";
-            break;
-        case ActionCode::DelSet:
-            if (!hasSetting(K))
-                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was deleted.";
-            break;
-        case ActionCode::RestSect: {
-            const std::string restored = S.empty() ? std::string() : S.substr(1);
-            if (S.empty() || S.front() != ';' || !hasSection(S))
-                return "Section [" + restored + "] is not deleted in file " + P + " any more; nothing was restored.";
-            // Restored beside an active section of its name, it would never be read.
-            if (hasSection(restored))
-                return "Section name [" + restored + "] is already in use in file " + P +
-                       "; nothing was restored.";
-            break;
-        }
-        case ActionCode::RestSet: {
-            const std::string restored = K.size() < 2 ? std::string() : K.substr(2);
-            if (K.substr(0, 2) != ";=" || !hasSetting(K))
-                return "Setting " + restored + " of [" + S + "] is not deleted in file " + P +
-                       " any more; nothing was restored.";
-            if (hasSetting(restored))
-                return "Setting name " + restored + " is already in use in [" + S + "] of file " + P +
-                       "; nothing was restored.";
-            break;
-        }
-        case ActionCode::RenSect:
-            // Replacing a section that is gone would add it anew.
-            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was renamed.";
-            if (!sameNoCase(r.newName, S) && hasSection(r.newName))
-                return "Section name [" + r.newName + "] is already in use in file " + P + "; nothing was renamed.";
-            break;
-        case ActionCode::RenSet:
-            if (!hasSetting(K))
-                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was renamed.";
-            if (!sameNoCase(r.newName, K) && hasSetting(r.newName))
-                return "Setting name " + r.newName + " is already in use in [" + S + "] of file " + P +
-                       "; nothing was renamed.";
-            break;
-        // A move deletes in the source: what is gone there would be added
-        // there empty, and the destination would get a stale copy.
-        case ActionCode::MovFSect:
-            if (!hasSection(S)) return "Section [" + S + "] is not in file " + P + " any more; nothing was moved.";
-            break;
-        case ActionCode::MovFSet:
-            if (!hasSetting(K))
-                return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was moved.";
-            break;
-        case ActionCode::AddVNSect:
-            if (hasSection(S))
-                return "Section name [" + S + "] is already in use in file " + P + "; nothing was added.";
-            break;
-        default:
-            break;
+    case ActionCode::DelSect:
+        if (!hasSection(S))
+            return "Section [" + S + "] is not in file " + P + " any more; nothing was deleted.";
+        break;
+    case ActionCode::DelSet:
+        if (!hasSetting(K))
+            return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was deleted.";
+        break;
+    case ActionCode::RestSect: {
+        const std::string restored = S.empty() ? std::string() : S.substr(1);
+        if (S.empty() || S.front() != ';' || !hasSection(S))
+            return "Section [" + restored + "] is not deleted in file " + P +
+                   " any more; nothing was restored.";
+        // Restored beside an active section of its name, it would never be read.
+        if (hasSection(restored))
+            return "Section name [" + restored + "] is already in use in file " + P +
+                   "; nothing was restored.";
+        break;
+    }
+    case ActionCode::RestSet: {
+        const std::string restored = K.size() < 2 ? std::string() : K.substr(2);
+        if (K.substr(0, 2) != ";=" || !hasSetting(K))
+            return "Setting " + restored + " of [" + S + "] is not deleted in file " + P +
+                   " any more; nothing was restored.";
+        if (hasSetting(restored))
+            return "Setting name " + restored + " is already in use in [" + S + "] of file " + P +
+                   "; nothing was restored.";
+        break;
+    }
+    case ActionCode::RenSect:
+        // Replacing a section that is gone would add it anew.
+        if (!hasSection(S))
+            return "Section [" + S + "] is not in file " + P + " any more; nothing was renamed.";
+        if (!sameNoCase(r.newName, S) && hasSection(r.newName))
+            return "Section name [" + r.newName + "] is already in use in file " + P +
+                   "; nothing was renamed.";
+        break;
+    case ActionCode::RenSet:
+        if (!hasSetting(K))
+            return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was renamed.";
+        if (!sameNoCase(r.newName, K) && hasSetting(r.newName))
+            return "Setting name " + r.newName + " is already in use in [" + S + "] of file " + P +
+                   "; nothing was renamed.";
+        break;
+    // A move deletes in the source: what is gone there would be added
+    // there empty, and the destination would get a stale copy.
+    case ActionCode::MovFSect:
+        if (!hasSection(S))
+            return "Section [" + S + "] is not in file " + P + " any more; nothing was moved.";
+        break;
+    case ActionCode::MovFSet:
+        if (!hasSetting(K))
+            return "Setting " + K + " of [" + S + "] is not in file " + P + " any more; nothing was moved.";
+        break;
+    case ActionCode::AddVNSect:
+        if (hasSection(S))
+            return "Section name [" + S + "] is already in use in file " + P + "; nothing was added.";
+        break;
+    default:
+        break;
     }
     return {};
 }
@@ -474,9 +488,9 @@ std::vector<const ChangeFile*> involvedFiles(const ChangeRequest& r) {
 
 }  // namespace
 
-std::string historyComment(std::string_view verb, std::string_view item, std::optional<std::string_view> fromName,
-                           std::string_view suffix, std::optional<std::string_view> word,
-                           const HistoryOptions& options) {
+std::string historyComment(std::string_view verb, std::string_view item,
+                           std::optional<std::string_view> fromName, std::string_view suffix,
+                           std::optional<std::string_view> word, const HistoryOptions& options) {
     std::tm local{};
     const std::time_t now = options.now;
     ::localtime_r(&now, &local);
@@ -507,47 +521,47 @@ std::string historyComment(std::string_view verb, std::string_view item, std::op
 
 std::string_view successMessage(ActionCode action) {
     switch (action) {
-        case ActionCode::AddSect:
-        case ActionCode::AddVNSect:
-            return "Section added in selected .ini file.";
-        case ActionCode::AddSet:
-        case ActionCode::AddVKSet:
-        case ActionCode::AddBKSet:
-            return "Setting added in selected .ini file.";
-        case ActionCode::EditSect:
-            return "Section edited in selected .ini file.";
-        case ActionCode::EditSet:
-            return "Setting edited in selected .ini file.";
-        case ActionCode::DelSect:
-            return "Section deleted from selected .ini file.";
-        case ActionCode::DelSet:
-            return "Setting deleted from selected .ini file.";
-        case ActionCode::RestSect:
-            return "Section restored in selected .ini file.";
-        case ActionCode::RestSet:
-            return "Setting restored in selected .ini file.";
-        case ActionCode::RenSect:
-            return "Section renamed in selected .ini file.";
-        case ActionCode::RenSet:
-            return "Setting renamed in selected .ini file.";
-        case ActionCode::MovSect:
-            return "Section moved in selected .ini file.";
-        case ActionCode::MovSet:
-            return "Setting moved in selected section.";
-        case ActionCode::MovFSect:
-            return "Section moved to selected destination .ini file.";
-        case ActionCode::MovFSet:
-            return "Setting moved to selected destination .ini file.";
-        case ActionCode::CopySect:
-            return "Section copied to selected destination .ini file.";
-        case ActionCode::CopySet:
-            return "Setting copied to selected destination .ini file.";
-        case ActionCode::MergeSect:
-            return "Duplicate sections merged in selected .ini file.";
-        case ActionCode::MergeSet:
-            return "Duplicate settings merged in selected section.";
-        case ActionCode::None:
-            break;
+    case ActionCode::AddSect:
+    case ActionCode::AddVNSect:
+        return "Section added in selected .ini file.";
+    case ActionCode::AddSet:
+    case ActionCode::AddVKSet:
+    case ActionCode::AddBKSet:
+        return "Setting added in selected .ini file.";
+    case ActionCode::EditSect:
+        return "Section edited in selected .ini file.";
+    case ActionCode::EditSet:
+        return "Setting edited in selected .ini file.";
+    case ActionCode::DelSect:
+        return "Section deleted from selected .ini file.";
+    case ActionCode::DelSet:
+        return "Setting deleted from selected .ini file.";
+    case ActionCode::RestSect:
+        return "Section restored in selected .ini file.";
+    case ActionCode::RestSet:
+        return "Setting restored in selected .ini file.";
+    case ActionCode::RenSect:
+        return "Section renamed in selected .ini file.";
+    case ActionCode::RenSet:
+        return "Setting renamed in selected .ini file.";
+    case ActionCode::MovSect:
+        return "Section moved in selected .ini file.";
+    case ActionCode::MovSet:
+        return "Setting moved in selected section.";
+    case ActionCode::MovFSect:
+        return "Section moved to selected destination .ini file.";
+    case ActionCode::MovFSet:
+        return "Setting moved to selected destination .ini file.";
+    case ActionCode::CopySect:
+        return "Section copied to selected destination .ini file.";
+    case ActionCode::CopySet:
+        return "Setting copied to selected destination .ini file.";
+    case ActionCode::MergeSect:
+        return "Duplicate sections merged in selected .ini file.";
+    case ActionCode::MergeSet:
+        return "Duplicate settings merged in selected section.";
+    case ActionCode::None:
+        break;
     }
     return {};
 }
@@ -638,7 +652,8 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
                     ::unlink(toOpenPath(expandEnvironment(p.newPath)).c_str());
                 dropped += "; the change is made again.";
             } else {
-                dropped += pending_->newPath.empty() ? std::string(".") : "; they are in " + pending_->newPath + ".";
+                dropped +=
+                    pending_->newPath.empty() ? std::string(".") : "; they are in " + pending_->newPath + ".";
             }
             result.log.push_back(LogLine{2, std::move(dropped)});
             pending_.reset();
@@ -719,7 +734,8 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
             return result;
         }
         if (flushed.wrote) {
-            if (std::find(result.writtenFiles.begin(), result.writtenFiles.end(), path) == result.writtenFiles.end())
+            if (std::find(result.writtenFiles.begin(), result.writtenFiles.end(), path) ==
+                result.writtenFiles.end())
                 result.writtenFiles.push_back(path);
             remember(path);
         }
@@ -760,7 +776,8 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
     for (const Step& step : plan.steps) {
         const std::string& path = step.onDestination ? request.destination.path : request.file.path;
         DCpfile* file = scratch.open(path);
-        auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.file == file && file; });
+        auto it =
+            std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.file == file && file; });
         if (file && it == seen.end()) {
             seen.push_back(Seen{path, file, std::string(file->model().original())});
             it = seen.end() - 1;

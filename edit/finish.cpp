@@ -61,15 +61,16 @@ std::vector<EnumValue> valuesOf(const EnumSetInfo* set) {
 }
 
 void logFailedRead(FinishPlan& plan, std::string_view section, std::string_view key, std::string_view path) {
-    plan.log.push_back(LogLine{1, "Failed to read [" + std::string(section) + "] in file " + std::string(path)});
+    plan.log.push_back(
+        LogLine{1, "Failed to read [" + std::string(section) + "] in file " + std::string(path)});
     if (!key.empty()) plan.log.push_back(LogLine{0, "for setting " + std::string(key)});
 }
 
 void logFailedReadAll(FinishPlan& plan, std::string_view section, std::optional<std::string_view> key,
                       std::string_view path) {
     if (key) {
-        plan.log.push_back(
-            LogLine{1, "Failed to read [" + std::string(section) + "] for all settings " + std::string(*key)});
+        plan.log.push_back(LogLine{
+            1, "Failed to read [" + std::string(section) + "] for all settings " + std::string(*key)});
         plan.log.push_back(LogLine{0, " in file " + std::string(path)});
     } else {
         plan.log.push_back(
@@ -123,7 +124,9 @@ const IniSettingInfo* findFileSetting(const FinishSource& source, const IniSecti
     return nullptr;
 }
 
-bool isContentMode(FinishMode mode) { return mode == FinishMode::Content || mode == FinishMode::MergedContent; }
+bool isContentMode(FinishMode mode) {
+    return mode == FinishMode::Content || mode == FinishMode::MergedContent;
+}
 
 std::string macrosHelp(const Catalogue& catalogue, std::string_view section) {
     const int n = catalogue.macrosHelpNames.getNumber(section);
@@ -283,7 +286,8 @@ void mergeValueEntries(const FinishSource& source, StoreReader& reader, FinishPl
             if (sameNoCase(e.value, value)) return true;
         return false;
     };
-    auto values = reader.read(path, [&](ProfileStore& s) { return s.readSection(source.section, source.setting, path); });
+    auto values = reader.read(
+        path, [&](ProfileStore& s) { return s.readSection(source.section, source.setting, path); });
     if (!values) logFailedReadAll(plan, source.section, source.setting, path);
     bool first = true;
     for (std::string value : values.value_or(std::vector<std::string>{})) {
@@ -310,8 +314,9 @@ void singleEntry(FinishPlan& plan, std::string value, std::string purpose) {
 // Every value of an enumeration; the Current value is the one equal to the
 // reference, else the file's own value (so that the history comment names
 // what the file held), else the first.
-void enumEntries(FinishPlan& plan, const std::vector<EnumValue>& values, const std::optional<std::string>& reference,
-                 const std::optional<std::string>& fileValue, std::string_view help) {
+void enumEntries(FinishPlan& plan, const std::vector<EnumValue>& values,
+                 const std::optional<std::string>& reference, const std::optional<std::string>& fileValue,
+                 std::string_view help) {
     plan.finishRow = -1;
     for (std::size_t i = 0; i < values.size(); ++i) {
         plan.entries.push_back(FinishEntry{values[i].value, values[i].description});

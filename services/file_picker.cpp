@@ -4,12 +4,14 @@ namespace dudaz {
 
 namespace {
 
-bool has(std::string_view flags, std::string_view letters) { return flags.find(letters) != std::string_view::npos; }
+bool has(std::string_view flags, std::string_view letters) {
+    return flags.find(letters) != std::string_view::npos;
+}
 
 struct PathParts {
     std::string_view folder;  // without the final separator; empty for a bare name
     std::string_view separator;
-    std::string_view name;       // base name, dot and extension
+    std::string_view name;  // base name, dot and extension
     std::string_view base;
     std::string_view extension;  // without the dot
 };

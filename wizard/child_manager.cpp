@@ -48,8 +48,10 @@ bool pageOpen(const WizardState& st, int pageIndex) {
 }
 
 Asker askerOf(const WizardState& st) {
-    Asker a{st.currentPage,    pageOpen(st, st.currentPage), st.action,    st.categoryName,
-            st.currentSection, st.currentSetting,            st.settingRow, st.selectedIni.iniName};
+    Asker a{st.currentPage,    pageOpen(st, st.currentPage),
+            st.action,         st.categoryName,
+            st.currentSection, st.currentSetting,
+            st.settingRow,     st.selectedIni.iniName};
     // On the Setting page the pick fills a name box of its own: another row
     // picked in the list meanwhile does not make it stale.
     if (a.page <= page::Setting) {
@@ -217,8 +219,9 @@ std::optional<std::string> pickFileForSetting(Wizard& w, int picker) {
     auto folder = [](const std::string& stored) {
         return stored.empty() ? stored : toOpenPath(expandEnvironment(stored));
     };
-    const FileDialogRequest request = filePickerDialog(flags, c.filePickerFilters.getName(picker),
-                                                       folder(w.start().sourceFolder), folder(w.start().outputFolder));
+    const FileDialogRequest request =
+        filePickerDialog(flags, c.filePickerFilters.getName(picker), folder(w.start().sourceFolder),
+                         folder(w.start().outputFolder));
     const Asker asked = askerOf(w.state());
     const FileDialogAnswer answer = link.files->chooseFile(request);
     switch (answer.kind) {

@@ -73,7 +73,8 @@ void rememberFolders(StartFileState& start, const ProjectRegistry& projects, con
         if (comparableFolder(output) != here) continue;
         const auto source = projects.sourceDirs.find(projectId);
         start.outputFolder = output;
-        if (source != projects.sourceDirs.end() && !source->second.empty()) start.sourceFolder = source->second;
+        if (source != projects.sourceDirs.end() && !source->second.empty())
+            start.sourceFolder = source->second;
         return;
     }
 }
@@ -105,8 +106,8 @@ void applyPreselection(Wizard& w) {
     st.currentPage = page::Category;
 
     if (o.category.empty()) {
-        const RegisterResult registered = registerProject(w.projects(), o.start, w.catalogue().projectFormatNames,
-                                                          w.catalogue().projectFormatFiles);
+        const RegisterResult registered = registerProject(
+            w.projects(), o.start, w.catalogue().projectFormatNames, w.catalogue().projectFormatFiles);
         if (registered == RegisterResult::WriteFailed)
             logMessage(2, 1, "Cannot register the project of ", o.start);
         return;

@@ -10,8 +10,8 @@ using changes::ChangeCase;
 
 // The command line of a case of the shared table.
 std::vector<std::string> argsOf(const ChangeCase& c, const TempTree& tree) {
-    std::vector<std::string> args = {changes::actionName(c), tree.path(changes::kStartPath), "--section",
-                                     c.section, "--file", c.file};
+    std::vector<std::string> args = {
+        changes::actionName(c), tree.path(changes::kStartPath), "--section", c.section, "--file", c.file};
     if (*c.setting) args.insert(args.end(), {"--setting", c.setting});
     if (*c.newName) args.insert(args.end(), {"--new-name", c.newName});
     if (c.value) args.insert(args.end(), {"--value", c.value});
@@ -30,7 +30,8 @@ TEST_P(ChangeCaseTest, GivesTheFilesOfTheFinishPage) {
     changes::writeChangeInstallation(tree, c);
     const CliRun run = runCli(argsOf(c, tree), tree.root());
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const auto& [path, text] : changes::expectedFiles(c)) EXPECT_EQ(tree.read(path), text) << path;
+    for (const auto& [path, text] : changes::expectedFiles(c))
+        EXPECT_EQ(tree.read(path), text) << path;
 }
 
 // A dry run prints the diff of what it would write and leaves every byte.
@@ -48,8 +49,8 @@ TEST_P(ChangeCaseTest, DryRunLeavesEveryByte) {
     // Every file the change rewrites has its diff, and no other.
     for (const auto& [path, text] : changes::expectedFiles(c)) {
         const bool changed = initial.at(path) != text;
-        const bool shown = run.out.find("--- " + tree.path(path) + "\n+++ " + tree.path(path) + "\n@@") !=
-                           std::string::npos;
+        const bool shown =
+            run.out.find("--- " + tree.path(path) + "\n+++ " + tree.path(path) + "\n@@") != std::string::npos;
         EXPECT_EQ(shown, changed) << path << "\n" << run.out;
     }
 }
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangeCaseTest, ::testing::ValuesIn(changes::cha
 class ChangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& [path, text] : changes::initialFiles(ChangeCase{})) tree.write(path, text);
+        for (const auto& [path, text] : changes::initialFiles(ChangeCase{}))
+            tree.write(path, text);
         before = snapshot(tree.root());
     }
     CliRun run(std::vector<std::string> args, const std::string& input = {}) {
@@ -72,8 +74,8 @@ protected:
 };
 
 TEST_F(ChangeTest, DryRunPrintsAUnifiedDiff) {
-    const CliRun r = run({"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value", "UTF-16",
-                          "--file", "b", "--dry-run"});
+    const CliRun r = run({"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value",
+                          "UTF-16", "--file", "b", "--dry-run"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string path = tree.path(changes::kBPath);
     EXPECT_EQ(r.out, "--- " + path + "\n+++ " + path + R"(
@@ -91,8 +93,8 @@ TEST_F(ChangeTest, DryRunPrintsAUnifiedDiff) {
 }
 
 TEST_F(ChangeTest, AChangeThatChangesNothingWritesNothing) {
-    const CliRun r = run({"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value", "UTF-8",
-                          "--file", "b"});
+    const CliRun r = run({"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value",
+                          "UTF-8", "--file", "b"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Nothing to change"), std::string::npos) << r.err;
     EXPECT_EQ(snapshot(tree.root()), before);
@@ -115,8 +117,8 @@ TEST_F(ChangeTest, ContentFromStandardInput) {
 }
 
 TEST_F(ChangeTest, HistoryCommentWithUser) {
-    const CliRun r = run({"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value", "UTF-16",
-                          "--file", "b", "--history", "--user", "ci"});
+    const CliRun r = run({"EditSet", start(), "--section", "Options", "--setting", "Encoding", "--value",
+                          "UTF-16", "--file", "b", "--history", "--user", "ci"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string b = tree.read(changes::kBPath);
     const std::size_t at = b.find(": ci edited Encoding from \"UTF-8\"\nEncoding=UTF-16\n");
@@ -164,17 +166,21 @@ TEST_F(ChangeTest, BadInputWritesNothing) {
         const char* message;
     };
     const Bad bad[] = {
-        {{"EditSet", tree.path("project/none.ini"), "--section", "Options", "--setting", "Split", "--value", "x"},
+        {{"EditSet", tree.path("project/none.ini"), "--section", "Options", "--setting", "Split", "--value",
+          "x"},
          "does not exist"},
-        {{"EditSet", tree.path("project/binary.ini"), "--section", "Options", "--setting", "Split", "--value", "x"},
+        {{"EditSet", tree.path("project/binary.ini"), "--section", "Options", "--setting", "Split", "--value",
+          "x"},
          "is no ini file"},
         {{"EditSet", tree.path("project"), "--section", "Options", "--setting", "Split", "--value", "x"},
          "no regular file"},
-        {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "Yes\nNo"}, "line break"},
-        {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "Yes\r"}, "line break"},
+        {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "Yes\nNo"},
+         "line break"},
+        {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "Yes\r"},
+         "line break"},
         {{"RenSet", start(), "--section", "Fonts", "--setting", "Arial", "--new-name", "A\nB"}, "line break"},
-        {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "No", "--history", "--user",
-          "me\n[Options]"},
+        {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "No", "--history",
+          "--user", "me\n[Options]"},
          "line break"},
         {{"EditSet", start(), "--section", "Options", "--setting", "Split", "--value", "x", "--file", "zz"},
          "No file zz in the chain"},

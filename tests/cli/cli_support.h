@@ -34,12 +34,14 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem
     std::vector<std::string> argv = {DUDAZCLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
-    for (std::string& a : argv) argp.push_back(a.data());
+    for (std::string& a : argv)
+        argp.push_back(a.data());
     argp.push_back(nullptr);
     std::vector<std::string> env = {"tesselhome=" + installation.string(), "LANG=C"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string dir = (cwd.empty() ? installation : cwd).string();
 
@@ -56,7 +58,8 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem
     }
     CliRun run;
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
     run.out = readFile(out);
     run.err = readFile(err);
     return run;
@@ -74,7 +77,8 @@ inline void copySample(const TempTree& tree) {
 inline std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-        if (e.is_regular_file()) files[std::filesystem::relative(e.path(), root).string()] = readFile(e.path());
+        if (e.is_regular_file())
+            files[std::filesystem::relative(e.path(), root).string()] = readFile(e.path());
     return files;
 }
 

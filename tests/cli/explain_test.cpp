@@ -24,7 +24,8 @@ protected:
 TEST_F(ExplainTest, SettingSetInThreeFilesOfTheChain) {
     const CliRun run = explain({"quilhtm.ini", "Templates", "Configs"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, R"([Templates] Configs in the Configs chain of <root>/samples/projects/userguide/quilhtm.ini
+    EXPECT_EQ(run.out,
+              R"([Templates] Configs in the Configs chain of <root>/samples/projects/userguide/quilhtm.ini
 Files, highest precedence first:
   1. quilhtm (Project) <root>/samples/projects/userguide/quilhtm.ini:5: ..\..\config\htmlsite.ini  <- wins
   2. htmlsite (Site) <root>/samples/config/htmlsite.ini:5: ..\..\qlt\system\configs\htmlbase.ini  (hidden)
@@ -41,7 +42,8 @@ Help: The next configuration template in the chain; "end" stops the chain here.
 TEST_F(ExplainTest, EnumerationWithDefaultAndOutputs) {
     const CliRun run = explain({"quilhtm.ini", "Options", "SplitFiles"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, R"([Options] SplitFiles in the Configs chain of <root>/samples/projects/userguide/quilhtm.ini
+    EXPECT_EQ(run.out,
+              R"([Options] SplitFiles in the Configs chain of <root>/samples/projects/userguide/quilhtm.ini
 Files, highest precedence first:
   1. quilhtm (Project) <root>/samples/projects/userguide/quilhtm.ini:17: Heading2  <- wins
   2. htmlsite (Site) <root>/samples/config/htmlsite.ini: not set

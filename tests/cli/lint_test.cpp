@@ -50,9 +50,10 @@ TEST_F(LintTest, FindsThePlantedFlawsAndNothingElse) {
 TEST_F(LintTest, OneCategoryOnly) {
     const CliRun run = lint({"samples/projects/userguide/quilhtm.ini", "--category", "L"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "<root>/samples/projects/userguide/lang/ugtext.ini:11: warning: NextButton again in [UIText] (first "
-              "at line 8); this value is not read [duplicate-setting]\n");
+    EXPECT_EQ(
+        run.out,
+        "<root>/samples/projects/userguide/lang/ugtext.ini:11: warning: NextButton again in [UIText] (first "
+        "at line 8); this value is not read [duplicate-setting]\n");
 }
 
 TEST_F(LintTest, JsonParses) {
@@ -91,7 +92,9 @@ Version=Word2007
     tree.write("p/site.ini", "; loops back\n[Templates]\nConfigs=quilhtm.ini\n");
     const CliRun run = lint({"p/quilhtm.ini", "--category", "Configs"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, R"(<root>/p/quilhtm.ini:4: error: Macros refers to missing.ini, which does not exist [missing-file]
+    EXPECT_EQ(
+        run.out,
+        R"(<root>/p/quilhtm.ini:4: error: Macros refers to missing.ini, which does not exist [missing-file]
 <root>/p/quilhtm.ini:8: error: SplitFile is no setting of [Options]; did you mean SplitFiles? [unknown-key]
 <root>/p/quilhtm.ini:9: error: value Sometimes of Footnotes in [Options] is not one of the allowed values [bad-value]
 <root>/p/quilhtm.ini:10: error: value Hypertxt of MarkerTypes in [Options] is not one of the allowed values; did you mean Hypertext? [bad-value]

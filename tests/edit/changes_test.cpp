@@ -98,7 +98,8 @@ TEST_F(ChangesTest, HistoryCommentLine) {
         std::optional<std::string_view> from, word;
         if (c.fromName) from = *c.fromName;
         if (c.word) word = *c.word;
-        EXPECT_EQ(historyComment(c.verb, c.item, from, c.suffix, word, c.options), c.expected) << c.verb << c.item;
+        EXPECT_EQ(historyComment(c.verb, c.item, from, c.suffix, word, c.options), c.expected)
+            << c.verb << c.item;
     }
 }
 
@@ -118,9 +119,9 @@ struct ActionCase {
     const char* title;
     std::function<void(ChangeRequest&)> fill;
     bool history;
-    std::string source;               // the source file before
-    std::string sourceAfter;          // and after
-    std::string destinationAfter;     // empty: the destination is untouched
+    std::string source;            // the source file before
+    std::string sourceAfter;       // and after
+    std::string destinationAfter;  // empty: the destination is untouched
     std::string message;
     bool aliasAdded = false;
 };
@@ -251,8 +252,7 @@ const ActionCase kActionCases[] = {
          r.preparedContent = "\n[Beta]\nC=3\n";
          r.content = "\n[Beta]\n; why\nC=4\n";
      },
-     false, kSource,
-     "; settings\n[Alpha]\n; about A\nA=1\nB=2\n\n[Beta]\n; why\nC=4\n", "",
+     false, kSource, "; settings\n[Alpha]\n; about A\nA=1\nB=2\n\n[Beta]\n; why\nC=4\n", "",
      "Section edited in selected .ini file."},
     {"EditSet with the previous value in the comment; the key's case does not matter",
      [](ChangeRequest& r) {
@@ -263,7 +263,8 @@ const ActionCase kActionCases[] = {
          r.previousValue = "1";
      },
      true, kSource,
-     "; settings\n[Alpha]\n; about A\n" + stamped("pat ", "edited a from \"1\"") + "\nA=5\nB=2\n\n[Beta]\nC=3\n",
+     "; settings\n[Alpha]\n; about A\n" + stamped("pat ", "edited a from \"1\"") +
+         "\nA=5\nB=2\n\n[Beta]\nC=3\n",
      "", "Setting edited in selected .ini file."},
     {"DelSect with the text untouched only marks it",
      [](ChangeRequest& r) {
@@ -272,8 +273,8 @@ const ActionCase kActionCases[] = {
          r.content = r.preparedContent = "\n[Beta]\nC=3\n";
      },
      true, kSource,
-     "; settings\n[Alpha]\n; about A\nA=1\nB=2\n\n" + stamped("pat ", "deleted [Beta]") + "\n[;Beta]\nC=3\n", "",
-     "Section deleted from selected .ini file."},
+     "; settings\n[Alpha]\n; about A\nA=1\nB=2\n\n" + stamped("pat ", "deleted [Beta]") + "\n[;Beta]\nC=3\n",
+     "", "Section deleted from selected .ini file."},
     {"DelSect with an edited text replaces it, then marks it",
      [](ChangeRequest& r) {
          r.action = ActionCode::DelSect;
@@ -359,8 +360,8 @@ const ActionCase kActionCases[] = {
          r.toPosition = 0;
      },
      true, kSource,
-     "; settings\n\n" + stamped("pat ", "moved [Beta] up") + "\n[Beta]\nC=3\n[Alpha]\n; about A\nA=1\nB=2\n", "",
-     "Section moved in selected .ini file."},
+     "; settings\n\n" + stamped("pat ", "moved [Beta] up") + "\n[Beta]\nC=3\n[Alpha]\n; about A\nA=1\nB=2\n",
+     "", "Section moved in selected .ini file."},
     {"MovSet down",
      [](ChangeRequest& r) {
          r.action = ActionCode::MovSet;
@@ -420,8 +421,9 @@ const ActionCase kActionCases[] = {
          r.content = "[Alpha]\nA=1\nB=2\n";
      },
      true, kMerged,
-     "; settings\n" + stamped("pat ", "merged duplicates of [Alpha]") + "\n[Alpha]\nA=1\nB=2\n\n[Beta]\nC=3\n\n" +
-         stamped("pat ", "deleted duplicate [Alpha]") + "\n[;Alpha]\nB=2\n",
+     "; settings\n" + stamped("pat ", "merged duplicates of [Alpha]") +
+         "\n[Alpha]\nA=1\nB=2\n\n[Beta]\nC=3\n\n" + stamped("pat ", "deleted duplicate [Alpha]") +
+         "\n[;Alpha]\nB=2\n",
      "", "Duplicate sections merged in selected .ini file."},
     {"MergeSet",
      [](ChangeRequest& r) {
@@ -468,8 +470,9 @@ TEST_F(PendingWrites, ReadOnlyFileKeepsTheChangeInNewUntilTheSamePressCompletesI
     const ChangeResult failed = session.apply(r, off);
     EXPECT_EQ(failed.outcome, ChangeOutcome::WritePending);
     EXPECT_EQ(failed.message, "File not updated, changes in .new.");
-    EXPECT_EQ(failed.log, (std::vector<LogLine>{{1, "Failed to update file " + src() + ", file .new left with changes."},
-                                                 {2, "Error in MoveFileEx(): 13"}}));
+    EXPECT_EQ(failed.log,
+              (std::vector<LogLine>{{1, "Failed to update file " + src() + ", file .new left with changes."},
+                                    {2, "Error in MoveFileEx(): 13"}}));
     EXPECT_EQ(read("src.ini"), kSource);
     EXPECT_EQ(read("src.new"), expected);
     EXPECT_EQ(session.pendingFile(), src());
@@ -825,8 +828,9 @@ TEST_F(ChangesTest, ASecondPressAfterADeleteOrRestoreChangesNothing) {
     }
     // Each comment stays above what it changed.
     EXPECT_EQ(read("src.ini"), "; settings\n[Alpha]\n; about A\nA=1\n" + stamped("pat ", "deleted b") + "\n" +
-                                   stamped("pat ", "restored ;=B") + "\nB=2\n\n" + stamped("pat ", "deleted [beta]") +
-                                   "\n" + stamped("pat ", "restored [;Beta]") + "\n[Beta]\nC=3\n");
+                                   stamped("pat ", "restored ;=B") + "\nB=2\n\n" +
+                                   stamped("pat ", "deleted [beta]") + "\n" +
+                                   stamped("pat ", "restored [;Beta]") + "\n[Beta]\nC=3\n");
 }
 
 TEST_F(ChangesTest, ASecondPressAfterAMoveOrRenameChangesNothing) {
@@ -985,8 +989,9 @@ TEST_F(ChangesTest, AFailedFormatAliasDoesNotFailTheRename) {
     const ChangeResult result = session.apply(r, off);
     EXPECT_EQ(result.outcome, ChangeOutcome::Done);
     EXPECT_FALSE(result.formatAliasAdded);
-    EXPECT_EQ(result.log, (std::vector<LogLine>{{1, "Failed to update [FormatAliases] in file " + dir.path("src.ini")},
-                                                 {0, "for setting Be=ta = Gamma"}}));
+    EXPECT_EQ(result.log,
+              (std::vector<LogLine>{{1, "Failed to update [FormatAliases] in file " + dir.path("src.ini")},
+                                    {0, "for setting Be=ta = Gamma"}}));
     EXPECT_EQ(read("src.ini"), "; settings\n[Gamma]\nC=3\n");
 }
 
@@ -1001,13 +1006,14 @@ TEST_F(ChangesTest, LongSectionsKeepEveryByte) {
     const std::string file = "; big\n\n[Big]\n" + body;
     struct Case {
         ActionCode action;
-        std::string source;      // expected source afterwards
-        std::string destination; // expected destination afterwards
+        std::string source;       // expected source afterwards
+        std::string destination;  // expected destination afterwards
     };
     const std::vector<Case> cases = {
         {ActionCode::EditSect, "; big\n\n[Big]\n" + body + "Added=1\n", kDestination},
         {ActionCode::RenSect, "; big\n\n[Huge]\n" + body + "Added=1\n", kDestination},
-        {ActionCode::MovFSect, "; big\n\n[;Big]\n" + body, std::string(kDestination) + "\n[Big]\n" + body + "Added=1\n"},
+        {ActionCode::MovFSect, "; big\n\n[;Big]\n" + body,
+         std::string(kDestination) + "\n[Big]\n" + body + "Added=1\n"},
         {ActionCode::CopySect, file, std::string(kDestination) + "\n[Big]\n" + body + "Added=1\n"},
         {ActionCode::MergeSect, "; big\n\n[Big]\n" + body + "Added=1\n", kDestination},
     };

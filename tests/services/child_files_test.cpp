@@ -32,16 +32,15 @@ TEST_P(ChildAnswerFile, ReadsTheFirstLineAndRemovesTheFile) {
     EXPECT_FALSE(dir.exists("cmresult.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ChildAnswerFile,
-    ::testing::Values(AnswerCase{"CrLf", "Heading1\r\n", "Heading1"},
-                      AnswerCase{"NoLineEnd", "Body", "Body"},
-                      AnswerCase{"OnlyTheFirstLine", "Note\r\nsecond\r\n", "Note"},
-                      AnswerCase{"BlanksKept", "Table Title\r\n", "Table Title"},
-                      AnswerCase{"NoFile", std::nullopt, std::nullopt},
-                      AnswerCase{"EmptyFile", "", std::nullopt},
-                      AnswerCase{"EmptyFirstLine", "\r\nBody\r\n", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ChildAnswerFile,
+                         ::testing::Values(AnswerCase{"CrLf", "Heading1\r\n", "Heading1"},
+                                           AnswerCase{"NoLineEnd", "Body", "Body"},
+                                           AnswerCase{"OnlyTheFirstLine", "Note\r\nsecond\r\n", "Note"},
+                                           AnswerCase{"BlanksKept", "Table Title\r\n", "Table Title"},
+                                           AnswerCase{"NoFile", std::nullopt, std::nullopt},
+                                           AnswerCase{"EmptyFile", "", std::nullopt},
+                                           AnswerCase{"EmptyFirstLine", "\r\nBody\r\n", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResultPath, EveryCallHasItsOwnFileInTheManagerFolder) {
     TempTree tree{testing::asInstallation};

@@ -108,8 +108,9 @@ TEST(BlockingRunner, ArgumentsArriveWholeAndTheFolderIsUsed) {
     Recorder r;
     r.dir.makeFolder("work dir");
     BlockingProcessRunner runner;
-    const ProcessOutcome outcome = startProcess(
-        runner, {r.script, r.out, "/a path/with blanks.ini", "$HOME", "x;y|z", ""}, r.dir.path("work dir"), false, true);
+    const ProcessOutcome outcome =
+        startProcess(runner, {r.script, r.out, "/a path/with blanks.ini", "$HOME", "x;y|z", ""},
+                     r.dir.path("work dir"), false, true);
     EXPECT_EQ(outcome.end, ProcessEnd::Exited);
     EXPECT_EQ(outcome.exitStatus, 7);
     EXPECT_EQ(testing::readFile(r.out),

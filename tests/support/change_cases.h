@@ -171,9 +171,9 @@ struct ChangeCase {
     const char* value;
     // The section text for the content editor; nullptr keeps the prepared text.
     const char* content;
-    int moveBy;               // moves within a file: rows up (negative) or down
-    const char* file;         // the ini name of the file to change, or the source
-    const char* destination;  // the ini name of the destination; "" for none
+    int moveBy;                      // moves within a file: rows up (negative) or down
+    const char* file;                // the ini name of the file to change, or the source
+    const char* destination;         // the ini name of the destination; "" for none
     std::vector<FileText> setup;     // files written over the installation's first
     std::vector<FileText> expected;  // the changed files afterwards; the others stay
 };
@@ -186,12 +186,41 @@ inline std::string actionName(const ChangeCase& c) {
 
 inline const std::vector<ChangeCase>& changeCases() {
     static const std::vector<ChangeCase> cases = {
-        {"AddSectWithEditedContent", ActionCode::AddSect, "Spare", "", "", nullptr,
-         "[Spare]\nSpare=two\n", 0, "start", "", {},
+        {"AddSectWithEditedContent",
+         ActionCode::AddSect,
+         "Spare",
+         "",
+         "",
+         nullptr,
+         "[Spare]\nSpare=two\n",
+         0,
+         "start",
+         "",
+         {},
          {{kStartPath, std::string(kStart) + "\n[Spare]\nSpare=two\n"}}},
-        {"AddVNSectAsPrepared", ActionCode::AddVNSect, "TableMap", "", "", nullptr, nullptr, 0, "start", "", {},
+        {"AddVNSectAsPrepared",
+         ActionCode::AddVNSect,
+         "TableMap",
+         "",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "start",
+         "",
+         {},
          {{kStartPath, std::string(kStart) + "\n[TableMap]\n"}}},
-        {"AddSetFromTheCatalogue", ActionCode::AddSet, "Layout", "Margin", "", "2", nullptr, 0, "b", "", {},
+        {"AddSetFromTheCatalogue",
+         ActionCode::AddSet,
+         "Layout",
+         "Margin",
+         "",
+         "2",
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -211,7 +240,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"AddVKSetTyped", ActionCode::AddVKSet, "Fonts", "Verdana", "", "sans", nullptr, 0, "start", "", {},
+        {"AddVKSetTyped",
+         ActionCode::AddVKSet,
+         "Fonts",
+         "Verdana",
+         "",
+         "sans",
+         nullptr,
+         0,
+         "start",
+         "",
+         {},
          {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
@@ -223,7 +262,17 @@ Verdana=sans
 [ParaMap]
 Body=p
 )"}}},
-        {"AddBKSetTyped", ActionCode::AddBKSet, "Both", "Z", "", "3", nullptr, 0, "b", "", {},
+        {"AddBKSetTyped",
+         ActionCode::AddBKSet,
+         "Both",
+         "Z",
+         "",
+         "3",
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -243,7 +292,16 @@ Z=3
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"EditSect", ActionCode::EditSect, "Layout", "", "", nullptr, "[Layout]\nWidth=6\nHeight=7\n", 0, "b", "",
+        {"EditSect",
+         ActionCode::EditSect,
+         "Layout",
+         "",
+         "",
+         nullptr,
+         "[Layout]\nWidth=6\nHeight=7\n",
+         0,
+         "b",
+         "",
          {},
          {{kBPath, R"(; B
 [Templates]
@@ -263,7 +321,16 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"EditSetFromTheEnumeration", ActionCode::EditSet, "Options", "Align", "", "Center", nullptr, 0, "b", "",
+        {"EditSetFromTheEnumeration",
+         ActionCode::EditSet,
+         "Options",
+         "Align",
+         "",
+         "Center",
+         nullptr,
+         0,
+         "b",
+         "",
          {},
          {{kBPath, R"(; B
 [Templates]
@@ -283,7 +350,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"EditSetTyped", ActionCode::EditSet, "Options", "Encoding", "", "UTF-16", nullptr, 0, "b", "", {},
+        {"EditSetTyped",
+         ActionCode::EditSet,
+         "Options",
+         "Encoding",
+         "",
+         "UTF-16",
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -302,8 +379,7 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"DelSect", ActionCode::DelSect, "Layout", "", "", nullptr, nullptr, 0, "b", "", {},
-         {{kBPath, R"(; B
+        {"DelSect", ActionCode::DelSect, "Layout", "", "", nullptr, nullptr, 0, "b", "", {}, {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -321,7 +397,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"DelSet", ActionCode::DelSet, "Options", "Encoding", "", nullptr, nullptr, 0, "b", "", {},
+        {"DelSet",
+         ActionCode::DelSet,
+         "Options",
+         "Encoding",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -340,7 +426,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"RestSect", ActionCode::RestSect, ";Spare", "", "", nullptr, nullptr, 0, "b", "", {},
+        {"RestSect",
+         ActionCode::RestSect,
+         ";Spare",
+         "",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -359,7 +455,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"RestSet", ActionCode::RestSet, "Fonts", ";Times", "", nullptr, nullptr, 0, "b", "", {},
+        {"RestSet",
+         ActionCode::RestSet,
+         "Fonts",
+         ";Times",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -378,7 +484,17 @@ X=1
 Times=serif
 Courier=mono
 )"}}},
-        {"RenSect", ActionCode::RenSect, "ParaMap", "", "CharMap", nullptr, nullptr, 0, "start", "", {},
+        {"RenSect",
+         ActionCode::RenSect,
+         "ParaMap",
+         "",
+         "CharMap",
+         nullptr,
+         nullptr,
+         0,
+         "start",
+         "",
+         {},
          {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
@@ -389,7 +505,17 @@ Arial=sans-serif
 [CharMap]
 Body=p
 )"}}},
-        {"RenSet", ActionCode::RenSet, "Fonts", "Courier", "Mono", nullptr, nullptr, 0, "b", "", {},
+        {"RenSet",
+         ActionCode::RenSet,
+         "Fonts",
+         "Courier",
+         "Mono",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -408,7 +534,17 @@ X=1
 ;=Times=serif
 Mono=mono
 )"}}},
-        {"MovSectUp", ActionCode::MovSect, "Layout", "", "", nullptr, nullptr, -1, "b", "", {},
+        {"MovSectUp",
+         ActionCode::MovSect,
+         "Layout",
+         "",
+         "",
+         nullptr,
+         nullptr,
+         -1,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -427,7 +563,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"MovSetUpTwice", ActionCode::MovSet, "Options", "Split", "", nullptr, nullptr, -2, "b", "", {},
+        {"MovSetUpTwice",
+         ActionCode::MovSet,
+         "Options",
+         "Split",
+         "",
+         nullptr,
+         nullptr,
+         -2,
+         "b",
+         "",
+         {},
          {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
@@ -446,9 +592,18 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"MovFSect", ActionCode::MovFSect, "Layout", "", "", nullptr, nullptr, 0, "b", "start", {},
-         {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"},
-          {kBPath, R"(; B
+        {"MovFSect",
+         ActionCode::MovFSect,
+         "Layout",
+         "",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "start",
+         {},
+         {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}, {kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -466,7 +621,17 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"MovFSet", ActionCode::MovFSet, "Options", "Encoding", "", nullptr, nullptr, 0, "b", "start", {},
+        {"MovFSet",
+         ActionCode::MovFSet,
+         "Options",
+         "Encoding",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "start",
+         {},
          {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
@@ -496,9 +661,29 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"CopySect", ActionCode::CopySect, "Layout", "", "", nullptr, nullptr, 0, "b", "start", {},
+        {"CopySect",
+         ActionCode::CopySect,
+         "Layout",
+         "",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "start",
+         {},
          {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}}},
-        {"CopySet", ActionCode::CopySet, "Options", "Align", "", nullptr, nullptr, 0, "b", "start", {},
+        {"CopySet",
+         ActionCode::CopySet,
+         "Options",
+         "Align",
+         "",
+         nullptr,
+         nullptr,
+         0,
+         "b",
+         "start",
+         {},
          {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
@@ -510,10 +695,29 @@ Arial=sans-serif
 [ParaMap]
 Body=p
 )"}}},
-        {"MergeSect", ActionCode::MergeSect, "Both", "", "", nullptr, "[Both]\nX=1\nY=1\n", 0, "b", "",
+        {"MergeSect",
+         ActionCode::MergeSect,
+         "Both",
+         "",
+         "",
+         nullptr,
+         "[Both]\nX=1\nY=1\n",
+         0,
+         "b",
+         "",
          {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\n[Both]\nY=1\n"}},
-         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
-        {"MergeSet", ActionCode::MergeSet, "Both", "X", "", "2", nullptr, 0, "b", "",
+         {{kBPath,
+           "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
+        {"MergeSet",
+         ActionCode::MergeSet,
+         "Both",
+         "X",
+         "",
+         "2",
+         nullptr,
+         0,
+         "b",
+         "",
          {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nX=2\nY=0\n"}},
          {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=2\n;=X=2\nY=0\n"}}},
     };
@@ -531,21 +735,25 @@ inline std::map<std::string, std::string> initialFiles(const ChangeCase& c) {
         {kCPath, kC},
         {kDPath, kD},
     };
-    for (const FileText& f : c.setup) files[f.path] = f.text;
+    for (const FileText& f : c.setup)
+        files[f.path] = f.text;
     return files;
 }
 
 /// Writes the installation for the case below the tree's root.
 inline void writeChangeInstallation(const TempTree& tree, const ChangeCase& c) {
-    for (const auto& [path, text] : initialFiles(c)) tree.write(path, text);
+    for (const auto& [path, text] : initialFiles(c))
+        tree.write(path, text);
 }
 
 /// Every ini file of the chain (path below the root) with its text after the change.
 inline std::map<std::string, std::string> expectedFiles(const ChangeCase& c) {
     std::map<std::string, std::string> files;
     const std::map<std::string, std::string> initial = initialFiles(c);
-    for (const char* path : {kStartPath, kBPath, kCPath, kDPath}) files[path] = initial.at(path);
-    for (const FileText& f : c.expected) files[f.path] = f.text;
+    for (const char* path : {kStartPath, kBPath, kCPath, kDPath})
+        files[path] = initial.at(path);
+    for (const FileText& f : c.expected)
+        files[f.path] = f.text;
     return files;
 }
 

@@ -55,7 +55,9 @@ void writeBytes(const std::string& path, const std::string& content) {
     out << content;
 }
 
-void writeAnswer(const ProcessRequest& r, const std::string& content) { writeBytes(argAfter(r.argv, "-r"), content); }
+void writeAnswer(const ProcessRequest& r, const std::string& content) {
+    writeBytes(argAfter(r.argv, "-r"), content);
+}
 
 TEST(ChildArguments, EachValueIsOneArgument) {
     ChildRequest r;
@@ -64,16 +66,15 @@ TEST(ChildArguments, EachValueIsOneArgument) {
     r.category = "ParaCharFormats";
     r.resultPath = "/opt/q/qlt/local/manager/cmresult-1-1.txt";
     EXPECT_EQ(childArguments(r),
-              (std::vector<std::string>{"/opt/q/common/bin/dudaz", "-s", "/home/me/My Books/quilhtm.ini", "-c",
-                                        "ParaCharFormats", "-a", "EditSect", "-r",
+              (std::vector<std::string>{"/opt/q/common/bin/dudaz", "-s", "/home/me/My Books/quilhtm.ini",
+                                        "-c", "ParaCharFormats", "-a", "EditSect", "-r",
                                         "/opt/q/qlt/local/manager/cmresult-1-1.txt"}));
     r.category = "Macros";
     r.section = "Macro Variables";
-    EXPECT_EQ(childArguments(r), (std::vector<std::string>{"/opt/q/common/bin/dudaz", "-s",
-                                                           "/home/me/My Books/quilhtm.ini", "-c", "Macros", "-a",
-                                                           "EditSet", "-msect", "Macro Variables", "-sect",
-                                                           "Macro Variables", "-r",
-                                                           "/opt/q/qlt/local/manager/cmresult-1-1.txt"}));
+    EXPECT_EQ(childArguments(r), (std::vector<std::string>{
+                                     "/opt/q/common/bin/dudaz", "-s", "/home/me/My Books/quilhtm.ini", "-c",
+                                     "Macros", "-a", "EditSet", "-msect", "Macro Variables", "-sect",
+                                     "Macro Variables", "-r", "/opt/q/qlt/local/manager/cmresult-1-1.txt"}));
 }
 
 TEST(ValueCategory, CategoryThenOptionalSection) {
@@ -134,7 +135,8 @@ TEST_F(ChildManager, ChildOpensOnTheCategoryOfTheValueType) {
         return ProcessOutcome{ProcessEnd::Exited, 0, 0};
     };
 
-    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::optional<std::string>("Heading1"));
+    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt),
+              std::optional<std::string>("Heading1"));
     ASSERT_EQ(runner.requests.size(), 1u);
     const ProcessRequest& r = runner.requests[0];
     EXPECT_TRUE(r.wait);
@@ -144,7 +146,8 @@ TEST_F(ChildManager, ChildOpensOnTheCategoryOfTheValueType) {
     EXPECT_FALSE(fs::exists(argAfter(r.argv, "-r")));  // read and removed
 
     // A section in the entry makes it a pick of a setting of that section.
-    EXPECT_EQ(pickValueInChild(h->wizard, "VariableName", std::nullopt), std::optional<std::string>("Heading1"));
+    EXPECT_EQ(pickValueInChild(h->wizard, "VariableName", std::nullopt),
+              std::optional<std::string>("Heading1"));
     ASSERT_EQ(runner.requests.size(), 2u);
     const auto& argv = runner.requests[1].argv;
     EXPECT_EQ(argAfter(argv, "-c"), "Macros");
@@ -185,7 +188,8 @@ TEST_F(ChildManager, EveryAnswerComesFromItsOwnFreshFile) {
         if (call == 2) writeBytes(paths[0], "Late\r\n");
         return ProcessOutcome{ProcessEnd::Exited, 0, 0};
     };
-    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::optional<std::string>("Heading1"));
+    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt),
+              std::optional<std::string>("Heading1"));
     EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::nullopt);
     EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::nullopt);
     ASSERT_EQ(paths.size(), 3u);
@@ -261,7 +265,8 @@ TEST_F(ChildManager, WhileWaitingNothingAppliesAPageOrStartsASecondChild) {
         writeAnswer(r, "Heading1\r\n");
         return ProcessOutcome{ProcessEnd::Exited, 0, 0};
     };
-    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::optional<std::string>("Heading1"));
+    EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt),
+              std::optional<std::string>("Heading1"));
     EXPECT_EQ(runner.requests.size(), 1u);
     EXPECT_FALSE(h->wizard.childLink().waiting);
 
@@ -312,7 +317,8 @@ TEST_F(ChildManager, FileIsChosenInTheFolderTheFlagsName) {
     test::LogCapture log;
     chooser.answer = {FileDialogAnswer::Kind::Failed, "", 12290};
     EXPECT_EQ(pickFileForSetting(h->wizard, graphic), std::nullopt);
-    EXPECT_TRUE(log.has("E1: Failure for Open File dialog, error 12290")) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.has("E1: Failure for Open File dialog, error 12290"))
+        << ::testing::PrintToString(log.lines());
 
     EXPECT_EQ(pickFileForSetting(h->wizard, 0), std::nullopt);
     EXPECT_EQ(chooser.requests.size(), 4u);
@@ -327,7 +333,8 @@ TEST_F(ChildManager, FileIsChosenInTheFolderTheFlagsName) {
 TEST_F(ChildManager, SelectSettingAsksTheFileDialogForFileTypes) {
     auto h = parent();
     chooser.answer = {FileDialogAnswer::Kind::Chosen, "/books/out/site.ini", 0};
-    EXPECT_EQ(askChildManagerForName(h->wizard, "IniFile"), std::optional<std::string>("/books/out/site.ini"));
+    EXPECT_EQ(askChildManagerForName(h->wizard, "IniFile"),
+              std::optional<std::string>("/books/out/site.ini"));
     EXPECT_EQ(chooser.requests.size(), 1u);
     EXPECT_TRUE(runner.requests.empty());
 

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(EveryAction, FinishChanges, ::testing::ValuesIn(changes
 
 TEST(FinishChangeTable, CoversEveryAction) {
     std::set<ActionCode> covered;
-    for (const ChangeCase& c : changes::changeCases()) covered.insert(c.action);
+    for (const ChangeCase& c : changes::changeCases())
+        covered.insert(c.action);
     EXPECT_EQ(covered.size(), static_cast<std::size_t>(actionCount));
 }
 

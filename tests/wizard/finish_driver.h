@@ -35,7 +35,8 @@ public:
     explicit FinishDriver(const ChangeCase& c, const std::string& extraSettings = "") : case_(c) {
         changes::writeChangeInstallation(tree, c);
         if (!extraSettings.empty())
-            tree.write(changes::kManagerSettingsPath, "; manager settings\n[Logging]\nUseLog=No\n" + extraSettings);
+            tree.write(changes::kManagerSettingsPath,
+                       "; manager settings\n[Logging]\nUseLog=No\n" + extraSettings);
         h = std::make_unique<WizardHarness>();
         s().selectRadio(id::BrowseRadio);
         s().chooseInDirTree(tree.path(changes::kStartPath), true);
@@ -55,11 +56,12 @@ public:
         ASSERT_TRUE(state().sectionOpen) << c.name << ": " << s().text(id::ActionStatus);
         if (s().notebookPage() == page::Section) chooseSection();
         if (!isSectionAction(c.action) && s().notebookPage() == page::Setting) chooseSetting();
-        ASSERT_EQ(s().notebookPage(), page::IniFile)
-            << c.name << ": " << s().text(id::SectionStatus) << " / " << s().text({id::Status, page::Setting});
+        ASSERT_EQ(s().notebookPage(), page::IniFile) << c.name << ": " << s().text(id::SectionStatus) << " / "
+                                                     << s().text({id::Status, page::Setting});
         chooseFile(c.file);
         if (*c.destination) chooseFile(c.destination);
-        ASSERT_EQ(s().notebookPage(), page::Finish) << c.name << ": " << s().text({id::Status, page::IniFile});
+        ASSERT_EQ(s().notebookPage(), page::Finish)
+            << c.name << ": " << s().text({id::Status, page::IniFile});
     }
 
     void applyAction() {

@@ -20,38 +20,38 @@ namespace fs = std::filesystem;
 
 struct Arrangement {
     const char* caseName;
-    bool content;   // the section-content editor
-    bool list;      // the Finish list
-    bool value;     // the value editor and "Select value"
-    bool move;      // "Move up" and "Move down"
-    bool setting;   // the setting rows
-    bool current;   // "Current value: "
-    bool dest;      // "Destination ini: "
-    bool newName;   // "New name: "
-    bool review;    // "Review content before deletion:"
+    bool content;  // the section-content editor
+    bool list;     // the Finish list
+    bool value;    // the value editor and "Select value"
+    bool move;     // "Move up" and "Move down"
+    bool setting;  // the setting rows
+    bool current;  // "Current value: "
+    bool dest;     // "Destination ini: "
+    bool newName;  // "New name: "
+    bool review;   // "Review content before deletion:"
 };
 
 TEST(FinishArrangement, EachActionShowsWhatItsChangeNeeds) {
     const Arrangement table[] = {
         // case                          content list  value  move   setting current dest  newName review
-        {"AddSectWithEditedContent",      true,  false, false, false, false, false, false, false, false},
-        {"AddSetFromTheCatalogue",        false, false, true,  false, true,  true,  false, false, false},
-        {"EditSect",                      true,  false, false, false, false, false, false, false, false},
-        {"EditSetFromTheEnumeration",     false, true,  true,  false, true,  true,  false, false, false},
-        {"EditSetTyped",                  false, false, true,  false, true,  true,  false, false, false},
-        {"DelSect",                       true,  false, false, false, false, false, false, false, true},
-        {"DelSet",                        false, false, false, false, true,  true,  false, false, false},
-        {"RestSect",                      true,  false, false, false, false, false, false, false, false},
-        {"RestSet",                       false, false, false, false, true,  false, false, false, false},
-        {"RenSect",                       true,  false, false, false, false, false, false, true,  false},
-        {"RenSet",                        false, false, false, false, true,  false, false, true,  false},
-        {"MovSectUp",                     false, true,  false, true,  false, false, false, false, false},
-        {"MovSetUpTwice",                 false, true,  false, true,  true,  false, false, false, false},
-        {"MovFSect",                      true,  false, false, false, false, false, true,  false, false},
-        {"MovFSet",                       false, false, false, false, true,  false, true,  false, false},
-        {"CopySet",                       false, false, false, false, true,  false, true,  false, false},
-        {"MergeSect",                     true,  false, false, false, false, false, false, false, false},
-        {"MergeSet",                      false, true,  true,  false, true,  true,  false, false, false},
+        {"AddSectWithEditedContent", true, false, false, false, false, false, false, false, false},
+        {"AddSetFromTheCatalogue", false, false, true, false, true, true, false, false, false},
+        {"EditSect", true, false, false, false, false, false, false, false, false},
+        {"EditSetFromTheEnumeration", false, true, true, false, true, true, false, false, false},
+        {"EditSetTyped", false, false, true, false, true, true, false, false, false},
+        {"DelSect", true, false, false, false, false, false, false, false, true},
+        {"DelSet", false, false, false, false, true, true, false, false, false},
+        {"RestSect", true, false, false, false, false, false, false, false, false},
+        {"RestSet", false, false, false, false, true, false, false, false, false},
+        {"RenSect", true, false, false, false, false, false, false, true, false},
+        {"RenSet", false, false, false, false, true, false, false, true, false},
+        {"MovSectUp", false, true, false, true, false, false, false, false, false},
+        {"MovSetUpTwice", false, true, false, true, true, false, false, false, false},
+        {"MovFSect", true, false, false, false, false, false, true, false, false},
+        {"MovFSet", false, false, false, false, true, false, true, false, false},
+        {"CopySet", false, false, false, false, true, false, true, false, false},
+        {"MergeSect", true, false, false, false, false, false, false, false, false},
+        {"MergeSet", false, true, true, false, true, true, false, false, false},
     };
     for (const Arrangement& a : table) {
         SCOPED_TRACE(a.caseName);
@@ -178,7 +178,8 @@ TEST(FinishValues, SelectValueIsOfferedForAValueTypeWithAPickerButNotInAChild) {
     for (const bool child : {false, true}) {
         SCOPED_TRACE(child ? "child" : "parent");
         FinishDriver d(c);
-        d.tree.write(changes::kCataloguePath, std::string(changes::kCatalogue) + "[ValueCats]\nText=Configs\n");
+        d.tree.write(changes::kCataloguePath,
+                     std::string(changes::kCatalogue) + "[ValueCats]\nText=Configs\n");
         Options options;
         if (child) options.result = d.tree.path("result.txt");
         d.h = std::make_unique<WizardHarness>(options);
@@ -220,8 +221,9 @@ TEST(FinishValues, HistoryCommentsNameTheUserAndThePreviousValue) {
     d.finish();
     EXPECT_EQ(d.s().text(id::ActionStatus), "Setting edited in selected .ini file.");
     const std::string b = withoutCr(d.tree.read(changes::kBPath));
-    const std::regex line(";\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: Ann edited Encoding from \"UTF-8\"\\n"
-                          "Encoding=UTF-16\\n");
+    const std::regex line(
+        ";\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: Ann edited Encoding from \"UTF-8\"\\n"
+        "Encoding=UTF-16\\n");
     EXPECT_TRUE(std::regex_search(b, line)) << b;
 }
 
@@ -229,7 +231,8 @@ TEST(FinishValues, HistoryCommentsNameTheUserAndThePreviousValue) {
 
 std::vector<std::string> firstColumn(FakeSurface& s) {
     std::vector<std::string> out;
-    for (int r = 0; r < s.listRowCount(id::FinishList); ++r) out.push_back(s.listCellText(id::FinishList, r, 0));
+    for (int r = 0; r < s.listRowCount(id::FinishList); ++r)
+        out.push_back(s.listCellText(id::FinishList, r, 0));
     return out;
 }
 
@@ -285,8 +288,7 @@ TEST(FinishFailures, AFileThatCannotBeReplacedKeepsTheChangeInNewUntilTheNextPre
     d.finish();
     EXPECT_EQ(d.finishStatus(), "File not updated, changes in .new.");
     EXPECT_EQ(d.s().notebookPage(), page::Finish);
-    EXPECT_TRUE(d.tree.exists("project/b.new"))
-        << "the changes wait beside the file";
+    EXPECT_TRUE(d.tree.exists("project/b.new")) << "the changes wait beside the file";
     d.expectFilesUnchanged("while the file cannot be replaced");
 
     fs::permissions(b, fs::perms::owner_write, fs::perm_options::add);
@@ -294,7 +296,8 @@ TEST(FinishFailures, AFileThatCannotBeReplacedKeepsTheChangeInNewUntilTheNextPre
     EXPECT_EQ(d.s().notebookPage(), page::Action) << d.finishStatus();
     EXPECT_EQ(d.s().text(id::ActionStatus), "Setting edited in selected .ini file.");
     d.expectFiles("after the second press");
-    for (const std::string& name : d.tree.list("project")) EXPECT_FALSE(name.ends_with(".new")) << name;
+    for (const std::string& name : d.tree.list("project"))
+        EXPECT_FALSE(name.ends_with(".new")) << name;
 }
 
 TEST(FinishFailures, ASecondPressAfterASuccessChangesNothingAndTheActionPreparesAgain) {

@@ -80,7 +80,8 @@ TEST_F(Preselection, StartFileOfARegisteredProjectBringsItsFolders) {
     EXPECT_EQ(toOpenPath(expandEnvironment(h.wizard.start().outputFolder)),
               tree.path("samples/projects/userguide"));
 
-    tree.write("samples/projects/newbook/quilhtm.ini", "; new\n[Setup]\nProjectName=NewBook\n", LineEnds::CrLf);
+    tree.write("samples/projects/newbook/quilhtm.ini", "; new\n[Setup]\nProjectName=NewBook\n",
+               LineEnds::CrLf);
     Options o;
     o.start = tree.path("samples/projects/newbook/quilhtm.ini");
     WizardHarness unregistered(o);

@@ -23,11 +23,10 @@ void status(FinishPage& page, const std::string& text) {
 
 bool endsWithNoCase(std::string_view text, std::string_view end) {
     if (text.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+    return std::equal(
+        end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
 }
 
 int entryCount(const WizardState& st) { return static_cast<int>(st.finishEntries.size()); }
@@ -36,16 +35,34 @@ int entryCount(const WizardState& st) { return static_cast<int>(st.finishEntries
 // not name is hidden.
 const std::vector<Ctl>& arrangedControls() {
     static const std::vector<Ctl> controls = {
-        id::FinishSettingLabel,  id::FinishSettingText,  id::FinishSettingPurposeLabel,
+        id::FinishSettingLabel,
+        id::FinishSettingText,
+        id::FinishSettingPurposeLabel,
         id::FinishSettingPurposeText,
-        id::CurrentValueLabel,   id::CurrentValueInput,  id::ValuePurposeLabel,
-        id::ValueHelpText,       id::FinishEffectiveLabel, id::FinishEffectiveText,
-        id::DestIniLabel,        id::DestIniText,        id::NewNameLabel,
-        id::NewNameText,         id::NewValuePrompt,     id::ReviewPrompt,
-        id::MovePrompt,          id::FinishList,         Ctl{id::FinishAddContentLabel, page::Finish},
-        id::EditContentLabel,    id::SectionContentInput, id::EditValueLabel,
-        id::NewValueInput,       id::SelectValueButton,  id::MoveUpButton,
-        id::MoveDownButton,      id::SelectedNameLabel,  id::PurposeLabel,
+        id::CurrentValueLabel,
+        id::CurrentValueInput,
+        id::ValuePurposeLabel,
+        id::ValueHelpText,
+        id::FinishEffectiveLabel,
+        id::FinishEffectiveText,
+        id::DestIniLabel,
+        id::DestIniText,
+        id::NewNameLabel,
+        id::NewNameText,
+        id::NewValuePrompt,
+        id::ReviewPrompt,
+        id::MovePrompt,
+        id::FinishList,
+        Ctl{id::FinishAddContentLabel, page::Finish},
+        id::EditContentLabel,
+        id::SectionContentInput,
+        id::EditValueLabel,
+        id::NewValueInput,
+        id::SelectValueButton,
+        id::MoveUpButton,
+        id::MoveDownButton,
+        id::SelectedNameLabel,
+        id::PurposeLabel,
         id::NewNamePrompt,
     };
     return controls;
@@ -57,10 +74,13 @@ std::vector<Ctl> shownControls(const WizardState& st) {
         st.addContentLabel ? Ctl{id::FinishAddContentLabel, page::Finish} : Ctl{id::EditContentLabel};
     const std::vector<Ctl> settingRows = {id::FinishSettingLabel, id::FinishSettingText,
                                           id::FinishSettingPurposeLabel, id::FinishSettingPurposeText};
-    const std::vector<Ctl> valueRows = {id::CurrentValueLabel, id::CurrentValueInput,  id::ValuePurposeLabel,
-                                        id::ValueHelpText,     id::FinishEffectiveLabel, id::FinishEffectiveText};
+    const std::vector<Ctl> valueRows = {id::CurrentValueLabel,    id::CurrentValueInput,
+                                        id::ValuePurposeLabel,    id::ValueHelpText,
+                                        id::FinishEffectiveLabel, id::FinishEffectiveText};
     std::vector<Ctl> shown;
-    auto add = [&shown](const std::vector<Ctl>& more) { shown.insert(shown.end(), more.begin(), more.end()); };
+    auto add = [&shown](const std::vector<Ctl>& more) {
+        shown.insert(shown.end(), more.begin(), more.end());
+    };
     auto moveControls = [&] {
         add({id::MovePrompt});
         if (st.listMode)
@@ -155,7 +175,8 @@ bool writesTypedValue(ActionCode action) {
 }
 
 void logLines(const std::vector<LogLine>& lines) {
-    for (const LogLine& line : lines) logMessage(line.level, 1, line.text);
+    for (const LogLine& line : lines)
+        logMessage(line.level, 1, line.text);
 }
 
 }  // namespace
@@ -200,7 +221,8 @@ void arrangeFinishPage(FinishPage& page) {
     ControlSurface& s = page.surface;
     st.moveMode = st.action == ActionCode::MovSect || st.action == ActionCode::MovSet;
     const std::vector<Ctl> shown = shownControls(st);
-    for (const Ctl& c : arrangedControls()) s.show(c, contains(shown, c));
+    for (const Ctl& c : arrangedControls())
+        s.show(c, contains(shown, c));
     // The move modes list names, not values.
     s.listSetColumns(id::FinishList, {{st.moveMode ? "Name" : "Value", 180}, {"Purpose", 230}});
 }
@@ -231,7 +253,8 @@ void fillFinishPage(FinishPage& page) {
         // The preselected value, not an empty editor: Finish without a click
         // keeps what the file holds.
         s.setText(id::NewValueInput, st.finishPlan.editorValue);
-        for (const FinishEntry& e : st.finishEntries) s.listAppendRow(id::FinishList, {e.value, e.purpose});
+        for (const FinishEntry& e : st.finishEntries)
+            s.listAppendRow(id::FinishList, {e.value, e.purpose});
         if (st.finishRow >= 0 && st.finishRow < entryCount(st)) {
             st.chosenValue = st.finishEntries[st.finishRow].value;
             // Only the event this selection causes is the "first" one.
