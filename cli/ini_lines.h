@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/nocase.h"
+
 namespace dudaz::cli {
 
 struct IniLines {
@@ -27,9 +29,9 @@ struct IniLines {
     };
     std::vector<Head> heads;  // file order
     std::vector<Key> keys;    // file order; keys before the first head are left out
-    // Head indexes by lower-case name, so that locating every head of a file
+    // Head indexes by name, any case, so that locating every head of a file
     // takes no scan each; a key is looked for among its head's keys only.
-    std::unordered_map<std::string, std::vector<std::size_t>> headsNamed;
+    std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> headsNamed;
 
     /// Line of the n-th head (0 = first) of a name, any case; 0 when none.
     int headLine(std::string_view section, int occurrence = 0) const;
