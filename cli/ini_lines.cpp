@@ -17,8 +17,10 @@ bool isKeyStart(unsigned char c) { return c > ' ' && c != ';' && c != '['; }
 
 }  // namespace
 
-IniLines scanIniLines(std::string_view text) {
+IniLines scanIniLines(std::string bytes) {
     IniLines out;
+    out.text = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view text = *out.text;
     std::size_t at = 0;
     int number = 0;
     while (at <= text.size()) {
@@ -45,7 +47,7 @@ IniLines scanIniLines(std::string_view text) {
                 std::string_view name = body.substr(0, eq);
                 std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
                 out.keys.push_back(
-                    {out.heads.size() - 1, std::string(trimRight(name)), std::string(value), number});
+                    {out.heads.size() - 1, trimRight(name), value, number});
                 ++out.heads.back().keyCount;
             }
         }
@@ -60,7 +62,7 @@ IniLines scanIniLines(std::string_view text) {
 std::optional<IniLines> readIniLines(const std::string& path) {
     std::string bytes;
     if (readWhole(toOpenPath(path), bytes) != 0) return std::nullopt;
-    return scanIniLines(bytes);
+    return scanIniLines(std::move(bytes));
 }
 
 std::optional<std::size_t> IniLines::firstHead(std::string_view section) const {
