@@ -437,10 +437,16 @@ std::string_view DCirfile::valueView() const {
     return std::string_view(owner->buffer_.get() + owner->value_, owner->valueLength_);
 }
 
-std::optional<std::string> DCirfile::keyText() const {
+std::optional<std::string_view> DCirfile::keyView() const {
     const DCirfile* owner = keyOwner();
     if (!owner->hasKey_) return std::nullopt;
-    return std::string(owner->buffer_.get() + owner->keyName_, owner->keyNameLength_);
+    return std::string_view(owner->buffer_.get() + owner->keyName_, owner->keyNameLength_);
+}
+
+std::optional<std::string> DCirfile::keyText() const {
+    const std::optional<std::string_view> key = keyView();
+    if (!key) return std::nullopt;
+    return std::string(*key);
 }
 
 std::optional<std::string> DCirfile::valueText() const {

@@ -61,6 +61,11 @@ public:
     std::optional<std::string> keyText() const;
     /// Copy of the current key's value; nullopt when there is no key or value.
     std::optional<std::string> valueText() const;
+    /// The current key's name and value in the loaded text, for readers that
+    /// walk thousands of keys and keep few: no copy. Valid while the file
+    /// holding the key lives. nullopt / empty as keyText / valueText.
+    std::optional<std::string_view> keyView() const;
+    std::string_view valueView() const;
     /// The value made absolute against the directory of the file holding the
     /// key when it is a relative path and not a URL (path arithmetic; the
     /// current directory is never changed); nullopt without a value.
@@ -118,7 +123,6 @@ private:
     void clearKey();
     std::optional<Pos> findHead(std::string_view name) const;
     void buildHeadIndex() const;
-    std::string_view valueView() const;
     /// This reader and the readers after it, in the order they are linked.
     const std::vector<DCirfile*>& walk() const;
     /// Index in `readers` of the last one a key look-up reaches.

@@ -260,10 +260,10 @@ std::vector<KeyValue> Catalogue::Loader::readCurrent() {
     std::vector<KeyValue> keys;
     keys.reserve(16);
     while (head.nextKey()) {
-        std::optional<std::string> key = head.keyText();
+        const std::optional<std::string_view> key = head.keyView();
         // A ";=" line is a setting deleted by the updater, not an entry.
         if (!key || key->empty() || key->starts_with(";=")) continue;
-        keys.push_back({std::move(*key), head.valueText()});
+        keys.push_back({std::string(*key), head.valueText()});
     }
     return keys;
 }

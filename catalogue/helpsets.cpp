@@ -252,11 +252,11 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
     if (findSection(helpSection) || findSection(dropFirst(helpSection)) ||
         (helpName && findSection(*helpName))) {
         while (head.nextKey()) {
-            const std::optional<std::string> key = head.keyText();
+            const std::optional<std::string_view> key = head.keyView();
             if (!key || key->starts_with(";=")) continue;
             if (SettingInfo* set = s.settings.find(s.settingNames.getNumber(*key))) {
-                const std::optional<std::string> text = head.valueText();
-                set->help = text ? keep(*text) : std::string_view();
+                const std::string_view text = head.valueView();
+                set->help = text.empty() ? std::string_view() : keep(text);
             }
         }
     } else if (s.keyKinds == 0 && !borrowHelp(s, helpSection)) {

@@ -416,10 +416,8 @@ private:
             // Most sections hold a few keys: one block each instead of regrowing.
             s.settings.reserve(16);
             while (reader.nextKey()) {
-                const std::optional<std::string> keyText = reader.keyText();
-                const std::string_view key =
-                    trimRight(keyText ? std::string_view(*keyText) : std::string_view());
-                std::string value = reader.valueText().value_or(std::string());
+                const std::string_view key = trimRight(reader.keyView().value_or(std::string_view()));
+                std::string value(reader.valueView());
                 if (value.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
                     macroContent = true;
                     continue;

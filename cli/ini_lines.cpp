@@ -17,8 +17,10 @@ bool isKeyStart(unsigned char c) { return c > ' ' && c != ';' && c != '['; }
 
 }  // namespace
 
-IniLines scanIniLines(std::string_view text) {
+IniLines scanIniLines(std::string bytes) {
     IniLines out;
+    out.text = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view text = *out.text;
     std::size_t at = 0;
     int number = 0;
     while (at <= text.size()) {
@@ -45,7 +47,7 @@ IniLines scanIniLines(std::string_view text) {
                 std::string_view name = body.substr(0, eq);
                 std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
                 out.keys.push_back(
-                    {out.heads.size() - 1, std::string(trimRight(name)), std::string(value), number});
+                    {out.heads.size() - 1, trimRight(name), value, number});
                 ++out.heads.back().keyCount;
             }
         }
@@ -53,24 +55,24 @@ IniLines scanIniLines(std::string_view text) {
         at = end + 1;
     }
     for (std::size_t i = 0; i < out.heads.size(); ++i)
-        out.headsNamed[lowerAscii(out.heads[i].name)].push_back(i);
+        out.headsNamed[out.heads[i].name].push_back(i);
     return out;
 }
 
 std::optional<IniLines> readIniLines(const std::string& path) {
     std::string bytes;
     if (readWhole(toOpenPath(path), bytes) != 0) return std::nullopt;
-    return scanIniLines(bytes);
+    return scanIniLines(std::move(bytes));
 }
 
 std::optional<std::size_t> IniLines::firstHead(std::string_view section) const {
-    const auto it = headsNamed.find(lowerAscii(section));
+    const auto it = headsNamed.find(section);
     if (it == headsNamed.end() || it->second.empty()) return std::nullopt;
     return it->second.front();
 }
 
 int IniLines::headLine(std::string_view section, int occurrence) const {
-    const auto it = headsNamed.find(lowerAscii(section));
+    const auto it = headsNamed.find(section);
     if (it == headsNamed.end() || occurrence < 0 || static_cast<std::size_t>(occurrence) >= it->second.size())
         return 0;
     return heads[it->second[static_cast<std::size_t>(occurrence)]].line;
@@ -78,7 +80,7 @@ int IniLines::headLine(std::string_view section, int occurrence) const {
 
 std::vector<int> IniLines::headLines(std::string_view section) const {
     std::vector<int> lines;
-    if (const auto it = headsNamed.find(lowerAscii(section)); it != headsNamed.end())
+    if (const auto it = headsNamed.find(section); it != headsNamed.end())
         for (std::size_t i : it->second) lines.push_back(heads[i].line);
     return lines;
 }
@@ -94,8 +96,12 @@ std::vector<int> IniLines::keyLines(std::string_view section, std::string_view k
 }
 
 int IniLines::keyLine(std::string_view section, std::string_view key) const {
-    const std::vector<int> lines = keyLines(section, key);
-    return lines.empty() ? 0 : lines.front();
+    const std::optional<std::size_t> head = firstHead(section);
+    if (!head) return 0;
+    const Head& h = heads[*head];
+    for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
+        if (equalNoCase(keys[i].name, key)) return keys[i].line;
+    return 0;
 }
 
 }  // namespace dudaz::cli

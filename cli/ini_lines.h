@@ -4,11 +4,14 @@
 // point at path:line, so the file is scanned once more with the reader's
 // syntax when a location is wanted.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "base/nocase.h"
 
 namespace dudaz::cli {
 
@@ -20,16 +23,18 @@ struct IniLines {
         std::size_t keyCount = 0;
     };
     struct Key {
-        std::size_t head = 0;  // index into heads
-        std::string name;      // trimmed right, a leading '\' dropped
-        std::string value;
+        std::size_t head = 0;    // index into heads
+        std::string_view name;   // trimmed right, a leading '\' dropped; in text
+        std::string_view value;  // in text
         int line = 0;
     };
+    // The scanned text, shared so that copies of the map keep the key views valid.
+    std::shared_ptr<const std::string> text;
     std::vector<Head> heads;  // file order
     std::vector<Key> keys;    // file order; keys before the first head are left out
-    // Head indexes by lower-case name, so that locating every head of a file
+    // Head indexes by name, any case, so that locating every head of a file
     // takes no scan each; a key is looked for among its head's keys only.
-    std::unordered_map<std::string, std::vector<std::size_t>> headsNamed;
+    std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> headsNamed;
 
     /// Line of the n-th head (0 = first) of a name, any case; 0 when none.
     int headLine(std::string_view section, int occurrence = 0) const;
@@ -48,7 +53,7 @@ struct IniLines {
 /// it or right after it is part of the break), the first line is never a
 /// head or a key, a head begins with '[' and its name runs to the first ']',
 /// a key line begins with anything but a blank, ';' or '[' (";=" lines count).
-IniLines scanIniLines(std::string_view text);
+IniLines scanIniLines(std::string text);
 
 /// Reads and scans a file; nullopt when it cannot be read.
 std::optional<IniLines> readIniLines(const std::string& path);

@@ -46,19 +46,27 @@ class Findings {
 public:
     void add(const std::string& path, int line, const char* severity, std::string message, const char* rule) {
         if (!seen_.emplace(path, line, rule, message).second) return;
-        if (!order_.count(path)) order_.emplace(path, order_.size());
+        const std::size_t fileOrder = order_.emplace(path, order_.size()).first->second;
         list_.push_back({path, line, severity, std::move(message), rule});
+        places_.push_back({fileOrder, line});
     }
     std::vector<Finding> sorted() const {
-        std::vector<Finding> out = list_;
-        std::stable_sort(out.begin(), out.end(), [&](const Finding& a, const Finding& b) {
-            return std::tuple(order_.at(a.path), a.line) < std::tuple(order_.at(b.path), b.line);
-        });
+        // Sort positions, not findings: no string lookup or copy per comparison.
+        std::vector<std::size_t> at(list_.size());
+        for (std::size_t i = 0; i < at.size(); ++i)
+            at[i] = i;
+        std::stable_sort(at.begin(), at.end(),
+                         [&](std::size_t a, std::size_t b) { return places_[a] < places_[b]; });
+        std::vector<Finding> out;
+        out.reserve(at.size());
+        for (std::size_t i : at)
+            out.push_back(list_[i]);
         return out;
     }
 
 private:
     std::vector<Finding> list_;
+    std::vector<std::pair<std::size_t, int>> places_;  // file order and line of each finding
     std::set<std::tuple<std::string, int, std::string, std::string>> seen_;
     std::map<std::string, std::size_t> order_;
 };
