@@ -65,7 +65,8 @@ int runCli(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {DUDAZCLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
-    for (std::string& a : argv) argp.push_back(a.data());
+    for (std::string& a : argv)
+        argp.push_back(a.data());
     argp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -122,10 +122,11 @@ std::string fileList(const CategoryLoad& load) {
 
 void addChangeOptions(CLI::App& command, ActionCode action, ChangeOptions& o) {
     command.add_option("START", o.startFile, "The project's start file")->required();
-    command.add_option("--section,-s", o.section,
-                       action == ActionCode::AddVNSect ? "Name of the new section"
-                       : action == ActionCode::RestSect ? "The deleted section, with or without its ';'"
-                                                        : "The section")
+    command
+        .add_option("--section,-s", o.section,
+                    action == ActionCode::AddVNSect  ? "Name of the new section"
+                    : action == ActionCode::RestSect ? "The deleted section, with or without its ';'"
+                                                     : "The section")
         ->required();
     if (takesSetting(action)) {
         const char* what = action == ActionCode::AddVKSet || action == ActionCode::AddBKSet
@@ -160,7 +161,8 @@ void addChangeOptions(CLI::App& command, ActionCode action, ChangeOptions& o) {
     auto* off = command.add_flag("--no-history", o.noHistory, "Write no history comment");
     on->excludes(off);
     command.add_option("--user,-u", o.user, "User name in the history comment (default: UserName)");
-    command.add_flag("--dry-run", o.dryRun, "Print the unified diff of every file it would change; write nothing");
+    command.add_flag("--dry-run", o.dryRun,
+                     "Print the unified diff of every file it would change; write nothing");
 }
 
 std::string unifiedDiff(const std::string& path, const std::string& before, const std::string& after) {
@@ -179,10 +181,12 @@ int runChange(const ChangeOptions& o) {
     if (!info) return badInput("Unknown action.");
     // A line break would end the line the value or name is written on and
     // start another: nothing is attempted.
-    if (o.value && hasLineBreak(*o.value)) return badInput("The value holds a line break; nothing was written.");
+    if (o.value && hasLineBreak(*o.value))
+        return badInput("The value holds a line break; nothing was written.");
     for (const std::string* name : {&o.section, &o.setting, &o.newName})
         if (hasLineBreak(*name)) return badInput("A name holds a line break; nothing was written.");
-    if (o.user && hasLineBreak(*o.user)) return badInput("The user name holds a line break; nothing was written.");
+    if (o.user && hasLineBreak(*o.user))
+        return badInput("The user name holds a line break; nothing was written.");
 
     std::optional<std::string> content = o.content;
     if (content && *content == "-") {
@@ -194,13 +198,15 @@ int runChange(const ChangeOptions& o) {
     const std::optional<std::string> start = checkStartFile(o.startFile, error);
     if (!start) return badInput(error);
     Installation installation;
-    if (std::string problem = openInstallation(installation, !o.dryRun); !problem.empty()) return badInput(problem);
+    if (std::string problem = openInstallation(installation, !o.dryRun); !problem.empty())
+        return badInput(problem);
     const Catalogue& catalogue = *installation.catalogue;
     const ManagerSettings& settings = installation.settings;
     const std::optional<CategoryChoice> category = chooseCategory(catalogue, o.category, error);
     if (!category) return badInput(error);
     const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start);
-    if (load->empty()) return refuse("No ini files of the " + category->name + " category in the chain of " + *start + ".");
+    if (load->empty())
+        return refuse("No ini files of the " + category->name + " category in the chain of " + *start + ".");
 
     const ActionCode action = o.action;
     const bool sectionAction = isSectionAction(action);
@@ -267,7 +273,8 @@ int runChange(const ChangeOptions& o) {
             setting = typed.name;
             names.newSettingName = setting;
             names.settingNameTyped = true;
-            if (action == ActionCode::AddSet) return refuse("No such setting in the catalogue for this section.");
+            if (action == ActionCode::AddSet)
+                return refuse("No such setting in the catalogue for this section.");
         }
         if (action == ActionCode::AddVKSet && settingInfo) {
             names.newSettingName = setting;
@@ -297,7 +304,8 @@ int runChange(const ChangeOptions& o) {
     const IniFileInfo* file = nullptr;
     if (!o.file.empty()) {
         file = fileNamed(*load, o.file);
-        if (!file) return badInput("No file " + o.file + " in the chain; its files: " + fileList(*load) + ".");
+        if (!file)
+            return badInput("No file " + o.file + " in the chain; its files: " + fileList(*load) + ".");
     } else {
         const int row = preselectIniRow(loadNames, "").row;
         file = load->categoryFiles()[loadNames.size() - static_cast<std::size_t>(row)];
@@ -315,7 +323,8 @@ int runChange(const ChangeOptions& o) {
         const BetweenFilesTexts& texts = *betweenFilesTexts(action);
         if (!chosen.held) return refuse(texts.notInSource);
         destination = fileNamed(*load, o.dest);
-        if (!destination) return badInput("No file " + o.dest + " in the chain; its files: " + fileList(*load) + ".");
+        if (!destination)
+            return badInput("No file " + o.dest + " in the chain; its files: " + fileList(*load) + ".");
         if (destination == file) return refuse(texts.inDestination);
         if (destination->isSystem && !settings.allowSysIniSelect) return refuse(systemRefusal(*destination));
         if (values.files[static_cast<std::size_t>(indexOf(*load, destination))].held)
@@ -372,7 +381,8 @@ int runChange(const ChangeOptions& o) {
         request.fromPosition = plan.positions[static_cast<std::size_t>(from)];
         request.toPosition = plan.positions[static_cast<std::size_t>(to)];
     }
-    if (action == ActionCode::MergeSet && request.value.empty()) return refuse("Select value to use for this setting.");
+    if (action == ActionCode::MergeSet && request.value.empty())
+        return refuse("Select value to use for this setting.");
     request.file = changeFileOf(*file);
     if (destination) request.destination = changeFileOf(*destination);
 

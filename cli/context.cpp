@@ -19,8 +19,8 @@ struct Kind {
 
 // Top-level kinds with ini files, as the Category page knows them.
 const Kind kKinds[] = {
-    {"ConfigsCat", 'C'},      {"ParaCharFormatsCat", 'F'}, {"TableFormatsCat", 'T'}, {"SubformatsCat", 'S'},
-    {"PageFormatsCat", 'P'},  {"LanguagesCat", 'L'},       {"MacrosCat", 'M'},
+    {"ConfigsCat", 'C'},     {"ParaCharFormatsCat", 'F'}, {"TableFormatsCat", 'T'}, {"SubformatsCat", 'S'},
+    {"PageFormatsCat", 'P'}, {"LanguagesCat", 'L'},       {"MacrosCat", 'M'},
 };
 
 CategoryChoice choiceOf(const Catalogue& catalogue, std::string name, char letter) {
@@ -45,10 +45,12 @@ std::string openInstallation(Installation& installation, bool withLog) {
     Catalogue& catalogue = *installation.catalogue;
     if (!loadCatalogue(catalogue, defaultCataloguePath()))
         return "Cannot open the settings catalogue " + expandEnvironment(defaultCataloguePath()) + ".";
-    if (withLog && installation.settings.useLog) openLog(LogSettings{true, installation.settings.logFileName});
+    if (withLog && installation.settings.useLog)
+        openLog(LogSettings{true, installation.settings.logFileName});
     loadCatalogueModel(catalogue, installation.settings.checkAlias);
     if (!catalogue.complete())
-        return "The settings catalogue " + expandEnvironment(defaultCataloguePath()) + " has no [SectionHelp].";
+        return "The settings catalogue " + expandEnvironment(defaultCataloguePath()) +
+               " has no [SectionHelp].";
     return {};
 }
 
@@ -57,7 +59,8 @@ std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::st
     if (given.empty()) return choiceOf(catalogue, catalogue.internalVariable("ConfigsCat"), 'C');
     if (given.size() == 1) {
         for (const Kind& k : kKinds)
-            if (k.letter == given[0]) return choiceOf(catalogue, catalogue.internalVariable(k.variable), k.letter);
+            if (k.letter == given[0])
+                return choiceOf(catalogue, catalogue.internalVariable(k.variable), k.letter);
     }
     if (const Kind* k = kindNamed(catalogue, given))
         return choiceOf(catalogue, catalogue.internalVariable(k->variable), k->letter);
@@ -71,7 +74,8 @@ std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::st
         }
         if (top) {
             if (const Kind* k = kindNamed(catalogue, *top))
-                return choiceOf(catalogue, catalogue.categoryNames.getName(number).value_or(std::string(given)),
+                return choiceOf(catalogue,
+                                catalogue.categoryNames.getName(number).value_or(std::string(given)),
                                 k->letter);
         }
         error = "Category " + std::string(given) + " has no ini files to check.";
@@ -92,14 +96,22 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
 
 int fileKindOfLetter(char letter) {
     switch (letter) {
-    case 'C': return filekind::Configs;
-    case 'L': return filekind::Languages;
-    case 'M': return filekind::Macros;
-    case 'F': return filekind::Formats;
-    case 'T': return filekind::Tables;
-    case 'S': return filekind::SubFormats;
-    case 'P': return filekind::Pages;
-    default: return 0;
+    case 'C':
+        return filekind::Configs;
+    case 'L':
+        return filekind::Languages;
+    case 'M':
+        return filekind::Macros;
+    case 'F':
+        return filekind::Formats;
+    case 'T':
+        return filekind::Tables;
+    case 'S':
+        return filekind::SubFormats;
+    case 'P':
+        return filekind::Pages;
+    default:
+        return 0;
     }
 }
 

@@ -105,8 +105,8 @@ int runExplain(const ExplainOptions& options) {
         outputs = std::string(settingInfo->outputs);
     else if (sectionInfo && sectionInfo->outputs)
         outputs = std::string(*sectionInfo->outputs);
-    const auto allowed = sectionMode ? decltype(allowedValues(nullptr, nullptr)){}
-                                     : allowedValues(sectionInfo, settingInfo);
+    const auto allowed =
+        sectionMode ? decltype(allowedValues(nullptr, nullptr)){} : allowedValues(sectionInfo, settingInfo);
     const char output = outputCodeOf(*start, catalogue);
 
     if (options.json) {
@@ -189,9 +189,11 @@ int runExplain(const ExplainOptions& options) {
     }
     if (!sectionMode)
         std::cout << "Internal default: "
-                  << (values.internalDefault && !values.internalDefault->empty() ? *values.internalDefault : "(none)")
+                  << (values.internalDefault && !values.internalDefault->empty() ? *values.internalDefault
+                                                                                 : "(none)")
                   << "\n";
-    if (!type.empty()) std::cout << "Type: " << type << (typeHelp.empty() ? "" : " (" + typeHelp + ")") << "\n";
+    if (!type.empty())
+        std::cout << "Type: " << type << (typeHelp.empty() ? "" : " (" + typeHelp + ")") << "\n";
     if (!allowed.empty()) {
         std::cout << "Allowed values:\n";
         for (const auto& [value, valueHelp] : allowed)

@@ -35,8 +35,9 @@ IniLines scanIniLines(std::string bytes) {
         if (number > 1 && !line.empty()) {
             if (line.front() == '[') {
                 const std::size_t close = line.find(']');
-                out.heads.push_back({std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)),
-                                     number, out.keys.size(), 0});
+                out.heads.push_back(
+                    {std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)),
+                     number, out.keys.size(), 0});
             } else if (!out.heads.empty() &&
                        (isKeyStart(static_cast<unsigned char>(line.front())) || line.starts_with(";="))) {
                 std::string_view body = line;
@@ -45,9 +46,9 @@ IniLines scanIniLines(std::string bytes) {
                 const std::size_t from = body.starts_with(";=") ? 2 : 0;
                 const std::size_t eq = body.find('=', from);
                 std::string_view name = body.substr(0, eq);
-                std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
-                out.keys.push_back(
-                    {out.heads.size() - 1, trimRight(name), value, number});
+                std::string_view value =
+                    eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
+                out.keys.push_back({out.heads.size() - 1, trimRight(name), value, number});
                 ++out.heads.back().keyCount;
             }
         }
@@ -81,7 +82,8 @@ int IniLines::headLine(std::string_view section, int occurrence) const {
 std::vector<int> IniLines::headLines(std::string_view section) const {
     std::vector<int> lines;
     if (const auto it = headsNamed.find(section); it != headsNamed.end())
-        for (std::size_t i : it->second) lines.push_back(heads[i].line);
+        for (std::size_t i : it->second)
+            lines.push_back(heads[i].line);
     return lines;
 }
 

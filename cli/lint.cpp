@@ -91,8 +91,7 @@ class FileLinesCache {
 public:
     const IniLines& of(const std::string& path) {
         auto it = cache_.find(path);
-        if (it == cache_.end())
-            it = cache_.emplace(path, readIniLines(path).value_or(IniLines{})).first;
+        if (it == cache_.end()) it = cache_.emplace(path, readIniLines(path).value_or(IniLines{})).first;
         return it->second;
     }
 
@@ -165,10 +164,10 @@ struct Reference {
     char chainOf;
 };
 const Reference kReferences[] = {
-    {"Templates", "Configs", 'C'},    {"Templates", "Document", 'C'},  {"Setup", "ConfigTemplate", 'C'},
-    {"FDK", "ConfigTemplate", 'C'},   {"Templates", "Macros", 'M'},    {"Macros", "MacroFile", 'M'},
-    {"Templates", "Languages", 'L'},  {"Setup", "LanguageText", 'L'},  {"Templates", "Formats", 'F'},
-    {"Templates", "Tables", 'T'},     {"Templates", "Pages", 'P'},     {"Templates", "SubFormats", 'S'},
+    {"Templates", "Configs", 'C'},   {"Templates", "Document", 'C'}, {"Setup", "ConfigTemplate", 'C'},
+    {"FDK", "ConfigTemplate", 'C'},  {"Templates", "Macros", 'M'},   {"Macros", "MacroFile", 'M'},
+    {"Templates", "Languages", 'L'}, {"Setup", "LanguageText", 'L'}, {"Templates", "Formats", 'F'},
+    {"Templates", "Tables", 'T'},    {"Templates", "Pages", 'P'},    {"Templates", "SubFormats", 'S'},
 };
 
 // Which kinds of files the configuration files refer to; format files may
@@ -211,9 +210,10 @@ void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& line
                 if (value.empty() || equalNoCase(value, "end")) break;
                 const std::string target = makeAbsolute(expandEnvironment(value), folder);
                 if (!fileExists(target)) {
-                    findings.add(file->path, k.line, "error",
-                                 r.key + std::string(" refers to ") + std::string(value) + ", which does not exist",
-                                 "missing-file");
+                    findings.add(
+                        file->path, k.line, "error",
+                        r.key + std::string(" refers to ") + std::string(value) + ", which does not exist",
+                        "missing-file");
                 } else if (r.chainOf == letter &&
                            std::find(reached.begin(), reached.end(), baseNameOf(target)) != reached.end()) {
                     findings.add(file->path, k.line, "warning",
@@ -250,7 +250,8 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
             }
             if (s->invalid) {
                 std::string message = "unknown section [" + s->name + "]";
-                if (const std::string& near = suggestions.near(&category, s->name, sectionNames); !near.empty())
+                if (const std::string& near = suggestions.near(&category, s->name, sectionNames);
+                    !near.empty())
                     message += "; did you mean [" + near + "]?";
                 findings.add(file->path, headLine, "warning", message, "unknown-section");
             } else if (!file->isSystem && s->sectionInfo && s->sectionInfo->outputs &&
@@ -264,8 +265,8 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
                 const std::vector<int> heads = map.headLines(s->name);
                 for (std::size_t i = 1; i < heads.size(); ++i)
                     findings.add(file->path, heads[i], "warning",
-                                 "section [" + s->name + "] again (first at line " + std::to_string(heads[0]) +
-                                     "); its settings here are not read",
+                                 "section [" + s->name + "] again (first at line " +
+                                     std::to_string(heads[0]) + "); its settings here are not read",
                                  "duplicate-section");
             }
             for (const IniSettingInfo* k : s->settings) {
@@ -301,7 +302,8 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
                                  k->name + " in [" + s->name + "] is deprecated", "deprecated-setting");
                 if (info && !file->isSystem && outputsExclude(info->outputs, output))
                     findings.add(file->path, keyLine, "warning",
-                                 k->name + " in [" + s->name + "] does not apply to this project's output type (" +
+                                 k->name + " in [" + s->name +
+                                     "] does not apply to this project's output type (" +
                                      std::string(1, output) + ")",
                                  "wrong-output");
                 const std::vector<const EnumSetInfo*> sets =
@@ -309,7 +311,8 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
                          : (k->keyKind == 2 ? enumerationsOf(s->sectionInfo, nullptr)
                                             : std::vector<const EnumSetInfo*>{});
                 if (sets.empty()) continue;
-                const bool multiple = info ? info->multiple : s->sectionInfo && s->sectionInfo->vkValueMultiple;
+                const bool multiple =
+                    info ? info->multiple : s->sectionInfo && s->sectionInfo->vkValueMultiple;
                 for (const std::string& word : wordsOf(k->value, multiple)) {
                     if (inEnumerations(word, sets)) continue;
                     std::vector<std::string> allowed;
@@ -349,7 +352,8 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
     for (const std::string& candidate : names) {
         if (candidate.size() < 4) continue;
         const std::string other = lowerAscii(candidate);
-        if (lowered.find(other) != std::string::npos || other.find(lowered) != std::string::npos) return candidate;
+        if (lowered.find(other) != std::string::npos || other.find(lowered) != std::string::npos)
+            return candidate;
     }
     return best;
 }
@@ -370,7 +374,8 @@ int runLint(const LintOptions& options) {
     if (options.category.empty()) {
         categories = allFileCategories(*installation.catalogue);
     } else {
-        const std::optional<CategoryChoice> one = chooseCategory(*installation.catalogue, options.category, error);
+        const std::optional<CategoryChoice> one =
+            chooseCategory(*installation.catalogue, options.category, error);
         if (!one) {
             std::cerr << "dudazcli: " << error << "\n";
             return kExitUsage;

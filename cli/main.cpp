@@ -26,14 +26,16 @@ int main(int argc, char** argv) {
     CLI::App app{kDescription, "dudazcli"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "dudazcli 0.1.0");
-    app.footer("Exit status: 0 done (lint: clean), 1 findings, an unknown item or a refused change, "
-               "2 bad usage or unreadable input.\nRun dudazcli SUBCOMMAND --help for the options of one.");
+    app.footer(
+        "Exit status: 0 done (lint: clean), 1 findings, an unknown item or a refused change, "
+        "2 bad usage or unreadable input.\nRun dudazcli SUBCOMMAND --help for the options of one.");
 
     ExplainOptions explain;
     CLI::App* explainCmd = app.add_subcommand(
-        "explain", "Where a section or setting gets its value: every file of the chain in precedence order "
-                   "with its scope and path:line, the winner, the values it hides, the internal default, "
-                   "help, type, allowed values and outputs.");
+        "explain",
+        "Where a section or setting gets its value: every file of the chain in precedence order "
+        "with its scope and path:line, the winner, the values it hides, the internal default, "
+        "help, type, allowed values and outputs.");
     explainCmd->add_option("START", explain.startFile, "The project's start file")->required();
     explainCmd->add_option("SECTION", explain.section, "Section name, without brackets")->required();
     explainCmd->add_option("KEY", explain.key, "Setting name; leave out to explain the section");
@@ -43,9 +45,10 @@ int main(int argc, char** argv) {
     explainCmd->add_flag("--json", explain.json, "Print JSON");
 
     LintOptions lint;
-    CLI::App* lintCmd = app.add_subcommand(
-        "lint", "Check every file of the chain against the catalogue; one finding a line as "
-                "path:line: severity: message [rule]. Exit 0 clean, 1 findings, 2 bad usage.");
+    CLI::App* lintCmd =
+        app.add_subcommand("lint",
+                           "Check every file of the chain against the catalogue; one finding a line as "
+                           "path:line: severity: message [rule]. Exit 0 clean, 1 findings, 2 bad usage.");
     lintCmd->add_option("START", lint.startFile, "The project's start file")->required();
     lintCmd->add_option("--category,-c", lint.category, "Check only this category's files (default: all)");
     lintCmd->add_flag("--json", lint.json, "Print the findings as a JSON list");
@@ -67,8 +70,9 @@ int main(int argc, char** argv) {
         for (const CLI::App* sub : app.get_subcommands({}))
             known = known || sub->get_name() == argv[1];
         if (!known) {
-            std::cerr << "dudazcli: unknown subcommand or action " << argv[1]
-                      << "; dudazcli --help lists them (explain, lint and the 21 actions, such as EditSet).\n";
+            std::cerr
+                << "dudazcli: unknown subcommand or action " << argv[1]
+                << "; dudazcli --help lists them (explain, lint and the 21 actions, such as EditSet).\n";
             return kExitUsage;
         }
     }
