@@ -127,26 +127,7 @@ public:
     }
 
 private:
-    int kindOfLetter() const {
-        switch (request_.letter) {
-        case 'C':
-            return filekind::Configs;
-        case 'L':
-            return filekind::Languages;
-        case 'M':
-            return filekind::Macros;
-        case 'F':
-            return filekind::Formats;
-        case 'T':
-            return filekind::Tables;
-        case 'S':
-            return filekind::SubFormats;
-        case 'P':
-            return filekind::Pages;
-        default:
-            return 0;
-        }
-    }
+    int kindOfLetter() const { return filekind::ofLetter(request_.letter); }
 
     void info(const char* text) {
         if (request_.logIniChains) logMessage(4, 1, text);

@@ -37,6 +37,27 @@ constexpr int Formats = 4;  // paragraph and character formats
 constexpr int Tables = 5;
 constexpr int SubFormats = 6;
 constexpr int Pages = 7;
+/// The kind of a category letter ('C', 'L', 'M', 'F', 'T', 'S', 'P'); 0 for any other.
+constexpr int ofLetter(char letter) {
+    switch (letter) {
+    case 'C':
+        return Configs;
+    case 'L':
+        return Languages;
+    case 'M':
+        return Macros;
+    case 'F':
+        return Formats;
+    case 'T':
+        return Tables;
+    case 'S':
+        return SubFormats;
+    case 'P':
+        return Pages;
+    default:
+        return 0;
+    }
+}
 /// True for the kinds read as format files.
 constexpr bool isFormat(int kind) { return kind >= Formats && kind <= Pages; }
 }  // namespace filekind

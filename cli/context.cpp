@@ -94,26 +94,7 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
     return all;
 }
 
-int fileKindOfLetter(char letter) {
-    switch (letter) {
-    case 'C':
-        return filekind::Configs;
-    case 'L':
-        return filekind::Languages;
-    case 'M':
-        return filekind::Macros;
-    case 'F':
-        return filekind::Formats;
-    case 'T':
-        return filekind::Tables;
-    case 'S':
-        return filekind::SubFormats;
-    case 'P':
-        return filekind::Pages;
-    default:
-        return 0;
-    }
-}
+int fileKindOfLetter(char letter) { return filekind::ofLetter(letter); }
 
 std::optional<std::string> checkStartFile(std::string_view given, std::string& error) {
     if (given.empty()) {
