@@ -476,6 +476,7 @@ private:
         for (const DCnamelist::Entry* e = heads ? heads->first() : nullptr; e; e = e->next()) {
             if (!e->name) continue;
             const std::string& name = *e->name;
+            if (!request_.onlySection.empty() && !sameName(name, request_.onlySection)) continue;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;

@@ -144,6 +144,11 @@ struct CategoryRequest {
     char letter = 0;
     bool getAllInis = true;  // every file reached, not only the effective chain
     bool logIniChains = false;
+    // When not empty, only the sections of this name (any case) are read
+    // from each file; the files are gathered as always. A question about
+    // one item needs no more, and a chain of many files is then read in a
+    // fraction of the time.
+    std::string onlySection;
 };
 
 /// The files and records of one load.

@@ -124,8 +124,9 @@ std::optional<std::string> checkStartFile(std::string_view given, std::string& e
 }
 
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
-                                           const std::string& startFile) {
+                                           const std::string& startFile, std::string_view onlySection) {
     CategoryRequest request;
+    request.onlySection = std::string(onlySection);
     request.startFile = startFile;
     request.letter = category.letter;
     request.getAllInis = installation.settings.getAllInis;

@@ -57,9 +57,10 @@ int fileKindOfLetter(char letter);
 /// read, is no regular file or holds no ini text (nullopt then).
 std::optional<std::string> checkStartFile(std::string_view given, std::string& error);
 
-/// Loads the files of a category from the start file.
+/// Loads the files of a category from the start file: every section, or
+/// only the sections named `onlySection` when it is not empty.
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
-                                           const std::string& startFile);
+                                           const std::string& startFile, std::string_view onlySection = {});
 
 /// The catalogue record of a section as the category sees it: the one a
 /// loaded record of the name carries, else the category's own match.

@@ -56,7 +56,7 @@ int runExplain(const ExplainOptions& options) {
         std::cerr << "dudazcli: " << error << "\n";
         return kExitUsage;
     }
-    const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start);
+    const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start, options.section);
 
     const bool sectionMode = options.key.empty();
     const SectionInfo* sectionInfo = sectionInfoOf(installation, *category, *load, options.section);
