@@ -328,6 +328,7 @@ int readNumbered(Catalogue::Loader& l, std::string_view section, DCnamelist& key
 }  // namespace
 
 bool loadCatalogue(Catalogue& c, std::string_view path) {
+    c.onDemand_.reset();
     c.file_.reset();
     c.head_ = nullptr;
     auto file = std::make_unique<DCirfile>(path);
@@ -430,7 +431,26 @@ void splitFilePicker(const std::string& value, std::string& flags, std::optional
 
 }  // namespace
 
-void loadCatalogueModel(Catalogue& c, bool checkAlias) {
+void Catalogue::Loader::completeSection(SectionInfo& s) {
+    const std::string name(s.name);
+    const char letter = c.letterOfCategory(s.category->number);
+    readFixedKeys(s, std::string(1, letter) + name + "set", false);
+    std::optional<std::string> outputs = lookupKey("SectionOutputs", name);
+    if (!outputs) outputs = lookupKey("SectionOutputs", "C" + name);
+    if (outputs && !outputs->empty()) s.outputs = keep(*outputs);
+}
+
+const SectionInfo* Catalogue::withFixedKeys(const SectionInfo* section) const {
+    if (!section || !section->fixedKeysPending || !onDemand_) return section;
+    // The record is this catalogue's own, placed in its pool as non-const.
+    SectionInfo& record = const_cast<SectionInfo&>(*section);
+    record.fixedKeysPending = false;
+    onDemand_->completeSection(record);
+    onDemand_->resolvePendingTypeEnums(true);
+    return section;
+}
+
+void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
     // 1. The category registries exist whatever the file holds.
     if (c.categories_.empty()) {
         c.categoryPrefixes.appendTable(kPrefixTable);
@@ -444,7 +464,9 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
         }
     }
     if (!c.file_ || !c.head_) return;
-    Catalogue::Loader l(c, *c.head_, checkAlias);
+    c.onDemand_.reset();
+    auto loader = std::make_unique<Catalogue::Loader>(c, *c.head_, checkAlias);
+    Catalogue::Loader& l = *loader;
 
     // 2. Internal variables, each looked up with the reader's key matching.
     for (std::size_t i = 0; i < kInternalDefaults.size(); ++i)
@@ -550,15 +572,13 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
 
     // 13. Fixed keys and outputs of every section, name by name.
     for (const RecordList<SectionName>::Entry& e : c.sectionsByName.entries()) {
-        const std::string name(e.pointer->name);
         // Copy: readFixedKeys only adds records, but keep the walk independent.
         const std::vector<SectionInfo*> records = e.pointer->sections.items();
         for (SectionInfo* s : records) {
-            const char letter = c.letterOfCategory(s->category->number);
-            l.readFixedKeys(*s, std::string(1, letter) + name + "set", false);
-            std::optional<std::string> outputs = l.lookupKey("SectionOutputs", name);
-            if (!outputs) outputs = l.lookupKey("SectionOutputs", "C" + name);
-            if (outputs && !outputs->empty()) s->outputs = l.keep(*outputs);
+            if (when == FixedKeys::OnDemand)
+                s->fixedKeysPending = true;
+            else
+                l.completeSection(*s);
         }
     }
 
@@ -570,8 +590,15 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias) {
             c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
     }
 
-    // 16. Every record's texts are copies in the arena: the file and its chain can go.
+    // 16. Every record's texts are copies in the arena: the file and its chain
+    // can go, unless fixed keys are still to be read.
     c.complete_ = true;
+    if (when == FixedKeys::OnDemand) {
+        l.pendingTypes.clear();
+        l.pendingValues.clear();
+        c.onDemand_ = std::move(loader);
+        return;
+    }
     c.head_ = nullptr;
     c.file_.reset();
 }

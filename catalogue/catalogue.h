@@ -274,6 +274,10 @@ struct SectionInfo {
     int settingCount = 0;
     std::optional<std::vector<std::string>> categories;  // SectionCats/SuffixCats words
     std::optional<std::string_view> outputs;             // SectionOutputs/SuffixOutputs letters
+    // A [SectionHelp] record of a catalogue loaded with FixedKeys::OnDemand
+    // whose fixed keys, outputs and their enumerations are not read yet (see
+    // Catalogue::withFixedKeys).
+    bool fixedKeysPending = false;
 
     /// The setting at a position; nullptr when there is none.
     SettingInfo* setting(int position) const;
@@ -286,6 +290,12 @@ struct SectionName {
     std::string_view name;
     DCitemlist<SectionInfo> sections;
 };
+
+/// When loadCatalogueModel reads the fixed keys of the [SectionHelp]
+/// sections: all of them at once (the dialog, which lists and edits any of
+/// them), or each the first time it is asked for through withFixedKeys (a
+/// command that looks at a few sections of a catalogue of thousands).
+enum class FixedKeys { AtLoad, OnDemand };
 
 /// Everything loadCatalogue and loadCatalogueModel build.
 class Catalogue {
@@ -368,6 +378,11 @@ public:
     const DCitemlist<SectionInfo>* sectionsNamed(std::string_view name) const;
     /// The SectionInfo of a name in a category; nullptr when none.
     SectionInfo* findSection(std::string_view name, int category) const;
+    /// The record with its fixed keys, outputs and their enumerations read.
+    /// A catalogue loaded with FixedKeys::OnDemand reads them on the first
+    /// call for a record (and keeps its file open for that); otherwise the
+    /// record is returned as it is. Null stays null.
+    const SectionInfo* withFixedKeys(const SectionInfo* section) const;
     /// The shared enumeration of an "Enum..." name; nullptr when not loaded.
     EnumSetInfo* enumSet(std::string_view name) const;
     EnumSetInfo* enumSetAt(int number) const;
@@ -377,7 +392,7 @@ public:
 
 private:
     friend bool loadCatalogue(Catalogue&, std::string_view);
-    friend void loadCatalogueModel(Catalogue&, bool);
+    friend void loadCatalogueModel(Catalogue&, bool, FixedKeys);
     friend struct Loader;
 
     /// Whether [HelpAlias] has the alias (no copy of the topic).
@@ -400,6 +415,8 @@ private:
     std::unique_ptr<DCirfile> file_;  // the opened catalogue file (owns its chain)
     DCirfile* head_ = nullptr;        // chain head, borrowed from file_
     bool complete_ = false;
+    // The loader kept for FixedKeys::OnDemand, with the file and its chain.
+    std::unique_ptr<Loader> onDemand_;
 
     std::vector<std::string> internalValues_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;
@@ -415,10 +432,11 @@ private:
 /// empty model and a log line) when the file cannot be opened.
 bool loadCatalogue(Catalogue& catalogue, std::string_view path);
 
-/// Reads the rest of the catalogue into the model and closes the file.
+/// Reads the rest of the catalogue into the model and closes the file (with
+/// FixedKeys::OnDemand the file stays open until the catalogue goes).
 /// checkAlias is the manager setting CheckAlias. Without an opened file it
 /// only sets up the empty registries.
-void loadCatalogueModel(Catalogue& catalogue, bool checkAlias);
+void loadCatalogueModel(Catalogue& catalogue, bool checkAlias, FixedKeys when = FixedKeys::AtLoad);
 
 /// The built-in catalogue path, "%tesselhome%/qlt/local/manager/local_qlt_settings.ini".
 std::string defaultCataloguePath();

@@ -380,18 +380,24 @@ EnumSetInfo* Catalogue::Loader::loadEnum(std::string name, bool multiple, std::s
         if (!findSection(name)) return nullptr;
         set = &c.enumRecords_.emplace();
         set->name = keep(name);
-        if (std::optional<std::string> text = c.enumHelp(name)) {
-            set->help = keep(multiple ? *text + " (one or more)" : *text);
-        } else if (multiple) {
-            set->help = "One or more of: ";
-        }
+        if (std::optional<std::string> text = c.enumHelp(name)) set->help = keep(*text);
         c.enums_.push_back(set);
         const int number = static_cast<int>(c.enums_.size());
         c.enumSetIndex.add(name, number);
         c.enumSetIdx_.note(name, number);
         appendEnumValues(*set, name);
     }
-    if (help && !set->help.empty()) *help = set->help;
+    // The enumeration is shared: "one or more" belongs to the user that
+    // takes several of its values, whichever user read it first.
+    if (help && multiple) {
+        auto [it, added] = multipleHelp.try_emplace(set);
+        if (added)
+            it->second = set->help.empty() ? std::string_view("One or more of: ")
+                                           : keep(std::string(set->help) + " (one or more)");
+        *help = it->second;
+    } else if (help && !set->help.empty()) {
+        *help = set->help;
+    }
     return set;
 }
 

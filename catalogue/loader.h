@@ -61,6 +61,8 @@ struct Catalogue::Loader {
     NoCaseMap<KeyTable> tables;  // by section name
     // Arena copies of [SettingValues] texts by address: plain, and multiple.
     std::unordered_map<const std::string*, std::string_view> described[2];
+    // Arena texts of enumerations' helps for users taking several values.
+    std::unordered_map<const EnumSetInfo*, std::string_view> multipleHelp;
 
     Loader(Catalogue& cat, DCirfile& h, bool alias);
 
@@ -99,6 +101,8 @@ struct Catalogue::Loader {
     void readVariableKeys(SectionInfo& section, std::string_view value);
     void readVKSections();
     void readFixedKeys(SectionInfo& section, std::string setName, bool suffixForm);
+    /// Fixed keys and outputs of a [SectionHelp] record.
+    void completeSection(SectionInfo& section);
     void readSet(SectionInfo& section, const std::string& setName, const std::string& stem,
                  const std::optional<std::string>& helpName, bool deprecated, bool ownAliases);
     bool borrowSettings(SectionInfo& section, const std::string& setName);

@@ -37,7 +37,7 @@ const Kind* kindNamed(const Catalogue& catalogue, std::string_view name) {
 
 }  // namespace
 
-std::string openInstallation(Installation& installation, bool withLog) {
+std::string openInstallation(Installation& installation, bool withLog, FixedKeys fixedKeys) {
     ensureInstallationRoot();
     if (std::string problem = installationProblem(); !problem.empty()) return problem;
     // A missing manager settings file is no error: every key keeps its default.
@@ -47,7 +47,7 @@ std::string openInstallation(Installation& installation, bool withLog) {
         return "Cannot open the settings catalogue " + expandEnvironment(defaultCataloguePath()) + ".";
     if (withLog && installation.settings.useLog)
         openLog(LogSettings{true, installation.settings.logFileName});
-    loadCatalogueModel(catalogue, installation.settings.checkAlias);
+    loadCatalogueModel(catalogue, installation.settings.checkAlias, fixedKeys);
     if (!catalogue.complete())
         return "The settings catalogue " + expandEnvironment(defaultCataloguePath()) +
                " has no [SectionHelp].";
@@ -140,7 +140,7 @@ const SectionInfo* sectionInfoOf(const Installation& installation, const Categor
                                  const CategoryLoad& load, std::string_view section) {
     if (const NameChain<IniSectionInfo>* records = load.sectionsNamed(section))
         for (const IniSectionInfo* s : records->records)
-            if (s->sectionInfo) return s->sectionInfo;
+            if (s->sectionInfo) return installation.catalogue->withFixedKeys(s->sectionInfo);
     const CatalogueForCategory catalogue(*installation.catalogue, category.name, category.sections,
                                          category.suffixes);
     return catalogue.matchSection(section, fileKindOfLetter(category.letter)).info;

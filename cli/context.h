@@ -26,10 +26,13 @@ struct Installation {
 
 /// Reads the manager settings and the catalogue as the dialog's construction
 /// does; opens the log when the settings ask for it and `withLog` (changes
-/// are logged, reading a chain leaves the installation as it is). Returns the
-/// problem when the installation or its catalogue cannot be found (nothing
-/// is usable then); empty on success.
-std::string openInstallation(Installation& installation, bool withLog = false);
+/// are logged, reading a chain leaves the installation as it is). A command
+/// that reads a chain asks for the fixed keys of the sections it meets only
+/// (FixedKeys::OnDemand); a change reads them all, as the dialog does.
+/// Returns the problem when the installation or its catalogue cannot be
+/// found (nothing is usable then); empty on success.
+std::string openInstallation(Installation& installation, bool withLog = false,
+                             FixedKeys fixedKeys = FixedKeys::AtLoad);
 
 /// One top-level kind of files: the letter the loader takes and the
 /// category the user named.

@@ -20,6 +20,7 @@ CategoryCatalogue::Match CatalogueForCategory::matchSection(std::string_view nam
     if (!info && kind == filekind::Formats && suffixCategory_)
         info = suffixCategory_->entry(suffixCategory_->entries.getNumber("Para"));
     if (!info) return {};
+    info = catalogue_.withFixedKeys(info);
     return Match{info, info->keyKinds, info->settingCount > 0};
 }
 

@@ -356,6 +356,32 @@ Centre=Centred
     EXPECT_TRUE(log.has("W1: Unknown directive value in set EnumListed"));
 }
 
+// "One or more" is the user's, not the shared enumeration's: the first
+// user to read it must not decide what the others show.
+TEST_F(CatalogueTest, EachUserOfASharedEnumerationGetsItsOwnHelp) {
+    for (const char* first : {"Single", "Several"}) {
+        SCOPED_TRACE(first);
+        const bool singleFirst = std::string_view(first) == "Single";
+        const std::string single = "Single=E:Align\nBare=E:Listed\n";
+        const std::string several = "Several=E:Align+\nBareSeveral=E:Listed+\n";
+        Catalogue fresh;
+        const std::string path = dir.write("order.ini", "; catalogue\n" + std::string(kValues) +
+                                                            "[EnumListed]\nA=a\n[SectionHelp]\nCS=s\n[SuffixHelp]\n"
+                                                            "FPara=p\n[CSSet]\n" +
+                                                            (singleFirst ? single + several : several + single));
+        ASSERT_TRUE(loadCatalogue(fresh, path));
+        loadCatalogueModel(fresh, false);
+        const SectionInfo* s = fresh.findSection("S", 1);
+        ASSERT_NE(s, nullptr);
+        auto help = [&](const char* key) { return std::string(setting(s, key)->typeHelp); };
+        EXPECT_EQ(help("Single"), "Alignment");
+        EXPECT_EQ(help("Several"), "Alignment (one or more)");
+        EXPECT_EQ(help("Bare"), "");
+        EXPECT_EQ(help("BareSeveral"), "One or more of: ");
+        EXPECT_EQ(setting(s, "Single")->firstEnumSet, setting(s, "Several")->firstEnumSet);
+    }
+}
+
 TEST_F(CatalogueTest, SelfIncludingSetsAndEnumerationsEnd) {
     load(std::string(kValues) + R"([SectionHelp]
 CLoop=l
