@@ -166,6 +166,7 @@ std::string Catalogue::internalVariable(std::string_view key) const {
 }
 
 std::optional<std::string> Catalogue::helpTopic(std::string_view alias) const {
+    readHelpAliasesOnce();
     const int n = helpAliasIdx_.find(alias);
     if (!n) return std::nullopt;
     return helpAliasTopics.getName(n).value_or(std::string());
@@ -329,6 +330,7 @@ int readNumbered(Catalogue::Loader& l, std::string_view section, DCnamelist& key
 
 bool loadCatalogue(Catalogue& c, std::string_view path) {
     c.onDemand_.reset();
+    c.helpAliasesPending_ = false;
     c.file_.reset();
     c.head_ = nullptr;
     auto file = std::make_unique<DCirfile>(path);
@@ -351,39 +353,46 @@ bool loadCatalogue(Catalogue& c, std::string_view path) {
 
 namespace {}  // namespace
 
-void Catalogue::Loader::readSectionHelpKey(std::string key, const std::optional<std::string>& value) {
+void Catalogue::Loader::readSectionHelpKey(std::string_view key, std::string_view value) {
     Loader& l = *this;
-    const bool deprecated = stripDeprecated(key);
+    const bool deprecated = !key.empty() && key.back() == '-';
+    if (deprecated) key.remove_suffix(1);
     const int number = key.empty() ? 0 : c.categoryOfLetter(key[0]);
     CategoryInfo* category = c.sectionCategory(number);
     if (!category) {
-        l.warn("In [SectionHelp], category prefix missing for section " + key);
+        l.warn("In [SectionHelp], category prefix missing for section " + std::string(key));
         return;
     }
-    std::string name = key.substr(1);
+    const std::string_view name = key.substr(1);
     int n = c.sectionNameIndex.getNumber(name);
+    SectionName* named = nullptr;
     if (n) {
-        for (SectionInfo* s : c.sectionsByName.find(n)->sections.items()) {
+        named = c.sectionsByName.find(n);
+        for (SectionInfo* s : named->sections.items()) {
             if (s->category->number == number) {
-                l.warn("In [SectionHelp], duplicate for section " + key);
+                l.warn("In [SectionHelp], duplicate for section " + std::string(key));
                 return;
             }
         }
     } else {
         n = static_cast<int>(c.sectionNameIndex.count()) + 1;
-        SectionName& named = c.nameChains_.emplace();
-        named.name = l.keep(name);
-        c.sectionsByName.append(c.arena_, &named, n);
+        named = &c.nameChains_.emplace();
+        named->name = l.keep(name);
+        c.sectionsByName.append(c.arena_, named, n);
     }
-    SectionInfo* record = l.newSection(category, name, 1);
-    record->current = !deprecated;
-    if (value) record->help = l.keep(*value);
-    l.addToCategory(category, record);
-    c.sectionsByName.find(n)->sections.addUnique(record);
+    // The record shares the name's copy when it is spelt the same.
+    SectionInfo& record = c.sections_.emplace();
+    record.name = named->name == name ? named->name : l.keep(name);
+    record.category = category;
+    record.entryKind = 1;
+    record.current = !deprecated;
+    if (!value.empty()) record.help = l.keep(value);
+    l.addToCategory(category, &record);
+    named->sections.addUnique(&record);
 
     const std::vector<std::string>* words = c.sectionCats(key);
-    if (!words) words = c.sectionCats(std::string_view(key).substr(1));
-    if (words && !words->empty()) record->categories = *words;
+    if (!words) words = c.sectionCats(key.substr(1));
+    if (words && !words->empty()) record.categories = *words;
 }
 
 void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional<std::string>& value) {
@@ -438,6 +447,22 @@ void Catalogue::Loader::completeSection(SectionInfo& s) {
     std::optional<std::string> outputs = lookupKey("SectionOutputs", name);
     if (!outputs) outputs = lookupKey("SectionOutputs", "C" + name);
     if (outputs && !outputs->empty()) s.outputs = keep(*outputs);
+}
+
+bool Catalogue::hasHelpAlias(std::string_view alias) const {
+    readHelpAliasesOnce();
+    return helpAliasIdx_.find(alias) != 0;
+}
+
+void Catalogue::readHelpAliasesOnce() const {
+    if (!helpAliasesPending_ || !head_) return;
+    helpAliasesPending_ = false;
+    // The lists are this catalogue's own: only their first reading is late.
+    Catalogue& c = const_cast<Catalogue&>(*this);
+    Loader l(c, *head_, false);
+    readNumbered(l, "HelpAlias", c.helpAliasNames, c.helpAliasTopics);
+    for (const auto* e = c.helpAliasNames.first(); e; e = e->next())
+        if (e->name) c.helpAliasIdx_.note(*e->name, e->number);
 }
 
 const SectionInfo* Catalogue::withFixedKeys(const SectionInfo* section) const {
@@ -508,8 +533,14 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
     }
 
     // 5, 6. Sections.
-    for (KeyValue& kv : l.readSection("SectionHelp"))
-        l.readSectionHelpKey(std::move(kv.key), kv.value);
+    // Recording a key moves no reader: the keys are taken as they are read.
+    if (l.findSection("SectionHelp")) {
+        while (l.head.nextKey()) {
+            const std::optional<std::string_view> key = l.head.keyView();
+            if (!key || key->empty() || key->starts_with(";=")) continue;
+            l.readSectionHelpKey(*key, l.head.valueView());
+        }
+    }
     if (c.sectionNameIndex.empty()) {
         l.warn("[SectionHelp] section is missing altogether!");
         l.continuation("Cannot load section and setting info without it.");
@@ -551,8 +582,8 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
             c.filePickerFilters.add(filter ? std::optional<std::string_view>(*filter) : std::nullopt, n);
         }
     }
-    readNumbered(l, "HelpAlias", c.helpAliasNames, c.helpAliasTopics);
-    indexKeys(c.helpAliasNames, c.helpAliasIdx_);
+    c.helpAliasesPending_ = true;
+    if (when == FixedKeys::AtLoad) c.readHelpAliasesOnce();
 
     // 9. Suffixes.
     const int suffixes = readNumbered(l, "SuffixHelp", c.suffixHelpKeys, c.suffixHelpValues);

@@ -396,7 +396,9 @@ private:
     friend struct Loader;
 
     /// Whether [HelpAlias] has the alias (no copy of the topic).
-    bool hasHelpAlias(std::string_view alias) const { return helpAliasIdx_.find(alias) != 0; }
+    bool hasHelpAlias(std::string_view alias) const;
+    /// Reads [HelpAlias] when the on-demand load left it for its first use.
+    void readHelpAliasesOnce() const;
     /// The [SettingValues] description of a type, without a copy; nullptr when absent.
     const std::string* settingValueText(std::string_view type) const;
 
@@ -417,6 +419,9 @@ private:
     bool complete_ = false;
     // The loader kept for FixedKeys::OnDemand, with the file and its chain.
     std::unique_ptr<Loader> onDemand_;
+    // [HelpAlias] is not read yet (FixedKeys::OnDemand reads it at first use:
+    // a chain check asks for no help topic).
+    mutable bool helpAliasesPending_ = false;
 
     std::vector<std::string> internalValues_;
     std::vector<std::unique_ptr<CategoryInfo>> categories_;

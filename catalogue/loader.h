@@ -94,7 +94,9 @@ struct Catalogue::Loader {
     static void continuation(const std::string& text);
 
     // Section-level loading.
-    void readSectionHelpKey(std::string key, const std::optional<std::string>& value);
+    /// One [SectionHelp] key; views into the catalogue text, copied only
+    /// into the records.
+    void readSectionHelpKey(std::string_view key, std::string_view value);
     void readSuffixHelpEntry(std::string key, const std::optional<std::string>& value);
 
     // Setting help sets.
