@@ -133,14 +133,14 @@ void detail::NameTable::grow() {
     capacity_ = capacity;
 }
 
-void detail::NameTable::note(std::string_view name, int number) {
+void detail::NameTable::note(std::string_view name, int number, bool lasting) {
     if (name.empty() || number == 0) return;
     if ((size_ + 1) * 2 > capacity_) grow();  // at most half full: short probes
     const std::size_t hash = NoCaseHash{}(name);
     std::size_t at = hash & (capacity_ - 1);
     for (; slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
         if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return;  // the first number stays
-    slots_[at] = Slot{arena_.store(name), hash, number};
+    slots_[at] = Slot{lasting ? name : arena_.store(name), hash, number};
     ++size_;
 }
 

@@ -77,7 +77,9 @@ public:
     NameTable(const NameTable&) = delete;
     NameTable& operator=(const NameTable&) = delete;
     /// Notes the first number of a name; an empty name or number 0 is ignored.
-    void note(std::string_view name, int number);
+    /// The table keeps a copy of the name, unless `lasting`: the name is then
+    /// already in the same arena (a record's own name) and is used as it is.
+    void note(std::string_view name, int number, bool lasting = false);
     /// The first number noted for the name; 0 when none.
     int find(std::string_view name) const;
 
@@ -105,7 +107,8 @@ struct EnumSetInfo;
 /// a category's entries. One array in the catalogue's arena, where a
 /// numbered list would take a heap node per entry for tens of thousands of
 /// records. Names are the records' own; past 128 entries a name index
-/// answers getNumber.
+/// answers getNumber, looking at the records' names (no copies: a record
+/// outlives the list it is placed in).
 template <class T>
 class RecordList {
 public:
@@ -168,13 +171,13 @@ public:
         if (size_ > 0 && number <= data_[size_ - 1].number) ascending_ = false;
         data_[size_++] = Entry{pointer, number};
         if (index_) {
-            index_->note(pointer->name, number);
+            index_->note(pointer->name, number, true);
         } else if (size_ > kIndexThreshold) {
             index_ = std::construct_at(static_cast<detail::NameTable*>(arena.allocate(
                                            sizeof(detail::NameTable), alignof(detail::NameTable))),
                                        arena);
             for (const Entry& e : entries())
-                index_->note(e.pointer->name, e.number);
+                index_->note(e.pointer->name, e.number, true);
         }
     }
 
