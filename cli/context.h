@@ -24,6 +24,19 @@ struct Installation {
     std::unique_ptr<Catalogue> catalogue = std::make_unique<Catalogue>();
 };
 
+/// Keeps an object of this run to the end of the process without ever
+/// destroying it: a command that reads a catalogue of thousands of records
+/// and a chain of thousands of lines ends sooner when the system takes its
+/// memory back at exit than when destructors free it piece by piece. The
+/// object stays reachable, so leak checkers do not count it.
+template <class T>
+T& keepForRun(std::unique_ptr<T> object) {
+    static auto* kept = new std::vector<std::shared_ptr<void>>;
+    T& result = *object;
+    kept->push_back(std::shared_ptr<T>(std::move(object)));
+    return result;
+}
+
 /// Reads the manager settings and the catalogue as the dialog's construction
 /// does; opens the log when the settings ask for it and `withLog` (changes
 /// are logged, reading a chain leaves the installation as it is). A command

@@ -45,7 +45,7 @@ int runExplain(const ExplainOptions& options) {
         std::cerr << "dudazcli: " << error << "\n";
         return kExitUsage;
     }
-    Installation installation;
+    Installation& installation = keepForRun(std::make_unique<Installation>());
     if (std::string problem = openInstallation(installation, false, FixedKeys::OnDemand); !problem.empty()) {
         std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
@@ -56,7 +56,7 @@ int runExplain(const ExplainOptions& options) {
         std::cerr << "dudazcli: " << error << "\n";
         return kExitUsage;
     }
-    const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start, options.section);
+    const CategoryLoad* load = &keepForRun(loadCategory(installation, *category, *start, options.section));
 
     const bool sectionMode = options.key.empty();
     const SectionInfo* sectionInfo = sectionInfoOf(installation, *category, *load, options.section);
