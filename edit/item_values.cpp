@@ -24,6 +24,8 @@ const IniSettingInfo* keyIn(const IniSectionInfo& s, const ItemQuery& q) {
 struct Occurrence {
     const IniFileInfo* file = nullptr;
     std::string value;
+    const IniSectionInfo* section = nullptr;
+    const IniSettingInfo* setting = nullptr;
 };
 
 std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQuery& q, bool& known) {
@@ -33,7 +35,7 @@ std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQu
         if (!known) return std::nullopt;
         for (const IniSectionInfo* s : chain->records)
             if (sectionQualifies(*s, {q.section, {}, true, q.duplicatedOnly}))
-                return Occurrence{s->file, q.section};
+                return Occurrence{s->file, q.section, s, nullptr};
         return std::nullopt;
     }
     known = false;
@@ -44,7 +46,7 @@ std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQu
         for (const IniSettingInfo* k : chain.records)
             if (k->section && equalNoCase(k->section->name, q.section) &&
                 (!q.duplicatedOnly || k->duplicated))
-                return Occurrence{k->section->file, k->value};
+                return Occurrence{k->section->file, k->value, k->section, k};
         break;
     }
     return std::nullopt;
@@ -75,6 +77,8 @@ ItemValues itemValuesAcrossChain(const CategoryLoad& load, const ItemQuery& q, s
             reached = true;
             fv.value = first->value;
             fv.held = true;
+            fv.section = first->section;
+            fv.setting = first->setting;
         } else if (first && reached) {
             // Later files: the first qualifying section of the name decides.
             for (const IniSectionInfo* s : file->sections) {
@@ -82,9 +86,12 @@ ItemValues itemValuesAcrossChain(const CategoryLoad& load, const ItemQuery& q, s
                 if (q.sectionMode) {
                     fv.value = q.section;
                     fv.held = true;
+                    fv.section = s;
                 } else if (const IniSettingInfo* k = keyIn(*s, q)) {
                     fv.value = k->value;
                     fv.held = true;
+                    fv.section = s;
+                    fv.setting = k;
                 }
                 break;
             }

@@ -12,6 +12,8 @@ namespace dudaz {
 
 class CategoryLoad;
 struct IniFileInfo;
+struct IniSectionInfo;
+struct IniSettingInfo;
 struct SettingInfo;
 
 struct ItemQuery {
@@ -28,6 +30,9 @@ struct FileValue {
     std::string scope;
     std::string value;  // "---" when the file does not hold the item
     bool held = false;
+    // The records that hold the item here (the setting in setting mode).
+    const IniSectionInfo* section = nullptr;
+    const IniSettingInfo* setting = nullptr;
 };
 
 inline constexpr const char* absentValue = "---";
