@@ -190,11 +190,15 @@ private:
     std::unordered_map<const std::vector<const EnumSetInfo*>*, std::vector<std::string>> allowed_;
 };
 
-class FileLinesCache {
+// The sections that hold file references, as the reader finds them: the
+// category records keep neither the keys without a value, where the reader
+// stops, nor every section of every kind of file.
+class ReferenceLines {
 public:
     const IniLines& of(const std::string& path) {
+        static const std::vector<std::string_view> sections = {"Templates", "Setup", "FDK", "Macros"};
         auto it = cache_.find(path);
-        if (it == cache_.end()) it = cache_.emplace(path, readIniLines(path).value_or(IniLines{})).first;
+        if (it == cache_.end()) it = cache_.emplace(path, readIniLines(path, sections).value_or(IniLines{})).first;
         return it->second;
     }
 
@@ -264,7 +268,7 @@ const Reference kReferences[] = {
 
 // Which kinds of files the configuration files refer to; format files may
 // refer to table, subformat and page files of their own.
-std::set<char> referredLetters(const CategoryLoad& configs, FileLinesCache& lines) {
+std::set<char> referredLetters(const CategoryLoad& configs, ReferenceLines& lines) {
     std::set<char> letters;
     for (const IniFileInfo* file : configs.categoryFiles()) {
         const IniLines& map = lines.of(file->path);
@@ -278,7 +282,7 @@ std::set<char> referredLetters(const CategoryLoad& configs, FileLinesCache& line
     return letters;
 }
 
-void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& lines, Findings& findings) {
+void checkReferences(const CategoryLoad& load, char letter, ReferenceLines& lines, Findings& findings) {
     std::vector<std::string> reached;  // base names of the load, in load order
     for (const IniFileInfo* file : load.categoryFiles()) {
         reached.push_back(lowerAscii(file->name));
@@ -319,7 +323,7 @@ void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& line
     }
 }
 
-void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char output, FileLinesCache& lines,
+void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char output, ReferenceLines& lines,
                Suggestions& suggestions, Findings& findings) {
     const std::vector<std::string> sectionNames = [&] {
         std::vector<std::string> names = namesOf(category.sections);
@@ -332,12 +336,9 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
     // System templates serve every output type: only the project's and the
     // site's own files are held to the project's output type.
     for (const IniFileInfo* file : load.categoryFiles()) {
-        const IniLines& map = lines.of(file->path);
         const std::string& path = file->path;
         for (const IniSectionInfo* s : file->sections) {
-            // Lines are looked up only for findings: most records have none.
-            const std::optional<std::size_t> head = map.firstHead(s->name);
-            const int headLine = head ? map.heads[*head].line : 0;
+            const int headLine = s->line;
             if (s->name.starts_with(";")) {
                 findings.add(path, headLine, "note", "deleted section [" + s->name + "]; RestSect brings it back",
                              "deleted-section");
@@ -354,25 +355,16 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
                              "[" + s->name + "] does not apply to this project's output type (" + outputText + ")",
                              "wrong-output");
             }
-            if (s->duplicated) {
-                const std::vector<int> heads = map.headLines(s->name);
-                for (std::size_t i = 1; i < heads.size(); ++i)
-                    findings.add(path, heads[i], "warning",
-                                 "section [" + s->name + "] again (first at line " + std::to_string(heads[0]) +
+            if (s->duplicated)
+                for (int again : s->repeatLines)
+                    findings.add(path, again, "warning",
+                                 "section [" + s->name + "] again (first at line " + std::to_string(s->line) +
                                      "); its settings here are not read",
                                  "duplicate-section");
-            }
-            auto keyLine = [&](const IniSettingInfo* k) {
-                if (!head) return 0;
-                const IniLines::Head& h = map.heads[*head];
-                for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
-                    if (equalNoCase(map.keys[i].name, k->name)) return map.keys[i].line;
-                return 0;
-            };
             for (const IniSettingInfo* k : s->settings) {
                 if (k->name.starts_with(";=")) {
                     if (k->name.size() > 2)
-                        findings.add(path, keyLine(k), "note",
+                        findings.add(path, k->line, "note",
                                      "deleted setting " + k->name.substr(2) + " in [" + s->name +
                                          "]; RestSet brings it back",
                                      "deleted-setting");
@@ -385,22 +377,20 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
                             suggestions.near(s->sectionInfo, k->name, suggestions.settingNames(s->sectionInfo));
                         !near.empty())
                         message += "; did you mean " + near + "?";
-                    findings.add(path, keyLine(k), "error", std::move(message), "unknown-key");
+                    findings.add(path, k->line, "error", std::move(message), "unknown-key");
                 }
-                if (k->duplicated) {
-                    const std::vector<int> keys = map.keyLines(s->name, k->name);
-                    for (std::size_t i = 1; i < keys.size(); ++i)
-                        findings.add(path, keys[i], "warning",
+                if (k->duplicated)
+                    for (int again : k->repeatLines)
+                        findings.add(path, again, "warning",
                                      k->name + " again in [" + s->name + "] (first at line " +
-                                         std::to_string(keys[0]) + "); this value is not read",
+                                         std::to_string(k->line) + "); this value is not read",
                                      "duplicate-setting");
-                }
                 const SettingInfo* info = k->settingInfo;
                 if (info && !info->current)
-                    findings.add(path, keyLine(k), "warning", k->name + " in [" + s->name + "] is deprecated",
+                    findings.add(path, k->line, "warning", k->name + " in [" + s->name + "] is deprecated",
                                  "deprecated-setting");
                 if (info && !file->isSystem && outputsExclude(info->outputs, output))
-                    findings.add(path, keyLine(k), "warning",
+                    findings.add(path, k->line, "warning",
                                  k->name + " in [" + s->name + "] does not apply to this project's output type (" +
                                      outputText + ")",
                                  "wrong-output");
@@ -414,7 +404,7 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
                                           "] is not one of the allowed values";
                     if (std::string near = closestName(word, suggestions.allowedValues(sets)); !near.empty())
                         message += "; did you mean " + near + "?";
-                    findings.add(path, keyLine(k), "error", std::move(message), "bad-value");
+                    findings.add(path, k->line, "error", std::move(message), "bad-value");
                 });
             }
         }
@@ -475,7 +465,7 @@ int runLint(const LintOptions& options) {
     }
 
     const char output = outputCodeOf(*start, *installation.catalogue);
-    FileLinesCache lines;
+    ReferenceLines lines;
     Findings findings;
     // The letters the configuration files refer to: a category no file
     // refers to has no files beyond the configuration files, which the
