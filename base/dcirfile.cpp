@@ -78,16 +78,22 @@ void DCirfile::load() {
     const char* base = buffer_.get();
     const char* end = base + length_;
     const char* p = base;
+    std::uint32_t line = 1;
     try {
         while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+            ++line;
             const char* start = p + 1;
             if (*start == '\r') ++start;
-            if (*start == '[') sectionStarts_.push_back(static_cast<Pos>(start + 1 - base));
+            if (*start == '[') {
+                sectionStarts_.push_back(static_cast<Pos>(start + 1 - base));
+                sectionLines_.push_back(line);
+            }
             p += 1;
         }
     } catch (const std::bad_alloc&) {
         // No room for the index: the file is refused whole, as above.
         std::vector<Pos>().swap(sectionStarts_);
+        std::vector<std::uint32_t>().swap(sectionLines_);
         buffer_.reset();
         length_ = 0;
         loaded_ = false;
@@ -192,6 +198,7 @@ void DCirfile::takeKey(Pos s) {
 void DCirfile::clearKey() {
     hasKey_ = false;
     keyLine_ = keyName_ = keyNameLength_ = 0;
+    keyLineNumber_ = 0;
     value_ = valueLength_ = 0;
     wordsActive_ = false;
 }
@@ -227,7 +234,7 @@ void DCirfile::buildHeadIndex() const {
     }
 }
 
-std::optional<DCirfile::Pos> DCirfile::findHead(std::string_view name) const {
+std::optional<std::size_t> DCirfile::findHead(std::string_view name) const {
     const char* base = buffer_.get();
     const bool plainName = name.find_first_of("]\n") == std::string_view::npos;
     if (plainName && sectionStarts_.size() > 16) {
@@ -238,12 +245,13 @@ std::optional<DCirfile::Pos> DCirfile::findHead(std::string_view name) const {
             std::uint32_t held = headIndex_[slot];
             if (held == 0) return std::nullopt;
             Pos s = sectionStarts_[held - 1];
-            if (headKeyLength_[held - 1] == name.size() && equalBytesNoCase(base + s, name)) return s;
+            if (headKeyLength_[held - 1] == name.size() && equalBytesNoCase(base + s, name)) return held - 1;
         }
     }
-    for (Pos s : sectionStarts_) {
+    for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {
+        const Pos s = sectionStarts_[i];
         if (s + name.size() > length_ + 1) continue;
-        if (equalBytesNoCase(base + s, name) && base[s + name.size()] == ']') return s;
+        if (equalBytesNoCase(base + s, name) && base[s + name.size()] == ']') return i;
     }
     return std::nullopt;
 }
@@ -260,13 +268,19 @@ bool DCirfile::findSection(std::optional<std::string_view> name) {
         r.keyFromAfter_ = false;
         r.section_ = wanted;
         r.sectionFoundAfter_ = i + 1 < readers.size() && foundAfter;
-        if (r.loaded_) r.headHere_ = r.findHead(wanted);
+        if (r.loaded_)
+            if (const std::optional<std::size_t> head = r.findHead(wanted)) {
+                r.headHere_ = r.sectionStarts_[*head];
+                r.headHereLine_ = r.sectionLines_[*head];
+            }
         foundAfter = r.headHere_.has_value() || r.sectionFoundAfter_;
     }
     return foundAfter;
 }
 
 bool DCirfile::nextKey() {
+    // A reader on its own needs no walk: loaders call this for every key.
+    if (!next_) return nextKeyHere();
     const std::vector<DCirfile*>& readers = walk();
     const std::size_t deep = deepestAsked(readers);
     for (std::size_t i = deep + 1; i-- > 0;) {
@@ -285,16 +299,19 @@ bool DCirfile::nextKeyHere() {
     keyFromAfter_ = false;
     if (!loaded_) return false;
     Pos pos;
+    std::uint32_t line;
     if (hasKey_)
-        pos = keyLine_;
+        pos = keyLine_, line = keyLineNumber_;
     else if (headHere_)
-        pos = *headHere_;
+        pos = *headHere_, line = headHereLine_;
     else
         return false;
     while (std::optional<Pos> s = lineAfter(pos)) {
+        ++line;
         if (buffer_[*s] == '[') break;
         if (isKeyLine(*s, true)) {
             takeKey(*s);
+            keyLineNumber_ = line;
             return true;
         }
         pos = *s;
@@ -322,7 +339,9 @@ bool DCirfile::findKeyHere(std::string_view wanted) {
     if (!loaded_ || !headHere_) return false;
     const char* base = buffer_.get();
     Pos pos = *headHere_;
+    std::uint32_t line = headHereLine_;
     while (std::optional<Pos> s = lineAfter(pos)) {
+        ++line;
         char c = base[*s];
         if (c == '[' || c == '\0') break;
         if (isKeyLine(*s, false)) {
@@ -332,6 +351,7 @@ bool DCirfile::findKeyHere(std::string_view wanted) {
             if (end < from) end = from;
             if (keyMatches(std::string_view(base + from, end - from), wanted)) {
                 takeKey(*s);
+                keyLineNumber_ = line;
                 return true;
             }
         }
@@ -443,6 +463,11 @@ std::optional<std::string_view> DCirfile::keyView() const {
     return std::string_view(owner->buffer_.get() + owner->keyName_, owner->keyNameLength_);
 }
 
+int DCirfile::keyLineNumber() const {
+    const DCirfile* owner = keyOwner();
+    return owner->hasKey_ ? static_cast<int>(owner->keyLineNumber_) : 0;
+}
+
 std::optional<std::string> DCirfile::keyText() const {
     const std::optional<std::string_view> key = keyView();
     if (!key) return std::nullopt;
@@ -532,12 +557,13 @@ std::optional<std::string> DCirfile::nextWord() {
     return std::string(base + start, i - start);
 }
 
-std::unique_ptr<DCnamelist> DCirfile::sectionNames() const {
-    if (!loaded_ || sectionStarts_.empty()) return nullptr;
-    auto names = std::make_unique<DCnamelist>();
+std::vector<DCirfile::Head> DCirfile::sectionHeads() const {
+    std::vector<Head> heads;
+    if (!loaded_) return heads;
+    heads.reserve(sectionStarts_.size());
     const char* base = buffer_.get();
-    int number = 0;
-    for (Pos s : sectionStarts_) {
+    for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {
+        const Pos s = sectionStarts_[i];
         // The ']' is looked for on the head's own line only: a head without
         // one is skipped rather than taking later lines into its name.
         Pos end = lineEnd(s);
@@ -546,9 +572,18 @@ std::unique_ptr<DCnamelist> DCirfile::sectionNames() const {
         std::size_t length = static_cast<std::size_t>(close - (base + s));
         const char* zero = static_cast<const char*>(std::memchr(base + s, '\0', length));
         if (zero) length = static_cast<std::size_t>(zero - (base + s));
-        names->add(std::string_view(base + s, length), ++number);
+        heads.push_back({std::string_view(base + s, length), static_cast<int>(sectionLines_[i])});
     }
-    if (names->empty()) return nullptr;
+    return heads;
+}
+
+std::unique_ptr<DCnamelist> DCirfile::sectionNames() const {
+    const std::vector<Head> heads = sectionHeads();
+    if (heads.empty()) return nullptr;
+    auto names = std::make_unique<DCnamelist>();
+    int number = 0;
+    for (const Head& h : heads)
+        names->add(h.name, ++number);
     return names;
 }
 

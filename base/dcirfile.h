@@ -57,6 +57,10 @@ public:
     /// first. False for a null or empty name or no match.
     bool findKey(std::optional<std::string_view> name);
 
+    /// Line number (1 = first line) of the current key line in the file
+    /// holding it; 0 without a current key.
+    int keyLineNumber() const;
+
     /// Copy of the current key's name text; nullopt without a current key.
     std::optional<std::string> keyText() const;
     /// Copy of the current key's value; nullopt when there is no key or value.
@@ -87,6 +91,16 @@ public:
     /// The names of all section heads of this file only, in file order,
     /// numbered 1, 2, ...; null when the file has none.
     std::unique_ptr<DCnamelist> sectionNames() const;
+
+    /// A section head of this file: its name in the loaded text and its line
+    /// number (1 = first line).
+    struct Head {
+        std::string_view name;
+        int line = 0;
+    };
+    /// The heads sectionNames lists, in the same order, without copying the
+    /// names: valid while this reader lives.
+    std::vector<Head> sectionHeads() const;
 
     bool loaded() const { return loaded_; }
     /// The reader whose file holds the current key (this or one after it).
@@ -121,7 +135,8 @@ private:
     bool isKeyLine(Pos lineStart, bool allowSemicolonEquals) const;
     void takeKey(Pos lineStart);
     void clearKey();
-    std::optional<Pos> findHead(std::string_view name) const;
+    /// Index in sectionStarts_ of the first head of the name.
+    std::optional<std::size_t> findHead(std::string_view name) const;
     void buildHeadIndex() const;
     /// This reader and the readers after it, in the order they are linked.
     const std::vector<DCirfile*>& walk() const;
@@ -135,6 +150,7 @@ private:
     std::size_t length_ = 0;          // content length without the two added bytes
     bool loaded_ = false;
     std::vector<Pos> sectionStarts_;                    // just after the '[' of every head, in file order
+    std::vector<std::uint32_t> sectionLines_;           // line number of every head, same order
     mutable std::vector<std::uint32_t> headIndex_;      // open addressing over sectionStarts_ (+1)
     mutable std::vector<std::uint32_t> headKeyLength_;  // per head: length up to ']' on its line
     mutable bool headIndexBuilt_ = false;
@@ -144,10 +160,12 @@ private:
     DCirfile* next_ = nullptr;
     std::optional<std::string> section_;
     std::optional<Pos> headHere_;
+    std::uint32_t headHereLine_ = 0;
     bool sectionFoundAfter_ = false;
     bool keyFromAfter_ = false;
     bool hasKey_ = false;
     Pos keyLine_ = 0;  // start of the current key line
+    std::uint32_t keyLineNumber_ = 0;
     Pos keyName_ = 0;  // start of the key name (after a dropped '\')
     Pos keyNameLength_ = 0;
     Pos value_ = 0;

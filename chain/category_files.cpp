@@ -327,13 +327,13 @@ private:
             f->setNextReader(nullptr);
     }
 
-    IniSectionInfo& newSection(const std::string& name, IniFileInfo& file) {
+    IniSectionInfo& newSection(std::string_view name, IniFileInfo& file) {
         IniSectionInfo& s = load_->sectionStore_.emplace_back();
         s.name = name;
         s.file = &file;
         load_->sections_.push_back(&s);
         auto [it, added] = load_->sectionIndexOf_.try_emplace(s.name, load_->sectionIndex_.size());
-        if (added) load_->sectionIndex_.push_back({name, {}});
+        if (added) load_->sectionIndex_.push_back({s.name, {}});
         load_->sectionIndex_[it->second].records.push_back(&s);
         return s;
     }
@@ -379,31 +379,22 @@ private:
         }
 
         bool macroContent = false;
-        // The keys kept, looked up in a table once a section has many.
-        CategoryLoad::NameIndex kept;
-        auto keptAlready = [&](std::string_view key) -> IniSettingInfo* {
-            if (s.settings.size() < 32) {
-                for (IniSettingInfo* earlier : s.settings)
-                    if (sameName(earlier->name, key)) return earlier;
-                return nullptr;
-            }
-            if (kept.empty())
-                for (std::size_t i = 0; i < s.settings.size(); ++i)
-                    kept.try_emplace(s.settings[i]->name, i);
-            auto it = kept.find(key);
-            return it == kept.end() ? nullptr : s.settings[it->second];
-        };
         if (reader.findSection(s.name)) {
             // Most sections hold a few keys: one block each instead of regrowing.
             s.settings.reserve(16);
+            seen_.clear();
+            seenIndex_.clear();
+            madeAt_.clear();
             while (reader.nextKey()) {
                 const std::string_view key = trimRight(reader.keyView().value_or(std::string_view()));
-                std::string value(reader.valueView());
-                if (value.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
+                const std::size_t at = seenKey(key, reader.keyLineNumber());
+                const std::string_view valueView = reader.valueView();
+                if (valueView.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
                     macroContent = true;
                     continue;
                 }
-                if (key == ";=" && value.front() == '=') continue;  // a ruler line
+                if (key == ";=" && valueView.front() == '=') continue;  // a ruler line
+                std::string value(valueView);
                 if (equalNoCase(key, ";=help") && s.settings.empty()) {
                     s.help = value;
                     s.isMacro = true;
@@ -412,7 +403,7 @@ private:
                 }
                 if (filekind::isFormat(kind)) formatKeys(s, key, value);
                 if (!key.starts_with(";")) {
-                    if (IniSettingInfo* earlier = keptAlready(key)) {
+                    if (IniSettingInfo* earlier = seen_[at].kept) {
                         s.hasDuplicateSettings = true;
                         earlier->duplicated = true;
                         continue;
@@ -420,7 +411,13 @@ private:
                 }
                 IniSettingInfo& added = newSetting(key, std::move(value), s, match);
                 s.settings.push_back(&added);
-                if (!kept.empty()) kept.try_emplace(added.name, s.settings.size() - 1);
+                if (!seen_[at].kept) seen_[at].kept = &added;
+                madeAt_.push_back(at);
+            }
+            for (std::size_t i = 0; i < s.settings.size(); ++i) {
+                const SeenKey& seen = seen_[madeAt_[i]];
+                s.settings[i]->line = seen.line;
+                if (!seen.more.empty()) s.settings[i]->repeatLines = seen.more;
             }
         }
         s.settingCount = static_cast<int>(s.settings.size());
@@ -439,6 +436,40 @@ private:
                     break;
                 }
         }
+    }
+
+    // Every key line of the section being read, by name (any case): the
+    // first line of the name, the later ones, and the record kept for it.
+    struct SeenKey {
+        std::string_view name;  // in the reader's text
+        int line = 0;
+        std::vector<int> more;
+        IniSettingInfo* kept = nullptr;
+    };
+
+    // Notes a key line of the section being read; returns its entry.
+    std::size_t seenKey(std::string_view name, int line) {
+        std::size_t at = seen_.size();
+        if (seen_.size() < 32) {
+            for (std::size_t i = 0; i < seen_.size(); ++i)
+                if (sameName(seen_[i].name, name)) {
+                    at = i;
+                    break;
+                }
+        } else {
+            // Many keys: looked up in a table from here on.
+            if (seenIndex_.empty())
+                for (std::size_t i = 0; i < seen_.size(); ++i)
+                    seenIndex_.try_emplace(seen_[i].name, i);
+            if (auto it = seenIndex_.find(name); it != seenIndex_.end()) at = it->second;
+        }
+        if (at < seen_.size()) {
+            seen_[at].more.push_back(line);
+            return at;
+        }
+        seen_.push_back({name, line, {}, nullptr});
+        if (!seenIndex_.empty()) seenIndex_.try_emplace(name, at);
+        return at;
     }
 
     // A format file's "category" and "help" keys, handed also to the earlier
@@ -471,23 +502,24 @@ private:
     void readSections(IniFileInfo& file, DCirfile& reader) {
         file.hasDuplicateSections = false;
         file.hasInvalidSections = false;
-        std::unique_ptr<DCnamelist> heads = reader.sectionNames();
         CategoryLoad::NameIndex kept;  // position in file.sections by name
-        for (const DCnamelist::Entry* e = heads ? heads->first() : nullptr; e; e = e->next()) {
-            if (!e->name) continue;
-            const std::string& name = *e->name;
+        for (const DCirfile::Head& head : reader.sectionHeads()) {
+            const std::string_view name = head.name;
             if (!request_.onlySection.empty() && !sameName(name, request_.onlySection)) continue;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;
             if (auto it = kept.find(name); it != kept.end()) {
                 file.hasDuplicateSections = true;
-                file.sections[it->second]->duplicated = true;
+                IniSectionInfo& first = *file.sections[it->second];
+                first.duplicated = true;
+                first.repeatLines.push_back(head.line);
                 continue;
             }
             IniSectionInfo& s = newSection(name, file);
+            s.line = head.line;
             kept.emplace(s.name, file.sections.size());
-            file.sectionNames.push_back(name);
+            file.sectionNames.emplace_back(name);
             file.sections.push_back(&s);
             readSection(s, reader, file.categoryNumber);
         }
@@ -499,6 +531,10 @@ private:
     std::unique_ptr<CategoryLoad> load_;
     std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
     std::vector<DCirfile*> registered_;                  // reader of each registered file
+    // The section being read, kept between sections to spare allocations.
+    std::vector<SeenKey> seen_;
+    CategoryLoad::NameIndex seenIndex_;
+    std::vector<std::size_t> madeAt_;  // the entry in seen_ of each setting made
 };
 
 std::unique_ptr<CategoryLoad> loadCategoryFiles(const CategoryRequest& request,

@@ -83,6 +83,8 @@ struct IniFileInfo {
 struct IniSectionInfo {
     std::string name;
     IniFileInfo* file = nullptr;
+    int line = 0;                  // line of its head in the file (1 = first line)
+    std::vector<int> repeatLines;  // lines of the later heads of the name, which are not read
     bool invalid = false;  // unknown to the catalogue and not a macro
     bool isMacro = false;
     bool duplicated = false;  // the name occurs again later in the file
@@ -103,6 +105,11 @@ struct IniSettingInfo {
     const SettingInfo* settingInfo = nullptr;
     std::string value;
     int keyKind = 0;  // 1 fixed, 2 variable, otherwise the section's keyKinds
+    // Where a look-up of the name in the section lands: the first key line
+    // of the name, which is not this record's own when an earlier line of
+    // the name was left out (one without a value) or this is a later ';' key.
+    int line = 0;
+    std::vector<int> repeatLines;  // the later key lines of the name in the section
 };
 
 /// Every record of one name across the loaded files, in load order.

@@ -1,5 +1,7 @@
 #include "cli/ini_lines.h"
 
+#include <algorithm>
+
 #include "base/file_io.h"
 #include "base/platform.h"
 
@@ -17,12 +19,13 @@ bool isKeyStart(unsigned char c) { return c > ' ' && c != ';' && c != '['; }
 
 }  // namespace
 
-IniLines scanIniLines(std::string bytes) {
+IniLines scanIniLines(std::string bytes, const std::vector<std::string_view>& onlyHeads) {
     IniLines out;
     out.text = std::make_shared<const std::string>(std::move(bytes));
     const std::string_view text = *out.text;
     std::size_t at = 0;
     int number = 0;
+    bool keeping = false;  // the keys belong to a head that is kept
     while (at <= text.size()) {
         std::size_t end = text.find('\n', at);
         const bool last = end == std::string_view::npos;
@@ -35,10 +38,13 @@ IniLines scanIniLines(std::string bytes) {
         if (number > 1 && !line.empty()) {
             if (line.front() == '[') {
                 const std::size_t close = line.find(']');
-                out.heads.push_back(
-                    {std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)),
-                     number, out.keys.size(), 0});
-            } else if (!out.heads.empty() &&
+                const std::string_view name =
+                    line.substr(1, close == std::string_view::npos ? line.npos : close - 1);
+                keeping = onlyHeads.empty() ||
+                          std::any_of(onlyHeads.begin(), onlyHeads.end(),
+                                      [&](std::string_view wanted) { return equalNoCase(name, wanted); });
+                if (keeping) out.heads.push_back({std::string(name), number, out.keys.size(), 0});
+            } else if (keeping &&
                        (isKeyStart(static_cast<unsigned char>(line.front())) || line.starts_with(";="))) {
                 std::string_view body = line;
                 if (body.front() == '\\') body.remove_prefix(1);
@@ -60,10 +66,10 @@ IniLines scanIniLines(std::string bytes) {
     return out;
 }
 
-std::optional<IniLines> readIniLines(const std::string& path) {
+std::optional<IniLines> readIniLines(const std::string& path, const std::vector<std::string_view>& onlyHeads) {
     std::string bytes;
     if (readWhole(toOpenPath(path), bytes) != 0) return std::nullopt;
-    return scanIniLines(std::move(bytes));
+    return scanIniLines(std::move(bytes), onlyHeads);
 }
 
 std::optional<std::size_t> IniLines::firstHead(std::string_view section) const {

@@ -1,8 +1,8 @@
 #pragma once
-// Where the heads and key lines of an ini file are, by line number. The
-// category records know what a file holds but not where; explain and lint
-// point at path:line, so the file is scanned once more with the reader's
-// syntax when a location is wanted.
+// Where the heads and key lines of an ini file are, by line number, and what
+// each key line holds, scanned with the reader's syntax: explain points at
+// path:line for every file of a chain, and lint reads the file references
+// as the reader finds them.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -53,9 +53,11 @@ struct IniLines {
 /// it or right after it is part of the break), the first line is never a
 /// head or a key, a head begins with '[' and its name runs to the first ']',
 /// a key line begins with anything but a blank, ';' or '[' (";=" lines count).
-IniLines scanIniLines(std::string text);
+/// With `onlyHeads`, only the heads of those names (any case) and their
+/// keys are kept: a look at a few sections of a long file.
+IniLines scanIniLines(std::string text, const std::vector<std::string_view>& onlyHeads = {});
 
 /// Reads and scans a file; nullopt when it cannot be read.
-std::optional<IniLines> readIniLines(const std::string& path);
+std::optional<IniLines> readIniLines(const std::string& path, const std::vector<std::string_view>& onlyHeads = {});
 
 }  // namespace dudaz::cli

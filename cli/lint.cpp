@@ -4,8 +4,9 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <cstdint>
+#include <cstring>
 #include <tuple>
+#include <unordered_set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -23,52 +24,133 @@ namespace {
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
+// Edits from a to b, ignoring case; any figure from `limit` up stands for
+// "too far": a row whose every cell reaches it ends the count, as no later
+// row can come back below it.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    // Names are short: the row lives on the stack unless one is not.
+    std::size_t small[64];
+    std::vector<std::size_t> large;
+    std::size_t* row = small;
+    if (b.size() + 1 > std::size(small)) {
+        large.resize(b.size() + 1);
+        row = large.data();
+    }
     for (std::size_t j = 0; j <= b.size(); ++j)
         row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
+        std::size_t least = row[0];
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
             const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
+            least = std::min(least, row[j]);
         }
+        if (least >= limit) return limit;
     }
     return row[b.size()];
 }
 
 // Findings of one run, each reported once even when a file is loaded for
-// several categories.
+// several categories. A chain gives thousands of findings: paths are kept
+// once, and a finding is checked for a repeat by a hash of its own fields.
 class Findings {
 public:
+    Findings() : seen_(64, Hash{this}, Same{this}) {}
+    Findings(const Findings&) = delete;
+    Findings& operator=(const Findings&) = delete;
+
     void add(const std::string& path, int line, const char* severity, std::string message, const char* rule) {
-        if (!seen_.emplace(path, line, rule, message).second) return;
-        const std::size_t fileOrder = order_.emplace(path, order_.size()).first->second;
-        list_.push_back({path, line, severity, std::move(message), rule});
-        places_.push_back({fileOrder, line});
+        const std::size_t file = fileNumber(path);
+        std::size_t hash = std::hash<std::string_view>()(message);
+        hash = hash * 31 + std::hash<std::string_view>()(rule);
+        hash = (hash * 31 + file) * 31 + static_cast<std::size_t>(line);
+        list_.push_back({file, line, severity, rule, std::move(message), hash});
+        if (!seen_.insert(list_.size() - 1).second) list_.pop_back();
     }
-    std::vector<Finding> sorted() const {
-        // Sort positions, not findings: no string lookup or copy per comparison.
+    bool empty() const { return list_.empty(); }
+    /// Positions in list order by file (in the order first reported) and line.
+    std::vector<std::size_t> order() const {
         std::vector<std::size_t> at(list_.size());
         for (std::size_t i = 0; i < at.size(); ++i)
             at[i] = i;
-        std::stable_sort(at.begin(), at.end(),
-                         [&](std::size_t a, std::size_t b) { return places_[a] < places_[b]; });
-        std::vector<Finding> out;
-        out.reserve(at.size());
-        for (std::size_t i : at)
-            out.push_back(list_[i]);
-        return out;
+        std::stable_sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) {
+            return std::tie(list_[a].file, list_[a].line) < std::tie(list_[b].file, list_[b].line);
+        });
+        return at;
+    }
+    /// One finding a line, written at once.
+    void printText(std::ostream& out) const {
+        std::string text;
+        text.reserve(list_.size() * 120);
+        for (std::size_t i : order()) {
+            const Item& f = list_[i];
+            text += paths_[f.file];
+            text += ':';
+            text += std::to_string(f.line);
+            text += ": ";
+            text += f.severity;
+            text += ": ";
+            text += f.message;
+            text += " [";
+            text += f.rule;
+            text += "]\n";
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    void printJson(std::ostream& out) const {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (std::size_t i : order()) {
+            const Item& f = list_[i];
+            list.push_back({{"path", paths_[f.file]},
+                            {"line", f.line},
+                            {"severity", f.severity},
+                            {"message", f.message},
+                            {"rule", f.rule}});
+        }
+        out << list.dump(2) << "\n";
     }
 
 private:
-    std::vector<Finding> list_;
-    std::vector<std::pair<std::size_t, int>> places_;  // file order and line of each finding
-    std::set<std::tuple<std::string, int, std::string, std::string>> seen_;
-    std::map<std::string, std::size_t> order_;
+    struct Item {
+        std::size_t file;  // index into paths_
+        int line;
+        const char* severity;
+        const char* rule;
+        std::string message;
+        std::size_t hash;  // of file, line, rule and message
+    };
+    // Findings are the same when file, line, rule and message are.
+    struct Hash {
+        const Findings* owner;
+        std::size_t operator()(std::size_t i) const noexcept { return owner->list_[i].hash; }
+    };
+    struct Same {
+        const Findings* owner;
+        bool operator()(std::size_t a, std::size_t b) const noexcept {
+            const Item& x = owner->list_[a];
+            const Item& y = owner->list_[b];
+            return x.hash == y.hash && x.file == y.file && x.line == y.line && std::strcmp(x.rule, y.rule) == 0 &&
+                   x.message == y.message;
+        }
+    };
+
+    std::size_t fileNumber(const std::string& path) {
+        // Findings come file by file: the last file is nearly always the one.
+        if (!paths_.empty() && paths_[last_] == path) return last_;
+        last_ = numbers_.try_emplace(path, paths_.size()).first->second;
+        if (last_ == paths_.size()) paths_.push_back(path);
+        return last_;
+    }
+
+    std::vector<Item> list_;
+    std::unordered_set<std::size_t, Hash, Same> seen_;
+    std::vector<std::string> paths_;
+    std::unordered_map<std::string, std::size_t> numbers_;
+    std::size_t last_ = 0;
 };
 
 // "Did you mean" answers by candidate list and name: a chain repeats its
@@ -77,21 +159,59 @@ private:
 class Suggestions {
 public:
     const std::string& near(const void* list, std::string_view name, const std::vector<std::string>& names) {
-        auto [it, added] = cache_.try_emplace(std::to_string(reinterpret_cast<std::uintptr_t>(list)) + ":" +
-                                              lowerAscii(name));
-        if (added) it->second = closestName(name, names);
+        Answers& answers = cache_[list];
+        auto it = answers.find(name);
+        if (it == answers.end()) it = answers.emplace(std::string(name), closestName(name, names)).first;
+        return it->second;
+    }
+    /// The current setting names of a section, gathered once.
+    const std::vector<std::string>& settingNames(const SectionInfo* section) {
+        auto [it, added] = settingNames_.try_emplace(section);
+        if (added && section)
+            for (const auto& e : section->settings.entries())
+                if (e.pointer && e.pointer->current) it->second.emplace_back(e.pointer->name);
+        return it->second;
+    }
+    /// Every value the enumerations allow, gathered once.
+    const std::vector<std::string>& allowedValues(const std::vector<const EnumSetInfo*>& sets) {
+        auto [it, added] = allowed_.try_emplace(&sets);
+        if (added)
+            for (const EnumSetInfo* e : sets)
+                for (const DCnamelist::Entry* v = e->valueNames.first(); v; v = v->next())
+                    if (v->name) it->second.push_back(*v->name);
+        return it->second;
+    }
+    /// The enumerations of a setting (or of its section), gathered once.
+    const std::vector<const EnumSetInfo*>& enumerations(const SectionInfo* section, const SettingInfo* setting) {
+        auto [it, added] = enumerations_.try_emplace({setting ? nullptr : section, setting});
+        if (added) it->second = enumerationsOf(section, setting);
         return it->second;
     }
 
 private:
-    std::unordered_map<std::string, std::string> cache_;
+    using Answers = std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual>;
+    struct PairHash {
+        std::size_t operator()(const std::pair<const void*, const void*>& p) const noexcept {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    std::unordered_map<const void*, Answers> cache_;
+    std::unordered_map<const SectionInfo*, std::vector<std::string>> settingNames_;
+    std::unordered_map<std::pair<const void*, const void*>, std::vector<const EnumSetInfo*>, PairHash>
+        enumerations_;
+    // By the enumeration lists above, which never move while held in their map.
+    std::unordered_map<const std::vector<const EnumSetInfo*>*, std::vector<std::string>> allowed_;
 };
 
-class FileLinesCache {
+// The sections that hold file references, as the reader finds them: the
+// category records keep neither the keys without a value, where the reader
+// stops, nor every section of every kind of file.
+class ReferenceLines {
 public:
     const IniLines& of(const std::string& path) {
+        static const std::vector<std::string_view> sections = {"Templates", "Setup", "FDK", "Macros"};
         auto it = cache_.find(path);
-        if (it == cache_.end()) it = cache_.emplace(path, readIniLines(path).value_or(IniLines{})).first;
+        if (it == cache_.end()) it = cache_.emplace(path, readIniLines(path, sections).value_or(IniLines{})).first;
         return it->second;
     }
 
@@ -107,40 +227,29 @@ std::vector<std::string> namesOf(const CategoryInfo* category) {
     return names;
 }
 
-std::vector<std::string> settingNamesOf(const SectionInfo* section) {
-    std::vector<std::string> names;
-    if (section)
-        for (const auto& e : section->settings.entries())
-            if (e.pointer && e.pointer->current) names.emplace_back(e.pointer->name);
-    return names;
-}
-
 bool inEnumerations(std::string_view word, const std::vector<const EnumSetInfo*>& sets) {
     for (const EnumSetInfo* e : sets)
         if (e->valueNames.getNumber(word) != 0) return true;
     return false;
 }
 
-std::vector<std::string> wordsOf(std::string_view value, bool multiple) {
-    std::vector<std::string> words;
-    auto trimmed = [](std::string_view s) {
-        const std::size_t b = s.find_first_not_of(" \t");
-        if (b == std::string_view::npos) return std::string_view();
-        return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-    };
+// Calls f with each word of a value: the whole value trimmed, or each word
+// between blanks and commas of a list.
+template <class F>
+void forEachWord(std::string_view value, bool multiple, F&& f) {
     if (!multiple) {
-        if (std::string_view w = trimmed(value); !w.empty()) words.emplace_back(w);
-        return words;
+        const std::size_t b = value.find_first_not_of(" \t");
+        if (b != std::string_view::npos) f(value.substr(b, value.find_last_not_of(" \t") - b + 1));
+        return;
     }
     std::size_t at = 0;
     while (at < value.size()) {
         const std::size_t begin = value.find_first_not_of(" \t,", at);
         if (begin == std::string_view::npos) break;
         const std::size_t end = value.find_first_of(" \t,", begin);
-        words.emplace_back(value.substr(begin, end == std::string_view::npos ? value.npos : end - begin));
+        f(value.substr(begin, end == std::string_view::npos ? value.npos : end - begin));
         at = end == std::string_view::npos ? value.size() : end;
     }
-    return words;
 }
 
 bool outputsExclude(std::string_view outputs, char output) {
@@ -172,7 +281,7 @@ const Reference kReferences[] = {
 
 // Which kinds of files the configuration files refer to; format files may
 // refer to table, subformat and page files of their own.
-std::set<char> referredLetters(const CategoryLoad& configs, FileLinesCache& lines) {
+std::set<char> referredLetters(const CategoryLoad& configs, ReferenceLines& lines) {
     std::set<char> letters;
     for (const IniFileInfo* file : configs.categoryFiles()) {
         const IniLines& map = lines.of(file->path);
@@ -186,7 +295,7 @@ std::set<char> referredLetters(const CategoryLoad& configs, FileLinesCache& line
     return letters;
 }
 
-void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& lines, Findings& findings) {
+void checkReferences(const CategoryLoad& load, char letter, ReferenceLines& lines, Findings& findings) {
     std::vector<std::string> reached;  // base names of the load, in load order
     for (const IniFileInfo* file : load.categoryFiles()) {
         reached.push_back(lowerAscii(file->name));
@@ -227,53 +336,48 @@ void checkReferences(const CategoryLoad& load, char letter, FileLinesCache& line
     }
 }
 
-void checkLoad(const Installation& installation, const CategoryChoice& category, const CategoryLoad& load,
-               char output, FileLinesCache& lines, Suggestions& suggestions, Findings& findings) {
+void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char output, ReferenceLines& lines,
+               Suggestions& suggestions, Findings& findings) {
     const std::vector<std::string> sectionNames = [&] {
         std::vector<std::string> names = namesOf(category.sections);
         for (std::string& n : namesOf(category.suffixes))
             names.push_back(std::move(n));
         return names;
     }();
-    (void)installation;
+    const std::string outputText(1, output);
 
     // System templates serve every output type: only the project's and the
     // site's own files are held to the project's output type.
     for (const IniFileInfo* file : load.categoryFiles()) {
-        const IniLines& map = lines.of(file->path);
+        const std::string& path = file->path;
         for (const IniSectionInfo* s : file->sections) {
-            const int headLine = map.headLine(s->name);
+            const int headLine = s->line;
             if (s->name.starts_with(";")) {
-                findings.add(file->path, headLine, "note",
-                             "deleted section [" + s->name + "]; RestSect brings it back", "deleted-section");
+                findings.add(path, headLine, "note", "deleted section [" + s->name + "]; RestSect brings it back",
+                             "deleted-section");
                 continue;
             }
             if (s->invalid) {
                 std::string message = "unknown section [" + s->name + "]";
-                if (const std::string& near = suggestions.near(&category, s->name, sectionNames);
-                    !near.empty())
+                if (const std::string& near = suggestions.near(&category, s->name, sectionNames); !near.empty())
                     message += "; did you mean [" + near + "]?";
-                findings.add(file->path, headLine, "warning", message, "unknown-section");
+                findings.add(path, headLine, "warning", std::move(message), "unknown-section");
             } else if (!file->isSystem && s->sectionInfo && s->sectionInfo->outputs &&
                        outputsExclude(*s->sectionInfo->outputs, output)) {
-                findings.add(file->path, headLine, "warning",
-                             "[" + s->name + "] does not apply to this project's output type (" +
-                                 std::string(1, output) + ")",
+                findings.add(path, headLine, "warning",
+                             "[" + s->name + "] does not apply to this project's output type (" + outputText + ")",
                              "wrong-output");
             }
-            if (s->duplicated) {
-                const std::vector<int> heads = map.headLines(s->name);
-                for (std::size_t i = 1; i < heads.size(); ++i)
-                    findings.add(file->path, heads[i], "warning",
-                                 "section [" + s->name + "] again (first at line " +
-                                     std::to_string(heads[0]) + "); its settings here are not read",
+            if (s->duplicated)
+                for (int again : s->repeatLines)
+                    findings.add(path, again, "warning",
+                                 "section [" + s->name + "] again (first at line " + std::to_string(s->line) +
+                                     "); its settings here are not read",
                                  "duplicate-section");
-            }
             for (const IniSettingInfo* k : s->settings) {
-                const int keyLine = map.keyLine(s->name, k->name);
                 if (k->name.starts_with(";=")) {
                     if (k->name.size() > 2)
-                        findings.add(file->path, keyLine, "note",
+                        findings.add(path, k->line, "note",
                                      "deleted setting " + k->name.substr(2) + " in [" + s->name +
                                          "]; RestSet brings it back",
                                      "deleted-setting");
@@ -283,48 +387,38 @@ void checkLoad(const Installation& installation, const CategoryChoice& category,
                 if (k->invalid) {
                     std::string message = k->name + " is no setting of [" + s->name + "]";
                     if (const std::string& near =
-                            suggestions.near(s->sectionInfo, k->name, settingNamesOf(s->sectionInfo));
+                            suggestions.near(s->sectionInfo, k->name, suggestions.settingNames(s->sectionInfo));
                         !near.empty())
                         message += "; did you mean " + near + "?";
-                    findings.add(file->path, keyLine, "error", message, "unknown-key");
+                    findings.add(path, k->line, "error", std::move(message), "unknown-key");
                 }
-                if (k->duplicated) {
-                    const std::vector<int> keys = map.keyLines(s->name, k->name);
-                    for (std::size_t i = 1; i < keys.size(); ++i)
-                        findings.add(file->path, keys[i], "warning",
+                if (k->duplicated)
+                    for (int again : k->repeatLines)
+                        findings.add(path, again, "warning",
                                      k->name + " again in [" + s->name + "] (first at line " +
-                                         std::to_string(keys[0]) + "); this value is not read",
+                                         std::to_string(k->line) + "); this value is not read",
                                      "duplicate-setting");
-                }
                 const SettingInfo* info = k->settingInfo;
                 if (info && !info->current)
-                    findings.add(file->path, keyLine, "warning",
-                                 k->name + " in [" + s->name + "] is deprecated", "deprecated-setting");
+                    findings.add(path, k->line, "warning", k->name + " in [" + s->name + "] is deprecated",
+                                 "deprecated-setting");
                 if (info && !file->isSystem && outputsExclude(info->outputs, output))
-                    findings.add(file->path, keyLine, "warning",
-                                 k->name + " in [" + s->name +
-                                     "] does not apply to this project's output type (" +
-                                     std::string(1, output) + ")",
+                    findings.add(path, k->line, "warning",
+                                 k->name + " in [" + s->name + "] does not apply to this project's output type (" +
+                                     outputText + ")",
                                  "wrong-output");
-                const std::vector<const EnumSetInfo*> sets =
-                    info ? enumerationsOf(s->sectionInfo, info)
-                         : (k->keyKind == 2 ? enumerationsOf(s->sectionInfo, nullptr)
-                                            : std::vector<const EnumSetInfo*>{});
+                if (!info && k->keyKind != 2) continue;
+                const std::vector<const EnumSetInfo*>& sets = suggestions.enumerations(s->sectionInfo, info);
                 if (sets.empty()) continue;
-                const bool multiple =
-                    info ? info->multiple : s->sectionInfo && s->sectionInfo->vkValueMultiple;
-                for (const std::string& word : wordsOf(k->value, multiple)) {
-                    if (inEnumerations(word, sets)) continue;
-                    std::vector<std::string> allowed;
-                    for (const EnumSetInfo* e : sets)
-                        for (const DCnamelist::Entry* v = e->valueNames.first(); v; v = v->next())
-                            if (v->name) allowed.push_back(*v->name);
-                    std::string message = "value " + word + " of " + k->name + " in [" + s->name +
+                const bool multiple = info ? info->multiple : s->sectionInfo && s->sectionInfo->vkValueMultiple;
+                forEachWord(k->value, multiple, [&](std::string_view word) {
+                    if (inEnumerations(word, sets)) return;
+                    std::string message = "value " + std::string(word) + " of " + k->name + " in [" + s->name +
                                           "] is not one of the allowed values";
-                    if (std::string near = closestName(word, allowed); !near.empty())
+                    if (std::string near = closestName(word, suggestions.allowedValues(sets)); !near.empty())
                         message += "; did you mean " + near + "?";
-                    findings.add(file->path, keyLine, "error", message, "bad-value");
-                }
+                    findings.add(path, k->line, "error", std::move(message), "bad-value");
+                });
             }
         }
     }
@@ -341,7 +435,7 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
         const std::size_t lengthGap =
             candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
         if (lengthGap >= bestDistance) continue;
-        const std::size_t d = editDistance(name, candidate);
+        const std::size_t d = editDistance(name, candidate, bestDistance);
         if (d < bestDistance) {
             bestDistance = d;
             best = candidate;
@@ -384,7 +478,7 @@ int runLint(const LintOptions& options) {
     }
 
     const char output = outputCodeOf(*start, *installation.catalogue);
-    FileLinesCache lines;
+    ReferenceLines lines;
     Findings findings;
     // The letters the configuration files refer to: a category no file
     // refers to has no files beyond the configuration files, which the
@@ -395,26 +489,16 @@ int runLint(const LintOptions& options) {
         if (options.category.empty() && category.letter != 'C' && !referred.count(category.letter)) continue;
         Suggestions suggestions;
         const std::unique_ptr<CategoryLoad> load = loadCategory(installation, category, *start);
-        checkLoad(installation, category, *load, output, lines, suggestions, findings);
+        checkLoad(category, *load, output, lines, suggestions, findings);
         if (category.letter == 'C') referred = referredLetters(*load, lines);
     }
 
-    const std::vector<Finding> all = findings.sorted();
-    if (options.json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const Finding& f : all)
-            list.push_back({{"path", f.path},
-                            {"line", f.line},
-                            {"severity", f.severity},
-                            {"message", f.message},
-                            {"rule", f.rule}});
-        std::cout << list.dump(2) << "\n";
-    } else {
-        for (const Finding& f : all)
-            std::cout << f.path << ":" << f.line << ": " << f.severity << ": " << f.message << " [" << f.rule
-                      << "]\n";
-    }
-    return all.empty() ? kExitOk : kExitFindings;
+    if (options.json)
+        findings.printJson(std::cout);
+    else
+        findings.printText(std::cout);
+    std::cout.flush();
+    return findings.empty() ? kExitOk : kExitFindings;
 }
 
 }  // namespace dudaz::cli

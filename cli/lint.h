@@ -11,14 +11,6 @@ struct LintOptions {
     bool json = false;
 };
 
-struct Finding {
-    std::string path;
-    int line = 0;
-    std::string severity;  // "error", "warning" or "note"
-    std::string message;
-    std::string rule;
-};
-
 /// Prints one finding a line (path:line: severity: message [rule]) or the
 /// JSON list. Returns 0 when clean, 1 with findings, 2 on bad input.
 int runLint(const LintOptions& options);

@@ -380,6 +380,53 @@ TEST_F(Reader, SectionNamesListsEveryHeadInFileOrder) {
     EXPECT_EQ(open("[OnlyFirstLine]\n")->sectionNames(), nullptr);
 }
 
+// Line numbers of heads and keys: LF ends a line, a CR before or right after
+// it is part of the break, and the first line is line 1.
+TEST_F(Reader, HeadsAndKeysKnowTheirLines) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<std::pair<std::string, int>> heads;
+        std::vector<std::pair<std::string, int>> keysOfA;  // nextKey through the first [A]
+    };
+    const Case cases[] = {
+        {"LF", "[A]\n[A]\nK=1\n\n; c\nL=2\n[B]x\n[NoClose\n[a]\nM=3\n",
+         {{"A", 2}, {"B", 7}, {"a", 9}},
+         {{"K", 3}, {"L", 6}}},
+        {"CRLF", "; c\r\n[A]\r\n\r\nK=1\r\n;=D=2\r\n[B]\r\n", {{"A", 2}, {"B", 6}}, {{"K", 4}, {";=D", 5}}},
+        {"CR after LF", "; c\n\r[A]\n\rK=1\n\r\n\rL\n", {{"A", 2}}, {{"K", 3}, {"L", 5}}},
+        {"lone CR", "; c\r[X]\n[A]\rK=1\nK=2\n", {{"A", 2}}, {{"K", 3}}},
+        {"no LF at the end", "; c\n[A]\nK=1", {{"A", 2}}, {{"K", 3}}},
+    };
+    for (const Case& c : cases) {
+        auto r = open(c.text);
+        std::vector<std::pair<std::string, int>> heads;
+        for (const DCirfile::Head& h : r->sectionHeads())
+            heads.emplace_back(std::string(h.name), h.line);
+        EXPECT_EQ(heads, c.heads) << c.label;
+        ASSERT_TRUE(r->findSection("A")) << c.label;
+        std::vector<std::pair<std::string, int>> keys;
+        while (r->nextKey())
+            keys.emplace_back(r->keyText().value_or(""), r->keyLineNumber());
+        EXPECT_EQ(keys, c.keysOfA) << c.label;
+        EXPECT_EQ(r->keyLineNumber(), 0) << c.label;
+    }
+    // findKey lands on a line of its own too, and a chained reader tells the
+    // line in the file that holds the key.
+    auto front = open("; f\n[S]\nA=1\n\nB=2\n", "front.ini");
+    auto back = open("; b\n\n\n[S]\nC=3\n", "back.ini");
+    front->setNextReader(back.get());
+    ASSERT_TRUE(front->findSection("S"));
+    ASSERT_TRUE(front->findKey("B"));
+    EXPECT_EQ(front->keyLineNumber(), 5);
+    ASSERT_TRUE(front->findKey("C"));
+    EXPECT_EQ(front->keyLineNumber(), 5);
+    EXPECT_EQ(front->keyOwner(), back.get());
+    ASSERT_TRUE(front->findKey("A"));
+    EXPECT_EQ(front->keyLineNumber(), 3);
+    EXPECT_TRUE(open("x\nK=1\n")->sectionHeads().empty());
+}
+
 TEST_F(Reader, KeyMatchesStaysOnItsLine) {
     // The line ends the comparison: a name is not matched across into the
     // next line.

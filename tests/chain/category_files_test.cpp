@@ -376,5 +376,71 @@ Q=1
     EXPECT_TRUE(load->categoryFiles().front()->hasInvalidSections);
 }
 
+// Where each record is in its file: heads and keys, the later heads and key
+// lines of a name, and the lines a look-up of a name lands on when an
+// earlier line of the name has no value.
+TEST_F(SectionScan, RecordsKnowTheirLines) {
+    struct Key {
+        std::string name;
+        int line;
+        std::vector<int> repeatLines;
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* section;
+        int line;
+        std::vector<int> repeatLines;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"heads and keys", "[Options]\n[Options]\nA=1\n\n; c\nB=2\n", "Options", 2, {}, {{"A", 3, {}}, {"B", 6, {}}}},
+        {"repeated head", "; s\n[Other]\n[Options]\nA=1\n[options]\nA=2\n[OPTIONS]\n", "Options", 3, {5, 7},
+         {{"A", 4, {}}}},
+        {"repeated keys", "; s\n[Options]\nA=1\nB=2\na=3\nA=4\n", "Options", 2, {},
+         {{"A", 3, {5, 6}}, {"B", 4, {}}}},
+        {"an earlier line without a value", "; s\n[Options]\nA=\nA=1\nA=2\n", "Options", 2, {}, {{"A", 3, {4, 5}}}},
+        {"deleted keys share the first line", "; s\n[Options]\n;=x=1\nK=1\n;=x=2\n", "Options", 2, {},
+         {{";=x", 3, {5}}, {"K", 4, {}}, {";=x", 3, {5}}}},
+        {"CRLF", "; s\r\n[Options]\r\n\r\nA=1\r\n[Options]\r\nB=1\r\n", "Options", 2, {5}, {{"A", 4, {}}}},
+        {"a head without its bracket is no head", "; s\n[Options\nA=1\n[Options]\nB=1\n", "Options", 4, {},
+         {{"B", 5, {}}}},
+    };
+    for (const Case& c : cases) {
+        scan(c.text);
+        const IniSectionInfo& s = section(c.section);
+        EXPECT_EQ(s.line, c.line) << c.label;
+        EXPECT_EQ(s.repeatLines, c.repeatLines) << c.label;
+        std::vector<Key> keys;
+        for (const IniSettingInfo* k : s.settings)
+            keys.push_back({k->name, k->line, k->repeatLines});
+        EXPECT_EQ(keys.size(), c.keys.size()) << c.label;
+        for (std::size_t i = 0; i < keys.size() && i < c.keys.size(); ++i) {
+            EXPECT_EQ(keys[i].name, c.keys[i].name) << c.label;
+            EXPECT_EQ(keys[i].line, c.keys[i].line) << c.label << " " << keys[i].name;
+            EXPECT_EQ(keys[i].repeatLines, c.keys[i].repeatLines) << c.label << " " << keys[i].name;
+        }
+    }
+}
+
+// A section of many keys looks its names up in a table: the lines stay the same.
+TEST_F(SectionScan, LinesOfASectionOfManyKeys) {
+    std::string text = "; s\n[Many]\n";
+    for (int i = 0; i < 100; ++i)
+        text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "k7=again\nK99=\nK150=new\n";
+    scan(text);
+    const IniSectionInfo& s = section("Many");
+    ASSERT_EQ(s.settingCount, 101);
+    EXPECT_EQ(s.settings[0]->line, 3);
+    EXPECT_EQ(s.settings[7]->line, 10);
+    EXPECT_EQ(s.settings[7]->repeatLines, std::vector<int>{103});
+    EXPECT_TRUE(s.settings[7]->duplicated);
+    EXPECT_EQ(s.settings[99]->repeatLines, std::vector<int>{104});
+    EXPECT_FALSE(s.settings[99]->duplicated);
+    EXPECT_EQ(s.settings[100]->name, "K150");
+    EXPECT_EQ(s.settings[100]->line, 105);
+}
+
 }  // namespace
 }  // namespace dudaz
