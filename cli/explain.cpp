@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/context.h"
-#include "cli/ini_lines.h"
+#include "chain/category_files.h"
 #include "edit/item_values.h"
 #include "edit/output_code.h"
 
@@ -79,15 +79,11 @@ int runExplain(const ExplainOptions& options) {
         return kExitFindings;
     }
 
-    // Only the files that hold the item are scanned for its line.
+    // The records that hold the item know their lines.
     std::vector<Row> rows;
     for (const FileValue& f : values.files) {
         Row row{&f, 0};
-        if (f.held) {
-            if (const std::optional<IniLines> lines = readIniLines(f.file->path))
-                row.line = sectionMode ? lines->headLine(options.section)
-                                       : lines->keyLine(options.section, options.key);
-        }
+        if (f.held) row.line = sectionMode ? (f.section ? f.section->line : 0) : (f.setting ? f.setting->line : 0);
         rows.push_back(row);
     }
 
