@@ -133,6 +133,11 @@ void detail::NameTable::grow() {
     capacity_ = capacity;
 }
 
+void detail::NameTable::reserve(std::size_t n) {
+    while ((n + 1) * 2 > capacity_)
+        grow();
+}
+
 void detail::NameTable::note(std::string_view name, int number, bool lasting) {
     if (name.empty() || number == 0) return;
     if ((size_ + 1) * 2 > capacity_) grow();  // at most half full: short probes
@@ -533,6 +538,23 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
     }
 
     // 5, 6. Sections.
+    // Room for every record and name at once: a first walk counts the keys
+    // of each category.
+    if (l.findSection("SectionHelp")) {
+        std::array<std::size_t, kCategoryCount + 1> perCategory{};
+        std::size_t keys = 0;
+        while (l.head.nextKey()) {
+            const std::optional<std::string_view> key = l.head.keyView();
+            if (!key || key->empty()) continue;
+            ++keys;
+            const int number = c.categoryOfLetter((*key)[0]);
+            if (number > 0 && number <= kCategoryCount) ++perCategory[static_cast<std::size_t>(number)];
+        }
+        c.sectionsByName.reserve(c.arena_, keys);
+        for (int n = 1; n <= kCategoryCount; ++n)
+            if (CategoryInfo* category = c.sectionCategory(n))
+                category->entries.reserve(c.arena_, perCategory[static_cast<std::size_t>(n)]);
+    }
     // Recording a key moves no reader: the keys are taken as they are read.
     if (l.findSection("SectionHelp")) {
         while (l.head.nextKey()) {

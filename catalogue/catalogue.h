@@ -82,6 +82,8 @@ public:
     void note(std::string_view name, int number, bool lasting = false);
     /// The first number noted for the name; 0 when none.
     int find(std::string_view name) const;
+    /// Makes room for n names at once (instead of growing step by step).
+    void reserve(std::size_t n);
 
 private:
     struct Slot {
@@ -156,8 +158,17 @@ public:
     std::size_t count() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    /// Makes room for n entries in all (the loader often knows how many).
+    /// Makes room for n entries in all (the loader often knows how many),
+    /// and in the name index when they will need one.
     void reserve(detail::Arena& arena, std::size_t n) {
+        if (n > kIndexThreshold && !index_) {
+            index_ = std::construct_at(static_cast<detail::NameTable*>(
+                                           arena.allocate(sizeof(detail::NameTable), alignof(detail::NameTable))),
+                                       arena);
+            index_->reserve(n);
+            for (const Entry& e : entries())
+                index_->note(e.pointer->name, e.number, true);
+        }
         if (n <= capacity_) return;
         auto* grown = static_cast<Entry*>(arena.allocate(n * sizeof(Entry), alignof(Entry)));
         // The old array stays in the arena, which frees everything at once.
