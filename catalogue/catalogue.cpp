@@ -117,8 +117,7 @@ EnumSetInfo* SectionInfo::enumSet(int position) const {
     return position > 0 ? enumSets.itemAt(static_cast<std::size_t>(position)) : nullptr;
 }
 
-void detail::NameTable::grow() {
-    const std::size_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
+void detail::NameTable::grow(std::size_t capacity) {
     auto* slots = static_cast<Slot*>(arena_.allocate(capacity * sizeof(Slot), alignof(Slot)));
     std::uninitialized_value_construct_n(slots, capacity);
     // The old slots stay in the arena, which frees everything at once.
@@ -134,13 +133,15 @@ void detail::NameTable::grow() {
 }
 
 void detail::NameTable::reserve(std::size_t n) {
-    while ((n + 1) * 2 > capacity_)
-        grow();
+    std::size_t capacity = capacity_ == 0 ? 16 : capacity_;
+    while ((n + 1) * 2 > capacity)
+        capacity *= 2;
+    if (capacity > capacity_) grow(capacity);
 }
 
 void detail::NameTable::note(std::string_view name, int number, bool lasting) {
     if (name.empty() || number == 0) return;
-    if ((size_ + 1) * 2 > capacity_) grow();  // at most half full: short probes
+    if ((size_ + 1) * 2 > capacity_) grow(capacity_ == 0 ? 16 : capacity_ * 2);  // at most half full: short probes
     const std::size_t hash = NoCaseHash{}(name);
     std::size_t at = hash & (capacity_ - 1);
     for (; slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))

@@ -91,7 +91,8 @@ private:
         std::size_t hash = 0;
         int number = 0;  // 0: empty slot
     };
-    void grow();
+    /// Moves the names into `capacity` slots (a power of two, larger than now).
+    void grow(std::size_t capacity);
 
     Arena& arena_;
     Slot* slots_ = nullptr;
