@@ -481,7 +481,14 @@ const SectionInfo* Catalogue::withFixedKeys(const SectionInfo* section) const {
     return section;
 }
 
-void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
+void loadCatalogueModel(Catalogue& c, bool checkAlias, const CatalogueScope& scope) {
+    const FixedKeys when = scope.fixedKeys;
+    // Whether a [SectionHelp] key is within the scope.
+    const auto inScope = [&](std::string_view key) {
+        if (scope.onlySection.empty()) return true;
+        if (!key.empty() && key.back() == '-') key.remove_suffix(1);
+        return key.size() > 1 && equalNoCase(key.substr(1), scope.onlySection);
+    };
     // 1. The category registries exist whatever the file holds.
     if (c.categories_.empty()) {
         c.categoryPrefixes.appendTable(kPrefixTable);
@@ -541,7 +548,7 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
     // 5, 6. Sections.
     // Room for every record and name at once: a first walk counts the keys
     // of each category.
-    if (l.findSection("SectionHelp")) {
+    if (scope.onlySection.empty() && l.findSection("SectionHelp")) {
         std::array<std::size_t, kCategoryCount + 1> perCategory{};
         std::size_t keys = 0;
         while (l.head.nextKey()) {
@@ -557,14 +564,19 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, FixedKeys when) {
                 category->entries.reserve(c.arena_, perCategory[static_cast<std::size_t>(n)]);
     }
     // Recording a key moves no reader: the keys are taken as they are read.
+    std::size_t outOfScope = 0;  // keys left out by a one-section scope
     if (l.findSection("SectionHelp")) {
         while (l.head.nextKey()) {
             const std::optional<std::string_view> key = l.head.keyView();
             if (!key || key->empty() || key->starts_with(";=")) continue;
+            if (!inScope(*key)) {
+                ++outOfScope;
+                continue;
+            }
             l.readSectionHelpKey(*key, l.head.valueView());
         }
     }
-    if (c.sectionNameIndex.empty()) {
+    if (c.sectionNameIndex.empty() && outOfScope == 0) {
         l.warn("[SectionHelp] section is missing altogether!");
         l.continuation("Cannot load section and setting info without it.");
         return;

@@ -312,6 +312,17 @@ struct SectionName {
 /// command that looks at a few sections of a catalogue of thousands).
 enum class FixedKeys { AtLoad, OnDemand };
 
+/// What loadCatalogueModel makes of the [SectionHelp] sections.
+struct CatalogueScope {
+    CatalogueScope(FixedKeys keys = FixedKeys::AtLoad, std::string section = {})
+        : fixedKeys(keys), onlySection(std::move(section)) {}
+    FixedKeys fixedKeys;
+    /// Empty: a record for every [SectionHelp] key. A name: records only for
+    /// the keys of that section (any case, every category), for a command
+    /// that asks about one section and lists no other.
+    std::string onlySection;
+};
+
 /// Everything loadCatalogue and loadCatalogueModel build.
 class Catalogue {
 public:
@@ -407,7 +418,7 @@ public:
 
 private:
     friend bool loadCatalogue(Catalogue&, std::string_view);
-    friend void loadCatalogueModel(Catalogue&, bool, FixedKeys);
+    friend void loadCatalogueModel(Catalogue&, bool, const CatalogueScope&);
     friend struct Loader;
 
     /// Whether [HelpAlias] has the alias (no copy of the topic).
@@ -456,7 +467,7 @@ bool loadCatalogue(Catalogue& catalogue, std::string_view path);
 /// FixedKeys::OnDemand the file stays open until the catalogue goes).
 /// checkAlias is the manager setting CheckAlias. Without an opened file it
 /// only sets up the empty registries.
-void loadCatalogueModel(Catalogue& catalogue, bool checkAlias, FixedKeys when = FixedKeys::AtLoad);
+void loadCatalogueModel(Catalogue& catalogue, bool checkAlias, const CatalogueScope& scope = {});
 
 /// The built-in catalogue path, "%tesselhome%/qlt/local/manager/local_qlt_settings.ini".
 std::string defaultCataloguePath();

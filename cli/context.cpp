@@ -37,7 +37,7 @@ const Kind* kindNamed(const Catalogue& catalogue, std::string_view name) {
 
 }  // namespace
 
-std::string openInstallation(Installation& installation, bool withLog, FixedKeys fixedKeys) {
+std::string openInstallation(Installation& installation, bool withLog, const CatalogueScope& scope) {
     ensureInstallationRoot();
     if (std::string problem = installationProblem(); !problem.empty()) return problem;
     // A missing manager settings file is no error: every key keeps its default.
@@ -47,7 +47,7 @@ std::string openInstallation(Installation& installation, bool withLog, FixedKeys
         return "Cannot open the settings catalogue " + expandEnvironment(defaultCataloguePath()) + ".";
     if (withLog && installation.settings.useLog)
         openLog(LogSettings{true, installation.settings.logFileName});
-    loadCatalogueModel(catalogue, installation.settings.checkAlias, fixedKeys);
+    loadCatalogueModel(catalogue, installation.settings.checkAlias, scope);
     if (!catalogue.complete())
         return "The settings catalogue " + expandEnvironment(defaultCataloguePath()) +
                " has no [SectionHelp].";

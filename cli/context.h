@@ -41,11 +41,12 @@ T& keepForRun(std::unique_ptr<T> object) {
 /// does; opens the log when the settings ask for it and `withLog` (changes
 /// are logged, reading a chain leaves the installation as it is). A command
 /// that reads a chain asks for the fixed keys of the sections it meets only
-/// (FixedKeys::OnDemand); a change reads them all, as the dialog does.
-/// Returns the problem when the installation or its catalogue cannot be
-/// found (nothing is usable then); empty on success.
+/// (FixedKeys::OnDemand), and one about a single section for that section
+/// only; a change reads them all, as the dialog does. Returns the problem
+/// when the installation or its catalogue cannot be found (nothing is
+/// usable then); empty on success.
 std::string openInstallation(Installation& installation, bool withLog = false,
-                             FixedKeys fixedKeys = FixedKeys::AtLoad);
+                             const CatalogueScope& scope = {});
 
 /// One top-level kind of files: the letter the loader takes and the
 /// category the user named.

@@ -46,7 +46,7 @@ int runExplain(const ExplainOptions& options) {
         return kExitUsage;
     }
     Installation& installation = keepForRun(std::make_unique<Installation>());
-    if (std::string problem = openInstallation(installation, false, FixedKeys::OnDemand); !problem.empty()) {
+    if (std::string problem = openInstallation(installation, false, CatalogueScope(FixedKeys::OnDemand, options.section)); !problem.empty()) {
         std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
     }

@@ -198,6 +198,40 @@ TEST(OnDemandFixedKeys, ReadNothingUntilASectionIsAskedFor) {
     EXPECT_EQ(suffixes->entry(1)->settingCount, 2);
 }
 
+// A catalogue made for one section holds that section's records only, each
+// as the whole catalogue has it.
+TEST(OnDemandFixedKeys, OneSectionScopeMakesThatSectionAlone) {
+    const ::dudaz::testing::TempTree dir;
+    std::string text = std::string(kValues) + kSets;
+    text.insert(text.find("[SectionHelp]\n") + 14, "FHtmlOptions-=in formats\n");
+    const std::string path = dir.write("local_qlt_settings.ini", text);
+    const auto whole = loaded(path, FixedKeys::AtLoad);
+    auto one = std::make_unique<Catalogue>();
+    ASSERT_TRUE(loadCatalogue(*one, path));
+    loadCatalogueModel(*one, true, CatalogueScope(FixedKeys::OnDemand, "htmloptions"));
+    ASSERT_TRUE(whole && one->complete());
+
+    EXPECT_EQ(one->findSection("A", 1), nullptr);
+    EXPECT_EQ(one->findSection("BodyPara", 4), nullptr);
+    EXPECT_EQ(one->sectionCategory(1)->count, 1);
+    ASSERT_NE(one->findSection("HTMLOptions", 1), nullptr);
+    EXPECT_EQ(describe(*one, one->findSection("HTMLOptions", 1)),
+              describe(*whole, whole->findSection("HTMLOptions", 1)));
+    // The same name in another category, deprecated there, is in the scope too.
+    const SectionInfo* inFormats = one->findSection("HtmlOptions", 4);
+    ASSERT_NE(inFormats, nullptr);
+    EXPECT_FALSE(inFormats->current);
+    EXPECT_EQ(one->sectionsNamed("HTMLOPTIONS")->count(), 2u);
+    // A section the catalogue lacks: a complete catalogue without records.
+    Catalogue none;
+    ASSERT_TRUE(loadCatalogue(none, path));
+    loadCatalogueModel(none, true, CatalogueScope(FixedKeys::OnDemand, "NoSuchSection"));
+    EXPECT_TRUE(none.complete());
+    EXPECT_EQ(none.sectionCategory(1)->count, 0);
+    // Suffixes are all there: any format name may take their keys.
+    EXPECT_EQ(describe(*one, one->suffixCategory(4)->entry(1)), describe(*whole, whole->suffixCategory(4)->entry(1)));
+}
+
 TEST(OnDemandFixedKeys, AtLoadLeavesNothingPending) {
     const ::dudaz::testing::TempTree dir;
     const auto c = loaded(dir.write("local_qlt_settings.ini", std::string(kValues) + kSets), FixedKeys::AtLoad);
