@@ -24,19 +24,32 @@ namespace {
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
+// Edits from a to b, ignoring case; any figure from `limit` up stands for
+// "too far": a row whose every cell reaches it ends the count, as no later
+// row can come back below it.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    // Names are short: the row lives on the stack unless one is not.
+    std::size_t small[64];
+    std::vector<std::size_t> large;
+    std::size_t* row = small;
+    if (b.size() + 1 > std::size(small)) {
+        large.resize(b.size() + 1);
+        row = large.data();
+    }
     for (std::size_t j = 0; j <= b.size(); ++j)
         row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
+        std::size_t least = row[0];
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
             const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
+            least = std::min(least, row[j]);
         }
+        if (least >= limit) return limit;
     }
     return row[b.size()];
 }
@@ -51,7 +64,11 @@ public:
     Findings& operator=(const Findings&) = delete;
 
     void add(const std::string& path, int line, const char* severity, std::string message, const char* rule) {
-        list_.push_back({fileNumber(path), line, severity, rule, std::move(message)});
+        const std::size_t file = fileNumber(path);
+        std::size_t hash = std::hash<std::string_view>()(message);
+        hash = hash * 31 + std::hash<std::string_view>()(rule);
+        hash = (hash * 31 + file) * 31 + static_cast<std::size_t>(line);
+        list_.push_back({file, line, severity, rule, std::move(message), hash});
         if (!seen_.insert(list_.size() - 1).second) list_.pop_back();
     }
     bool empty() const { return list_.empty(); }
@@ -104,23 +121,19 @@ private:
         const char* severity;
         const char* rule;
         std::string message;
+        std::size_t hash;  // of file, line, rule and message
     };
     // Findings are the same when file, line, rule and message are.
     struct Hash {
         const Findings* owner;
-        std::size_t operator()(std::size_t i) const noexcept {
-            const Item& f = owner->list_[i];
-            std::size_t h = std::hash<std::string_view>()(f.message);
-            h = h * 31 + std::hash<std::string_view>()(f.rule);
-            return (h * 31 + f.file) * 31 + static_cast<std::size_t>(f.line);
-        }
+        std::size_t operator()(std::size_t i) const noexcept { return owner->list_[i].hash; }
     };
     struct Same {
         const Findings* owner;
         bool operator()(std::size_t a, std::size_t b) const noexcept {
             const Item& x = owner->list_[a];
             const Item& y = owner->list_[b];
-            return x.file == y.file && x.line == y.line && std::strcmp(x.rule, y.rule) == 0 &&
+            return x.hash == y.hash && x.file == y.file && x.line == y.line && std::strcmp(x.rule, y.rule) == 0 &&
                    x.message == y.message;
         }
     };
@@ -422,7 +435,7 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
         const std::size_t lengthGap =
             candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
         if (lengthGap >= bestDistance) continue;
-        const std::size_t d = editDistance(name, candidate);
+        const std::size_t d = editDistance(name, candidate, bestDistance);
         if (d < bestDistance) {
             bestDistance = d;
             best = candidate;

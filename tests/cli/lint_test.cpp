@@ -130,6 +130,11 @@ TEST(ClosestName, SuggestsOnlyCloseNames) {
     EXPECT_EQ(cli::closestName("Indx", names), "Index");
     EXPECT_EQ(cli::closestName("Colour", names), "");
     EXPECT_EQ(cli::closestName("IndexColumns", names), "Index");
+    // Long names are compared as short ones are.
+    const std::string longName(70, 'x');
+    const std::vector<std::string> longNames = {std::string(69, 'x') + "y", longName + "zz"};
+    EXPECT_EQ(cli::closestName(longName, longNames), longNames[0]);
+    EXPECT_EQ(cli::closestName(std::string(40, 'q'), longNames), "");
 }
 
 TEST_F(LintTest, BadUsage) {
