@@ -24,6 +24,13 @@ inline bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A key name of macro text rather than a setting.
+bool holdsMacroMark(std::string_view key) {
+    for (char c : key)
+        if (c == '\\' || c == '{' || c == '<') return true;
+    return false;
+}
+
 std::string_view trimRight(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
@@ -389,7 +396,7 @@ private:
                 const std::string_view key = trimRight(reader.keyView().value_or(std::string_view()));
                 const std::size_t at = seenKey(key, reader.keyLineNumber());
                 const std::string_view valueView = reader.valueView();
-                if (valueView.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
+                if (valueView.empty() || holdsMacroMark(key)) {
                     macroContent = true;
                     continue;
                 }
