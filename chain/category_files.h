@@ -132,7 +132,7 @@ public:
             const std::size_t capacity =
                 blocks_.empty() ? kFirstBlock : std::min(blocks_.back().capacity * 2, kLargestBlock);
             blocks_.reserve(blocks_.size() + 1);
-            blocks_.push_back({std::make_unique<Slot[]>(capacity), 0, capacity});
+            blocks_.push_back({std::make_unique_for_overwrite<Slot[]>(capacity), 0, capacity});
         }
         Block& b = blocks_.back();
         Record* made = std::construct_at(b.at(b.used));
