@@ -24,9 +24,10 @@ namespace {
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Edits from a to b, ignoring case; any figure from `limit` up stands for
-// "too far": a row whose every cell reaches it ends the count, as no later
-// row can come back below it.
+// Edits from a to b, ignoring case; any figure from `limit` (at least 1) up
+// stands for "too far". Only the cells within `limit` of the diagonal can
+// stay below it, so only those are worked out, and a row whose every cell
+// reaches the limit ends the count.
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
     // Names are short: the row lives on the stack unless one is not.
     std::size_t small[64];
@@ -37,15 +38,19 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
         row = large.data();
     }
     for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
+        row[j] = std::min(j, limit);
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        std::size_t least = row[0];
-        for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t first = i > limit ? i - limit : 1;
+        const std::size_t last = std::min(b.size(), i + limit);
+        if (first > last) return limit;
+        std::size_t diagonal = row[first - 1];
+        // Left of the band the distance is past the limit already.
+        row[first - 1] = first == 1 ? std::min(i, limit) : limit;
+        std::size_t least = row[first - 1];
+        for (std::size_t j = first; j <= last; ++j) {
             const std::size_t above = row[j];
             const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1), limit});
             diagonal = above;
             least = std::min(least, row[j]);
         }
