@@ -6,7 +6,6 @@
 #include <set>
 #include <cstring>
 #include <tuple>
-#include <unordered_set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -64,7 +63,7 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
 // once, and a finding is checked for a repeat by a hash of its own fields.
 class Findings {
 public:
-    Findings() : seen_(64, Hash{this}, Same{this}) {}
+    Findings() = default;
     Findings(const Findings&) = delete;
     Findings& operator=(const Findings&) = delete;
 
@@ -74,7 +73,7 @@ public:
         hash = hash * 31 + std::hash<std::string_view>()(rule);
         hash = (hash * 31 + file) * 31 + static_cast<std::size_t>(line);
         list_.push_back({file, line, severity, rule, std::move(message), hash});
-        if (!seen_.insert(list_.size() - 1).second) list_.pop_back();
+        if (!isNew(list_.size() - 1)) list_.pop_back();
     }
     bool empty() const { return list_.empty(); }
     /// Positions in list order by file (in the order first reported) and line.
@@ -128,20 +127,34 @@ private:
         std::string message;
         std::size_t hash;  // of file, line, rule and message
     };
-    // Findings are the same when file, line, rule and message are.
-    struct Hash {
-        const Findings* owner;
-        std::size_t operator()(std::size_t i) const noexcept { return owner->list_[i].hash; }
-    };
-    struct Same {
-        const Findings* owner;
-        bool operator()(std::size_t a, std::size_t b) const noexcept {
-            const Item& x = owner->list_[a];
-            const Item& y = owner->list_[b];
-            return x.hash == y.hash && x.file == y.file && x.line == y.line && std::strcmp(x.rule, y.rule) == 0 &&
-                   x.message == y.message;
+    // Whether no earlier finding has the same file, line, rule and message;
+    // the finding is noted when it has none. An open table of positions in
+    // list_ by hash: no allocation per finding.
+    bool isNew(std::size_t at) {
+        if ((noted_ + 1) * 2 > slots_.size()) grow();
+        const Item& f = list_[at];
+        std::size_t slot = f.hash & (slots_.size() - 1);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Item& other = list_[slots_[slot] - 1];
+            if (other.hash == f.hash && other.file == f.file && other.line == f.line &&
+                std::strcmp(other.rule, f.rule) == 0 && other.message == f.message)
+                return false;
         }
-    };
+        slots_[slot] = at + 1;
+        ++noted_;
+        return true;
+    }
+    void grow() {
+        std::vector<std::size_t> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        for (std::size_t held : old) {
+            if (held == 0) continue;
+            std::size_t slot = list_[held - 1].hash & (slots_.size() - 1);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = held;
+        }
+    }
 
     std::size_t fileNumber(const std::string& path) {
         // Findings come file by file: the last file is nearly always the one.
@@ -152,7 +165,8 @@ private:
     }
 
     std::vector<Item> list_;
-    std::unordered_set<std::size_t, Hash, Same> seen_;
+    std::vector<std::size_t> slots_;  // position in list_ + 1; 0: free
+    std::size_t noted_ = 0;
     std::vector<std::string> paths_;
     std::unordered_map<std::string, std::size_t> numbers_;
     std::size_t last_ = 0;
