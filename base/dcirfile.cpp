@@ -164,9 +164,10 @@ bool DCirfile::isKeyLine(Pos s, bool allowSemicolonEquals) const {
     return c > ' ' && c < 127;  // other punctuation
 }
 
-void DCirfile::takeKey(Pos s) {
+void DCirfile::takeKey(Pos s, Pos lf) {
     const char* base = buffer_.get();
-    Pos end = lineEnd(s);
+    keyLineEnd_ = lf;
+    Pos end = lf;
     if (end > s && base[end - 1] == '\r') --end;
     Pos name = s;
     Pos searchFrom = s;
@@ -278,6 +279,18 @@ bool DCirfile::findSection(std::optional<std::string_view> name) {
     return foundAfter;
 }
 
+bool DCirfile::selectHead(const Head& head) {
+    if (next_) return findSection(head.name);
+    if (!loaded_ || head.index >= sectionStarts_.size()) return false;
+    section_ = std::string(head.name);
+    clearKey();
+    keyFromAfter_ = false;
+    sectionFoundAfter_ = false;
+    headHere_ = sectionStarts_[head.index];
+    headHereLine_ = sectionLines_[head.index];
+    return true;
+}
+
 bool DCirfile::nextKey() {
     // A reader on its own needs no walk: loaders call this for every key.
     if (!next_) return nextKeyHere();
@@ -298,23 +311,27 @@ bool DCirfile::nextKey() {
 bool DCirfile::nextKeyHere() {
     keyFromAfter_ = false;
     if (!loaded_) return false;
-    Pos pos;
+    const char* base = buffer_.get();
+    Pos lf;  // the end of the line before the next one to look at
     std::uint32_t line;
     if (hasKey_)
-        pos = keyLine_, line = keyLineNumber_;
+        lf = keyLineEnd_, line = keyLineNumber_;
     else if (headHere_)
-        pos = *headHere_, line = headHereLine_;
+        lf = lineEnd(*headHere_), line = headHereLine_;
     else
         return false;
-    while (std::optional<Pos> s = lineAfter(pos)) {
+    // One search for the end of each line: the added LF at length_ ends it.
+    while (lf < length_) {
+        Pos s = lf + 1;
+        if (base[s] == '\r') ++s;
         ++line;
-        if (buffer_[*s] == '[') break;
-        if (isKeyLine(*s, true)) {
-            takeKey(*s);
+        lf = lineEnd(s);
+        if (base[s] == '[') break;
+        if (isKeyLine(s, true)) {
+            takeKey(s, lf);
             keyLineNumber_ = line;
             return true;
         }
-        pos = *s;
     }
     clearKey();
     return false;
@@ -350,7 +367,7 @@ bool DCirfile::findKeyHere(std::string_view wanted) {
             if (end > from && base[end - 1] == '\r') --end;
             if (end < from) end = from;
             if (keyMatches(std::string_view(base + from, end - from), wanted)) {
-                takeKey(*s);
+                takeKey(*s, lineEnd(*s));
                 keyLineNumber_ = line;
                 return true;
             }
@@ -572,7 +589,7 @@ std::vector<DCirfile::Head> DCirfile::sectionHeads() const {
         std::size_t length = static_cast<std::size_t>(close - (base + s));
         const char* zero = static_cast<const char*>(std::memchr(base + s, '\0', length));
         if (zero) length = static_cast<std::size_t>(zero - (base + s));
-        heads.push_back({std::string_view(base + s, length), static_cast<int>(sectionLines_[i])});
+        heads.push_back({std::string_view(base + s, length), static_cast<int>(sectionLines_[i]), i});
     }
     return heads;
 }

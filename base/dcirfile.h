@@ -26,6 +26,14 @@ struct DCchainLists;  // defined by the chain layer; readers only point at it
 
 class DCirfile : public DCrfile {
 public:
+    /// A section head of this file: its name in the loaded text and its line
+    /// number (1 = first line).
+    struct Head {
+        std::string_view name;
+        int line = 0;
+        std::size_t index = 0;  // among this reader's heads, for selectHead
+    };
+
     /// Opens and loads the file. Failure shows in the error state: 1 when it
     /// cannot be opened or is not a regular file, 3 when it is empty or could
     /// not be read whole (what was read is still used), or is 4 GiB or larger
@@ -49,6 +57,11 @@ public:
     /// after it has a head of that name (the first head of a name only).
     /// False for a null name.
     bool findSection(std::optional<std::string_view> name);
+    /// Makes a head of this reader (from sectionHeads) the current section
+    /// and resets key iteration, as findSection with its name does when the
+    /// head is the first of its name. A reader with a next reader asks the
+    /// chain with findSection. False for a head this reader does not have.
+    bool selectHead(const Head& head);
     /// Makes the next key line of the current section the current key: the
     /// readers after this one first, then this file. False when none is left.
     bool nextKey();
@@ -92,12 +105,6 @@ public:
     /// numbered 1, 2, ...; null when the file has none.
     std::unique_ptr<DCnamelist> sectionNames() const;
 
-    /// A section head of this file: its name in the loaded text and its line
-    /// number (1 = first line).
-    struct Head {
-        std::string_view name;
-        int line = 0;
-    };
     /// The heads sectionNames lists, in the same order, without copying the
     /// names: valid while this reader lives.
     std::vector<Head> sectionHeads() const;
@@ -133,7 +140,7 @@ private:
     std::optional<Pos> lineAfter(Pos pos) const;
     Pos lineEnd(Pos lineStart) const;
     bool isKeyLine(Pos lineStart, bool allowSemicolonEquals) const;
-    void takeKey(Pos lineStart);
+    void takeKey(Pos lineStart, Pos lineEnd);
     void clearKey();
     /// Index in sectionStarts_ of the first head of the name.
     std::optional<std::size_t> findHead(std::string_view name) const;
@@ -165,6 +172,7 @@ private:
     bool keyFromAfter_ = false;
     bool hasKey_ = false;
     Pos keyLine_ = 0;  // start of the current key line
+    Pos keyLineEnd_ = 0;  // the LF that ends it
     std::uint32_t keyLineNumber_ = 0;
     Pos keyName_ = 0;  // start of the key name (after a dropped '\')
     Pos keyNameLength_ = 0;

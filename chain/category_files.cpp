@@ -24,6 +24,13 @@ inline bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A key name of macro text rather than a setting.
+bool holdsMacroMark(std::string_view key) {
+    for (char c : key)
+        if (c == '\\' || c == '{' || c == '<') return true;
+    return false;
+}
+
 std::string_view trimRight(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
@@ -327,14 +334,18 @@ private:
             f->setNextReader(nullptr);
     }
 
-    IniSectionInfo& newSection(std::string_view name, IniFileInfo& file) {
+    // A record for a name of the file, on the name's chain: `chain` is its
+    // index, or the end of the index for a name not seen before.
+    IniSectionInfo& newSection(std::string_view name, IniFileInfo& file, std::size_t& chain) {
         IniSectionInfo& s = load_->sectionStore_.emplace_back();
         s.name = name;
         s.file = &file;
         load_->sections_.push_back(&s);
-        auto [it, added] = load_->sectionIndexOf_.try_emplace(s.name, load_->sectionIndex_.size());
-        if (added) load_->sectionIndex_.push_back({s.name, {}});
-        load_->sectionIndex_[it->second].records.push_back(&s);
+        if (chain == load_->sectionIndex_.size()) {
+            load_->sectionIndexOf_.emplace(s.name, chain);
+            load_->sectionIndex_.push_back({s.name, {}});
+        }
+        load_->sectionIndex_[chain].records.push_back(&s);
         return s;
     }
 
@@ -365,7 +376,8 @@ private:
         return s;
     }
 
-    void readSection(IniSectionInfo& s, DCirfile& reader, int kind) {
+    void readSection(IniSectionInfo& s, std::size_t chain, DCirfile& reader, const DCirfile::Head& head,
+                     int kind) {
         // Catalogue match.
         CategoryCatalogue::Match match = catalogue_.matchSection(s.name, kind);
         s.sectionInfo = match.info;
@@ -379,7 +391,7 @@ private:
         }
 
         bool macroContent = false;
-        if (reader.findSection(s.name)) {
+        if (reader.selectHead(head)) {
             // Most sections hold a few keys: one block each instead of regrowing.
             s.settings.reserve(16);
             seen_.clear();
@@ -389,7 +401,7 @@ private:
                 const std::string_view key = trimRight(reader.keyView().value_or(std::string_view()));
                 const std::size_t at = seenKey(key, reader.keyLineNumber());
                 const std::string_view valueView = reader.valueView();
-                if (valueView.empty() || key.find_first_of("\\{<") != std::string_view::npos) {
+                if (valueView.empty() || holdsMacroMark(key)) {
                     macroContent = true;
                     continue;
                 }
@@ -401,7 +413,7 @@ private:
                     s.invalid = false;
                     continue;
                 }
-                if (filekind::isFormat(kind)) formatKeys(s, key, value);
+                if (filekind::isFormat(kind)) formatKeys(s, chain, key, value);
                 if (!key.starts_with(";")) {
                     if (IniSettingInfo* earlier = seen_[at].kept) {
                         s.hasDuplicateSettings = true;
@@ -427,9 +439,9 @@ private:
             s.invalid = false;
         }
         if (s.invalid) s.file->hasInvalidSections = true;
-        const NameChain<IniSectionInfo>* same = load_->sectionsNamed(s.name);
-        if (s.hasInvalidSettings && same) same->records.front()->hasInvalidSettings = true;
-        if (filekind::isFormat(kind) && !s.categories && same) {
+        const NameChain<IniSectionInfo>* same = &load_->sectionIndex_[chain];
+        if (s.hasInvalidSettings) same->records.front()->hasInvalidSettings = true;
+        if (filekind::isFormat(kind) && !s.categories) {
             for (auto it = same->records.rbegin(); it != same->records.rend(); ++it)
                 if (*it != &s && (*it)->categories) {
                     s.categories = (*it)->categories;
@@ -474,8 +486,8 @@ private:
 
     // A format file's "category" and "help" keys, handed also to the earlier
     // sections of the same name that lack them.
-    void formatKeys(IniSectionInfo& s, std::string_view key, const std::string& value) {
-        const NameChain<IniSectionInfo>* same = load_->sectionsNamed(s.name);
+    void formatKeys(IniSectionInfo& s, std::size_t chain, std::string_view key, const std::string& value) {
+        const NameChain<IniSectionInfo>* same = &load_->sectionIndex_[chain];
         if (equalNoCase(key, "category")) {
             std::vector<std::string> words;
             std::size_t at = 0;
@@ -488,13 +500,11 @@ private:
                 at = end == std::string::npos ? value.size() : end;
             }
             s.categories = words;
-            if (same)
-                for (IniSectionInfo* earlier : same->records)
+            for (IniSectionInfo* earlier : same->records)
                     if (earlier != &s && !earlier->categories) earlier->categories = words;
         } else if (equalNoCase(key, "help")) {
             s.help = value;
-            if (same)
-                for (IniSectionInfo* earlier : same->records)
+            for (IniSectionInfo* earlier : same->records)
                     if (earlier != &s && !earlier->help) earlier->help = value;
         }
     }
@@ -502,26 +512,28 @@ private:
     void readSections(IniFileInfo& file, DCirfile& reader) {
         file.hasDuplicateSections = false;
         file.hasInvalidSections = false;
-        CategoryLoad::NameIndex kept;  // position in file.sections by name
         for (const DCirfile::Head& head : reader.sectionHeads()) {
             const std::string_view name = head.name;
             if (!request_.onlySection.empty() && !sameName(name, request_.onlySection)) continue;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;
-            if (auto it = kept.find(name); it != kept.end()) {
+            // Files are read one after the other: a name this file has already
+            // is the last record on the name's chain.
+            const auto known = load_->sectionIndexOf_.find(name);
+            std::size_t chain = known == load_->sectionIndexOf_.end() ? load_->sectionIndex_.size() : known->second;
+            if (chain < load_->sectionIndex_.size() && load_->sectionIndex_[chain].records.back()->file == &file) {
                 file.hasDuplicateSections = true;
-                IniSectionInfo& first = *file.sections[it->second];
+                IniSectionInfo& first = *load_->sectionIndex_[chain].records.back();
                 first.duplicated = true;
                 first.repeatLines.push_back(head.line);
                 continue;
             }
-            IniSectionInfo& s = newSection(name, file);
+            IniSectionInfo& s = newSection(name, file, chain);
             s.line = head.line;
-            kept.emplace(s.name, file.sections.size());
             file.sectionNames.emplace_back(name);
             file.sections.push_back(&s);
-            readSection(s, reader, file.categoryNumber);
+            readSection(s, chain, reader, head, file.categoryNumber);
         }
         file.sectionCount = static_cast<int>(file.sections.size());
     }

@@ -10,8 +10,10 @@
 //
 // Ownership: a CategoryLoad owns every record of one load. Records never move
 // while the load lives; whoever keeps pointers into them keeps the load.
-#include <deque>
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +114,48 @@ struct IniSettingInfo {
     std::vector<int> repeatLines;  // the later key lines of the name in the section
 };
 
+/// Records of one kind, in blocks that grow with the load: a record never
+/// moves, and a load of many thousands of records takes a few allocations.
+template <class Record>
+class RecordStore {
+public:
+    RecordStore() = default;
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+    ~RecordStore() {
+        for (Block& b : blocks_)
+            std::destroy_n(b.at(0), b.used);
+    }
+
+    Record& emplace_back() {
+        if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+            const std::size_t capacity =
+                blocks_.empty() ? kFirstBlock : std::min(blocks_.back().capacity * 2, kLargestBlock);
+            blocks_.reserve(blocks_.size() + 1);
+            blocks_.push_back({std::make_unique_for_overwrite<Slot[]>(capacity), 0, capacity});
+        }
+        Block& b = blocks_.back();
+        Record* made = std::construct_at(b.at(b.used));
+        ++b.used;
+        return *made;
+    }
+
+private:
+    static constexpr std::size_t kFirstBlock = 16;
+    static constexpr std::size_t kLargestBlock = 4096;
+    // Room for one record, constructed only when it is used.
+    struct alignas(Record) Slot {
+        std::byte bytes[sizeof(Record)];
+    };
+    struct Block {
+        std::unique_ptr<Slot[]> slots;
+        std::size_t used = 0;
+        std::size_t capacity = 0;
+        Record* at(std::size_t i) { return std::launder(reinterpret_cast<Record*>(slots[i].bytes)); }
+    };
+    std::vector<Block> blocks_;
+};
+
 /// Every record of one name across the loaded files, in load order.
 template <class Record>
 struct NameChain {
@@ -194,9 +238,9 @@ private:
     // Keys are views of the names held by the records, which never move.
     using NameIndex = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
 
-    std::deque<IniFileInfo> fileStore_;
-    std::deque<IniSectionInfo> sectionStore_;
-    std::deque<IniSettingInfo> settingStore_;
+    RecordStore<IniFileInfo> fileStore_;
+    RecordStore<IniSectionInfo> sectionStore_;
+    RecordStore<IniSettingInfo> settingStore_;
     std::vector<IniFileInfo*> files_;
     std::vector<IniSectionInfo*> sections_;
     std::vector<NameChain<IniSectionInfo>> sectionIndex_;

@@ -6,7 +6,6 @@
 #include <set>
 #include <cstring>
 #include <tuple>
-#include <unordered_set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -24,9 +23,10 @@ namespace {
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Edits from a to b, ignoring case; any figure from `limit` up stands for
-// "too far": a row whose every cell reaches it ends the count, as no later
-// row can come back below it.
+// Edits from a to b, ignoring case; any figure from `limit` (at least 1) up
+// stands for "too far". Only the cells within `limit` of the diagonal can
+// stay below it, so only those are worked out, and a row whose every cell
+// reaches the limit ends the count.
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
     // Names are short: the row lives on the stack unless one is not.
     std::size_t small[64];
@@ -37,15 +37,19 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
         row = large.data();
     }
     for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
+        row[j] = std::min(j, limit);
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        std::size_t least = row[0];
-        for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t first = i > limit ? i - limit : 1;
+        const std::size_t last = std::min(b.size(), i + limit);
+        if (first > last) return limit;
+        std::size_t diagonal = row[first - 1];
+        // Left of the band the distance is past the limit already.
+        row[first - 1] = first == 1 ? std::min(i, limit) : limit;
+        std::size_t least = row[first - 1];
+        for (std::size_t j = first; j <= last; ++j) {
             const std::size_t above = row[j];
             const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1), limit});
             diagonal = above;
             least = std::min(least, row[j]);
         }
@@ -59,7 +63,7 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
 // once, and a finding is checked for a repeat by a hash of its own fields.
 class Findings {
 public:
-    Findings() : seen_(64, Hash{this}, Same{this}) {}
+    Findings() = default;
     Findings(const Findings&) = delete;
     Findings& operator=(const Findings&) = delete;
 
@@ -69,7 +73,7 @@ public:
         hash = hash * 31 + std::hash<std::string_view>()(rule);
         hash = (hash * 31 + file) * 31 + static_cast<std::size_t>(line);
         list_.push_back({file, line, severity, rule, std::move(message), hash});
-        if (!seen_.insert(list_.size() - 1).second) list_.pop_back();
+        if (!isNew(list_.size() - 1)) list_.pop_back();
     }
     bool empty() const { return list_.empty(); }
     /// Positions in list order by file (in the order first reported) and line.
@@ -123,20 +127,34 @@ private:
         std::string message;
         std::size_t hash;  // of file, line, rule and message
     };
-    // Findings are the same when file, line, rule and message are.
-    struct Hash {
-        const Findings* owner;
-        std::size_t operator()(std::size_t i) const noexcept { return owner->list_[i].hash; }
-    };
-    struct Same {
-        const Findings* owner;
-        bool operator()(std::size_t a, std::size_t b) const noexcept {
-            const Item& x = owner->list_[a];
-            const Item& y = owner->list_[b];
-            return x.hash == y.hash && x.file == y.file && x.line == y.line && std::strcmp(x.rule, y.rule) == 0 &&
-                   x.message == y.message;
+    // Whether no earlier finding has the same file, line, rule and message;
+    // the finding is noted when it has none. An open table of positions in
+    // list_ by hash: no allocation per finding.
+    bool isNew(std::size_t at) {
+        if ((noted_ + 1) * 2 > slots_.size()) grow();
+        const Item& f = list_[at];
+        std::size_t slot = f.hash & (slots_.size() - 1);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Item& other = list_[slots_[slot] - 1];
+            if (other.hash == f.hash && other.file == f.file && other.line == f.line &&
+                std::strcmp(other.rule, f.rule) == 0 && other.message == f.message)
+                return false;
         }
-    };
+        slots_[slot] = at + 1;
+        ++noted_;
+        return true;
+    }
+    void grow() {
+        std::vector<std::size_t> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        for (std::size_t held : old) {
+            if (held == 0) continue;
+            std::size_t slot = list_[held - 1].hash & (slots_.size() - 1);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = held;
+        }
+    }
 
     std::size_t fileNumber(const std::string& path) {
         // Findings come file by file: the last file is nearly always the one.
@@ -147,7 +165,8 @@ private:
     }
 
     std::vector<Item> list_;
-    std::unordered_set<std::size_t, Hash, Same> seen_;
+    std::vector<std::size_t> slots_;  // position in list_ + 1; 0: free
+    std::size_t noted_ = 0;
     std::vector<std::string> paths_;
     std::unordered_map<std::string, std::size_t> numbers_;
     std::size_t last_ = 0;
@@ -460,7 +479,7 @@ int runLint(const LintOptions& options) {
         return kExitUsage;
     }
     Installation installation;
-    if (std::string problem = openInstallation(installation, false, FixedKeys::OnDemand); !problem.empty()) {
+    if (std::string problem = openInstallation(installation); !problem.empty()) {
         std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
     }

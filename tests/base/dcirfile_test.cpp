@@ -427,6 +427,31 @@ TEST_F(Reader, HeadsAndKeysKnowTheirLines) {
     EXPECT_TRUE(open("x\nK=1\n")->sectionHeads().empty());
 }
 
+TEST_F(Reader, SelectHeadWalksTheKeysUnderThatHead) {
+    auto r = open("; s\n[A]\nK=1\n[B]\r\nL=2\r\n\r\nM\r\n[a]\nN=3\n");
+    const std::vector<DCirfile::Head> heads = r->sectionHeads();
+    ASSERT_EQ(heads.size(), 3u);
+    ASSERT_TRUE(r->selectHead(heads[1]));
+    EXPECT_EQ(r->sectionName(), "B");
+    EXPECT_EQ(allKeys(*r), (Keys{{"L", "2"}, {"M", "<null>"}}));
+    ASSERT_TRUE(r->selectHead(heads[1]));
+    ASSERT_TRUE(r->nextKey());
+    EXPECT_EQ(r->keyLineNumber(), 5);
+    ASSERT_TRUE(r->nextKey());
+    EXPECT_EQ(r->keyLineNumber(), 7);
+    // A later head of a name is walked as it stands; findSection takes the first.
+    ASSERT_TRUE(r->selectHead(heads[2]));
+    EXPECT_EQ(allKeys(*r), (Keys{{"N", "3"}}));
+    // A head of another reader's list that this one does not have.
+    EXPECT_FALSE(r->selectHead(DCirfile::Head{"Z", 9, 7}));
+
+    // With a next reader the chain answers, as for findSection.
+    auto back = open("; b\n[B]\nX=9\n", "back.ini");
+    r->setNextReader(back.get());
+    ASSERT_TRUE(r->selectHead(heads[1]));
+    EXPECT_EQ(allKeys(*r), (Keys{{"X", "9"}, {"L", "2"}, {"M", "<null>"}}));
+}
+
 TEST_F(Reader, KeyMatchesStaysOnItsLine) {
     // The line ends the comparison: a name is not matched across into the
     // next line.

@@ -130,6 +130,10 @@ TEST(ClosestName, SuggestsOnlyCloseNames) {
     EXPECT_EQ(cli::closestName("Indx", names), "Index");
     EXPECT_EQ(cli::closestName("Colour", names), "");
     EXPECT_EQ(cli::closestName("IndexColumns", names), "Index");
+    // Of the names at the least distance the first in the list wins, whatever its length.
+    EXPECT_EQ(cli::closestName("Level", {"Levels", "Lever", "Leve"}), "Levels");
+    EXPECT_EQ(cli::closestName("Level", {"Leve", "Levels"}), "Leve");
+    EXPECT_EQ(cli::closestName("Levl", {"Lxvels", "Levels", "Level"}), "Level");
     // Long names are compared as short ones are.
     const std::string longName(70, 'x');
     const std::vector<std::string> longNames = {std::string(69, 'x') + "y", longName + "zz"};
