@@ -479,7 +479,7 @@ int runLint(const LintOptions& options) {
         return kExitUsage;
     }
     Installation installation;
-    if (std::string problem = openInstallation(installation); !problem.empty()) {
+    if (std::string problem = openInstallation(installation, false, FixedKeys::OnDemand); !problem.empty()) {
         std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
     }
