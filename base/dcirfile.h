@@ -158,9 +158,13 @@ private:
     bool loaded_ = false;
     std::vector<Pos> sectionStarts_;                    // just after the '[' of every head, in file order
     std::vector<std::uint32_t> sectionLines_;           // line number of every head, same order
-    mutable std::vector<std::uint32_t> headIndex_;      // open addressing over sectionStarts_ (+1)
+    // Open addressing over sectionStarts_: the upper half of a slot holds the
+    // name's hash, to pass other names without reading their text; the lower
+    // half the head's index + 1 (0: free).
+    mutable std::vector<std::uint64_t> headIndex_;
     mutable std::vector<std::uint32_t> headKeyLength_;  // per head: length up to ']' on its line
     mutable bool headIndexBuilt_ = false;
+    mutable bool headLookedUp_ = false;  // a file looked up once needs no index
     mutable bool visiting_ = false;        // marks a reader already on the walk
     mutable std::vector<DCirfile*> walk_;  // kept to spare an allocation per look-up
 

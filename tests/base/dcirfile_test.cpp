@@ -548,6 +548,18 @@ TEST_F(Reader, ReadsValuesOfAnyLengthAndManySections) {
     }
     EXPECT_FALSE(many->findSection("S100000"));
     EXPECT_FALSE(many->findSection("S1]"));  // names with ']' take the plain walk
+    // The first look-up of a file walks the heads, later ones use the index:
+    // both find the first head of a name.
+    for (int round = 0; round < 2; ++round) {
+        auto fresh = open(text, "fresh" + std::to_string(round) + ".ini");
+        if (round == 1) {
+            ASSERT_TRUE(fresh->findSection("S7"));
+        }
+        ASSERT_TRUE(fresh->findSection("s5")) << round;
+        ASSERT_TRUE(fresh->findKey("K")) << round;
+        EXPECT_EQ(fresh->valueLong(), 5) << round;
+        EXPECT_EQ(fresh->keyLineNumber(), 13) << round;
+    }
     EXPECT_EQ(many->sectionNames()->count(), 100001u);
 }
 
