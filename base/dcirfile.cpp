@@ -255,7 +255,8 @@ std::optional<std::size_t> DCirfile::findHead(std::string_view name) const {
             if (held == 0) return std::nullopt;
             if ((held & 0xFFFFFFFF00000000ull) != tag) continue;
             const std::uint32_t i = static_cast<std::uint32_t>(held) - 1;
-            if (headKeyLength_[i] == name.size() && equalBytesNoCase(base + sectionStarts_[i], name)) return i;
+            if (headKeyLength_[i] == name.size() && equalBytesNoCase(base + sectionStarts_[i], name))
+                return i;
         }
     }
     for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {

@@ -390,7 +390,8 @@ TEST_F(Reader, HeadsAndKeysKnowTheirLines) {
         std::vector<std::pair<std::string, int>> keysOfA;  // nextKey through the first [A]
     };
     const Case cases[] = {
-        {"LF", "[A]\n[A]\nK=1\n\n; c\nL=2\n[B]x\n[NoClose\n[a]\nM=3\n",
+        {"LF",
+         "[A]\n[A]\nK=1\n\n; c\nL=2\n[B]x\n[NoClose\n[a]\nM=3\n",
          {{"A", 2}, {"B", 7}, {"a", 9}},
          {{"K", 3}, {"L", 6}}},
         {"CRLF", "; c\r\n[A]\r\n\r\nK=1\r\n;=D=2\r\n[B]\r\n", {{"A", 2}, {"B", 6}}, {{"K", 4}, {";=D", 5}}},

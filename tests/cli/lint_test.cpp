@@ -108,15 +108,15 @@ Version=Word2007
 // closing it is no head, a CR is part of the line break, and a deleted
 // setting written twice is reported once, at its first line.
 TEST_F(LintTest, LinesAreWhereTheReaderFindsThem) {
-    tree.write("p/quilhtm.ini",
-               "; lines\r\n[Index\r\nIndexColumns=1\r\n[Index]\r\nMakeIndex=Yes\r\n\r\nIndexColumns=2\r\n"
-               "Style=Nestd\r\nStyle=Flat\r\n[Options]\r\n;=Footnotes=Popup\r\n;=Footnotes=Popup\r\n[Index]\r\n"
-               "MakeIndex=No\r\n");
+    tree.write(
+        "p/quilhtm.ini",
+        "; lines\r\n[Index\r\nIndexColumns=1\r\n[Index]\r\nMakeIndex=Yes\r\n\r\nIndexColumns=2\r\n"
+        "Style=Nestd\r\nStyle=Flat\r\n[Options]\r\n;=Footnotes=Popup\r\n;=Footnotes=Popup\r\n[Index]\r\n"
+        "MakeIndex=No\r\n");
     const CliRun run = lint({"p/quilhtm.ini", "--category", "C"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(
-        run.out,
-        R"(<root>/p/quilhtm.ini:7: error: IndexColumns is no setting of [Index] [unknown-key]
+    EXPECT_EQ(run.out,
+              R"(<root>/p/quilhtm.ini:7: error: IndexColumns is no setting of [Index] [unknown-key]
 <root>/p/quilhtm.ini:8: error: value Nestd of Style in [Index] is not one of the allowed values; did you mean Nested? [bad-value]
 <root>/p/quilhtm.ini:9: warning: Style again in [Index] (first at line 8); this value is not read [duplicate-setting]
 <root>/p/quilhtm.ini:11: note: deleted setting Footnotes in [Options]; RestSet brings it back [deleted-setting]
