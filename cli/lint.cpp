@@ -115,7 +115,9 @@ public:
                             {"message", f.message},
                             {"rule", f.rule}});
         }
-        out << list.dump(2) << "\n";
+        // Ini files are often not UTF-8 (Latin-1 names): such bytes become
+        // U+FFFD rather than stopping the output.
+        out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     }
 
 private:

@@ -65,6 +65,19 @@ TEST_F(LintTest, JsonParses) {
     EXPECT_EQ(j[0]["line"], 34);
     EXPECT_EQ(j[0]["severity"], "error");
 
+    // Bytes that are no UTF-8 (a Latin-1 name) are replaced, not fatal.
+    tree.write("p/quilhtm.ini",
+               "; latin-1\n[Gr\xfc\xdf"
+               "e]\nA=1\n");
+    const CliRun latin = lint({"p/quilhtm.ini", "--json", "--category", "C"});
+    EXPECT_EQ(latin.status, 1) << latin.err;
+    const nlohmann::json findings = nlohmann::json::parse(latin.out);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0]["message"],
+              "unknown section [Gr\xef\xbf\xbd\xef\xbf\xbd"
+              "e]");
+    EXPECT_EQ(findings[0]["line"], 2);
+
     const CliRun clean = lint({"samples/projects/quickhelp/quilchm.ini", "--json"});
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(nlohmann::json::parse(clean.out), nlohmann::json::array());
