@@ -219,17 +219,19 @@ void DCirfile::buildHeadIndex() const {
         if (!close) continue;  // never found by a name without line breaks
         Pos length = static_cast<Pos>(close - base) - s;
         headKeyLength_[i] = length;
-        std::size_t slot = hashNoCase(std::string_view(base + s, length)) & (slots - 1);
+        const std::uint64_t hash = hashNoCase(std::string_view(base + s, length));
+        const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+        std::size_t slot = hash & (slots - 1);
         for (;; slot = (slot + 1) & (slots - 1)) {
-            std::uint32_t held = headIndex_[slot];
+            const std::uint64_t held = headIndex_[slot];
             if (held == 0) {
-                headIndex_[slot] = static_cast<std::uint32_t>(i + 1);
+                headIndex_[slot] = tag | static_cast<std::uint32_t>(i + 1);
                 break;
             }
             // Only the first head of a name is kept: later ones are never seen.
-            Pos heldStart = sectionStarts_[held - 1];
-            if (headKeyLength_[held - 1] == length &&
-                equalBytesNoCase(base + heldStart, std::string_view(base + s, length)))
+            const std::uint32_t other = static_cast<std::uint32_t>(held) - 1;
+            if ((held & 0xFFFFFFFF00000000ull) == tag && headKeyLength_[other] == length &&
+                equalBytesNoCase(base + sectionStarts_[other], std::string_view(base + s, length)))
                 break;
         }
     }
@@ -237,16 +239,24 @@ void DCirfile::buildHeadIndex() const {
 
 std::optional<std::size_t> DCirfile::findHead(std::string_view name) const {
     const char* base = buffer_.get();
-    const bool plainName = name.find_first_of("]\n") == std::string_view::npos;
-    if (plainName && sectionStarts_.size() > 16) {
+    // A file asked once (a chain asked for its next file) is searched
+    // directly; the index pays from the second look-up on.
+    const bool indexed = headLookedUp_ && sectionStarts_.size() > 16 &&
+                         std::none_of(name.begin(), name.end(), [](char c) { return c == ']' || c == '\n'; });
+    headLookedUp_ = true;
+    if (indexed) {
         if (!headIndexBuilt_) buildHeadIndex();
+        const std::uint64_t hash = hashNoCase(name);
+        const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
         std::size_t slots = headIndex_.size();
-        std::size_t slot = hashNoCase(name) & (slots - 1);
+        std::size_t slot = hash & (slots - 1);
         for (;; slot = (slot + 1) & (slots - 1)) {
-            std::uint32_t held = headIndex_[slot];
+            const std::uint64_t held = headIndex_[slot];
             if (held == 0) return std::nullopt;
-            Pos s = sectionStarts_[held - 1];
-            if (headKeyLength_[held - 1] == name.size() && equalBytesNoCase(base + s, name)) return held - 1;
+            if ((held & 0xFFFFFFFF00000000ull) != tag) continue;
+            const std::uint32_t i = static_cast<std::uint32_t>(held) - 1;
+            if (headKeyLength_[i] == name.size() && equalBytesNoCase(base + sectionStarts_[i], name))
+                return i;
         }
     }
     for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {
@@ -259,6 +269,20 @@ std::optional<std::size_t> DCirfile::findHead(std::string_view name) const {
 
 bool DCirfile::findSection(std::optional<std::string_view> name) {
     if (!name) return false;
+    if (!next_) {
+        // A reader on its own: one copy of the name, no walk.
+        section_ = std::string(*name);  // a copy first: the name may be section_ itself
+        headHere_.reset();
+        clearKey();
+        keyFromAfter_ = false;
+        sectionFoundAfter_ = false;
+        if (loaded_)
+            if (const std::optional<std::size_t> head = findHead(*section_)) {
+                headHere_ = sectionStarts_[*head];
+                headHereLine_ = sectionLines_[*head];
+            }
+        return headHere_.has_value();
+    }
     const std::string wanted(*name);  // the name may point into a reader's own text
     const std::vector<DCirfile*>& readers = walk();
     bool foundAfter = false;

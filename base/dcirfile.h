@@ -156,11 +156,15 @@ private:
     std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte
     std::size_t length_ = 0;          // content length without the two added bytes
     bool loaded_ = false;
-    std::vector<Pos> sectionStarts_;                    // just after the '[' of every head, in file order
-    std::vector<std::uint32_t> sectionLines_;           // line number of every head, same order
-    mutable std::vector<std::uint32_t> headIndex_;      // open addressing over sectionStarts_ (+1)
+    std::vector<Pos> sectionStarts_;           // just after the '[' of every head, in file order
+    std::vector<std::uint32_t> sectionLines_;  // line number of every head, same order
+    // Open addressing over sectionStarts_: the upper half of a slot holds the
+    // name's hash, to pass other names without reading their text; the lower
+    // half the head's index + 1 (0: free).
+    mutable std::vector<std::uint64_t> headIndex_;
     mutable std::vector<std::uint32_t> headKeyLength_;  // per head: length up to ']' on its line
     mutable bool headIndexBuilt_ = false;
+    mutable bool headLookedUp_ = false;    // a file looked up once needs no index
     mutable bool visiting_ = false;        // marks a reader already on the walk
     mutable std::vector<DCirfile*> walk_;  // kept to spare an allocation per look-up
 
@@ -171,7 +175,7 @@ private:
     bool sectionFoundAfter_ = false;
     bool keyFromAfter_ = false;
     bool hasKey_ = false;
-    Pos keyLine_ = 0;  // start of the current key line
+    Pos keyLine_ = 0;     // start of the current key line
     Pos keyLineEnd_ = 0;  // the LF that ends it
     std::uint32_t keyLineNumber_ = 0;
     Pos keyName_ = 0;  // start of the key name (after a dropped '\')

@@ -501,11 +501,11 @@ private:
             }
             s.categories = words;
             for (IniSectionInfo* earlier : same->records)
-                    if (earlier != &s && !earlier->categories) earlier->categories = words;
+                if (earlier != &s && !earlier->categories) earlier->categories = words;
         } else if (equalNoCase(key, "help")) {
             s.help = value;
             for (IniSectionInfo* earlier : same->records)
-                    if (earlier != &s && !earlier->help) earlier->help = value;
+                if (earlier != &s && !earlier->help) earlier->help = value;
         }
     }
 
@@ -521,8 +521,10 @@ private:
             // Files are read one after the other: a name this file has already
             // is the last record on the name's chain.
             const auto known = load_->sectionIndexOf_.find(name);
-            std::size_t chain = known == load_->sectionIndexOf_.end() ? load_->sectionIndex_.size() : known->second;
-            if (chain < load_->sectionIndex_.size() && load_->sectionIndex_[chain].records.back()->file == &file) {
+            std::size_t chain =
+                known == load_->sectionIndexOf_.end() ? load_->sectionIndex_.size() : known->second;
+            if (chain < load_->sectionIndex_.size() &&
+                load_->sectionIndex_[chain].records.back()->file == &file) {
                 file.hasDuplicateSections = true;
                 IniSectionInfo& first = *load_->sectionIndex_[chain].records.back();
                 first.duplicated = true;

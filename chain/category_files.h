@@ -87,7 +87,7 @@ struct IniSectionInfo {
     IniFileInfo* file = nullptr;
     int line = 0;                  // line of its head in the file (1 = first line)
     std::vector<int> repeatLines;  // lines of the later heads of the name, which are not read
-    bool invalid = false;  // unknown to the catalogue and not a macro
+    bool invalid = false;          // unknown to the catalogue and not a macro
     bool isMacro = false;
     bool duplicated = false;  // the name occurs again later in the file
     bool hasDuplicateSettings = false;

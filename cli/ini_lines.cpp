@@ -66,7 +66,8 @@ IniLines scanIniLines(std::string bytes, const std::vector<std::string_view>& on
     return out;
 }
 
-std::optional<IniLines> readIniLines(const std::string& path, const std::vector<std::string_view>& onlyHeads) {
+std::optional<IniLines> readIniLines(const std::string& path,
+                                     const std::vector<std::string_view>& onlyHeads) {
     std::string bytes;
     if (readWhole(toOpenPath(path), bytes) != 0) return std::nullopt;
     return scanIniLines(std::move(bytes), onlyHeads);

@@ -58,6 +58,7 @@ struct IniLines {
 IniLines scanIniLines(std::string text, const std::vector<std::string_view>& onlyHeads = {});
 
 /// Reads and scans a file; nullopt when it cannot be read.
-std::optional<IniLines> readIniLines(const std::string& path, const std::vector<std::string_view>& onlyHeads = {});
+std::optional<IniLines> readIniLines(const std::string& path,
+                                     const std::vector<std::string_view>& onlyHeads = {});
 
 }  // namespace dudaz::cli

@@ -115,7 +115,9 @@ public:
                             {"message", f.message},
                             {"rule", f.rule}});
         }
-        out << list.dump(2) << "\n";
+        // Ini files are often not UTF-8 (Latin-1 names): such bytes become
+        // U+FFFD rather than stopping the output.
+        out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     }
 
 private:
@@ -201,7 +203,8 @@ public:
         return it->second;
     }
     /// The enumerations of a setting (or of its section), gathered once.
-    const std::vector<const EnumSetInfo*>& enumerations(const SectionInfo* section, const SettingInfo* setting) {
+    const std::vector<const EnumSetInfo*>& enumerations(const SectionInfo* section,
+                                                        const SettingInfo* setting) {
         auto [it, added] = enumerations_.try_emplace({setting ? nullptr : section, setting});
         if (added) it->second = enumerationsOf(section, setting);
         return it->second;
@@ -230,7 +233,8 @@ public:
     const IniLines& of(const std::string& path) {
         static const std::vector<std::string_view> sections = {"Templates", "Setup", "FDK", "Macros"};
         auto it = cache_.find(path);
-        if (it == cache_.end()) it = cache_.emplace(path, readIniLines(path, sections).value_or(IniLines{})).first;
+        if (it == cache_.end())
+            it = cache_.emplace(path, readIniLines(path, sections).value_or(IniLines{})).first;
         return it->second;
     }
 
@@ -372,20 +376,22 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
         for (const IniSectionInfo* s : file->sections) {
             const int headLine = s->line;
             if (s->name.starts_with(";")) {
-                findings.add(path, headLine, "note", "deleted section [" + s->name + "]; RestSect brings it back",
-                             "deleted-section");
+                findings.add(path, headLine, "note",
+                             "deleted section [" + s->name + "]; RestSect brings it back", "deleted-section");
                 continue;
             }
             if (s->invalid) {
                 std::string message = "unknown section [" + s->name + "]";
-                if (const std::string& near = suggestions.near(&category, s->name, sectionNames); !near.empty())
+                if (const std::string& near = suggestions.near(&category, s->name, sectionNames);
+                    !near.empty())
                     message += "; did you mean [" + near + "]?";
                 findings.add(path, headLine, "warning", std::move(message), "unknown-section");
             } else if (!file->isSystem && s->sectionInfo && s->sectionInfo->outputs &&
                        outputsExclude(*s->sectionInfo->outputs, output)) {
-                findings.add(path, headLine, "warning",
-                             "[" + s->name + "] does not apply to this project's output type (" + outputText + ")",
-                             "wrong-output");
+                findings.add(
+                    path, headLine, "warning",
+                    "[" + s->name + "] does not apply to this project's output type (" + outputText + ")",
+                    "wrong-output");
             }
             if (s->duplicated)
                 for (int again : s->repeatLines)
@@ -405,8 +411,8 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
                 if (k->name.starts_with(";")) continue;
                 if (k->invalid) {
                     std::string message = k->name + " is no setting of [" + s->name + "]";
-                    if (const std::string& near =
-                            suggestions.near(s->sectionInfo, k->name, suggestions.settingNames(s->sectionInfo));
+                    if (const std::string& near = suggestions.near(s->sectionInfo, k->name,
+                                                                   suggestions.settingNames(s->sectionInfo));
                         !near.empty())
                         message += "; did you mean " + near + "?";
                     findings.add(path, k->line, "error", std::move(message), "unknown-key");
@@ -423,17 +429,18 @@ void checkLoad(const CategoryChoice& category, const CategoryLoad& load, char ou
                                  "deprecated-setting");
                 if (info && !file->isSystem && outputsExclude(info->outputs, output))
                     findings.add(path, k->line, "warning",
-                                 k->name + " in [" + s->name + "] does not apply to this project's output type (" +
-                                     outputText + ")",
+                                 k->name + " in [" + s->name +
+                                     "] does not apply to this project's output type (" + outputText + ")",
                                  "wrong-output");
                 if (!info && k->keyKind != 2) continue;
                 const std::vector<const EnumSetInfo*>& sets = suggestions.enumerations(s->sectionInfo, info);
                 if (sets.empty()) continue;
-                const bool multiple = info ? info->multiple : s->sectionInfo && s->sectionInfo->vkValueMultiple;
+                const bool multiple =
+                    info ? info->multiple : s->sectionInfo && s->sectionInfo->vkValueMultiple;
                 forEachWord(k->value, multiple, [&](std::string_view word) {
                     if (inEnumerations(word, sets)) return;
-                    std::string message = "value " + std::string(word) + " of " + k->name + " in [" + s->name +
-                                          "] is not one of the allowed values";
+                    std::string message = "value " + std::string(word) + " of " + k->name + " in [" +
+                                          s->name + "] is not one of the allowed values";
                     if (std::string near = closestName(word, suggestions.allowedValues(sets)); !near.empty())
                         message += "; did you mean " + near + "?";
                     findings.add(path, k->line, "error", std::move(message), "bad-value");

@@ -390,7 +390,8 @@ TEST_F(Reader, HeadsAndKeysKnowTheirLines) {
         std::vector<std::pair<std::string, int>> keysOfA;  // nextKey through the first [A]
     };
     const Case cases[] = {
-        {"LF", "[A]\n[A]\nK=1\n\n; c\nL=2\n[B]x\n[NoClose\n[a]\nM=3\n",
+        {"LF",
+         "[A]\n[A]\nK=1\n\n; c\nL=2\n[B]x\n[NoClose\n[a]\nM=3\n",
          {{"A", 2}, {"B", 7}, {"a", 9}},
          {{"K", 3}, {"L", 6}}},
         {"CRLF", "; c\r\n[A]\r\n\r\nK=1\r\n;=D=2\r\n[B]\r\n", {{"A", 2}, {"B", 6}}, {{"K", 4}, {";=D", 5}}},
@@ -548,6 +549,18 @@ TEST_F(Reader, ReadsValuesOfAnyLengthAndManySections) {
     }
     EXPECT_FALSE(many->findSection("S100000"));
     EXPECT_FALSE(many->findSection("S1]"));  // names with ']' take the plain walk
+    // The first look-up of a file walks the heads, later ones use the index:
+    // both find the first head of a name.
+    for (int round = 0; round < 2; ++round) {
+        auto fresh = open(text, "fresh" + std::to_string(round) + ".ini");
+        if (round == 1) {
+            ASSERT_TRUE(fresh->findSection("S7"));
+        }
+        ASSERT_TRUE(fresh->findSection("s5")) << round;
+        ASSERT_TRUE(fresh->findKey("K")) << round;
+        EXPECT_EQ(fresh->valueLong(), 5) << round;
+        EXPECT_EQ(fresh->keyLineNumber(), 13) << round;
+    }
     EXPECT_EQ(many->sectionNames()->count(), 100001u);
 }
 

@@ -65,6 +65,19 @@ TEST_F(LintTest, JsonParses) {
     EXPECT_EQ(j[0]["line"], 34);
     EXPECT_EQ(j[0]["severity"], "error");
 
+    // Bytes that are no UTF-8 (a Latin-1 name) are replaced, not fatal.
+    tree.write("p/quilhtm.ini",
+               "; latin-1\n[Gr\xfc\xdf"
+               "e]\nA=1\n");
+    const CliRun latin = lint({"p/quilhtm.ini", "--json", "--category", "C"});
+    EXPECT_EQ(latin.status, 1) << latin.err;
+    const nlohmann::json findings = nlohmann::json::parse(latin.out);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0]["message"],
+              "unknown section [Gr\xef\xbf\xbd\xef\xbf\xbd"
+              "e]");
+    EXPECT_EQ(findings[0]["line"], 2);
+
     const CliRun clean = lint({"samples/projects/quickhelp/quilchm.ini", "--json"});
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(nlohmann::json::parse(clean.out), nlohmann::json::array());
@@ -108,15 +121,15 @@ Version=Word2007
 // closing it is no head, a CR is part of the line break, and a deleted
 // setting written twice is reported once, at its first line.
 TEST_F(LintTest, LinesAreWhereTheReaderFindsThem) {
-    tree.write("p/quilhtm.ini",
-               "; lines\r\n[Index\r\nIndexColumns=1\r\n[Index]\r\nMakeIndex=Yes\r\n\r\nIndexColumns=2\r\n"
-               "Style=Nestd\r\nStyle=Flat\r\n[Options]\r\n;=Footnotes=Popup\r\n;=Footnotes=Popup\r\n[Index]\r\n"
-               "MakeIndex=No\r\n");
+    tree.write(
+        "p/quilhtm.ini",
+        "; lines\r\n[Index\r\nIndexColumns=1\r\n[Index]\r\nMakeIndex=Yes\r\n\r\nIndexColumns=2\r\n"
+        "Style=Nestd\r\nStyle=Flat\r\n[Options]\r\n;=Footnotes=Popup\r\n;=Footnotes=Popup\r\n[Index]\r\n"
+        "MakeIndex=No\r\n");
     const CliRun run = lint({"p/quilhtm.ini", "--category", "C"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(
-        run.out,
-        R"(<root>/p/quilhtm.ini:7: error: IndexColumns is no setting of [Index] [unknown-key]
+    EXPECT_EQ(run.out,
+              R"(<root>/p/quilhtm.ini:7: error: IndexColumns is no setting of [Index] [unknown-key]
 <root>/p/quilhtm.ini:8: error: value Nestd of Style in [Index] is not one of the allowed values; did you mean Nested? [bad-value]
 <root>/p/quilhtm.ini:9: warning: Style again in [Index] (first at line 8); this value is not read [duplicate-setting]
 <root>/p/quilhtm.ini:11: note: deleted setting Footnotes in [Options]; RestSet brings it back [deleted-setting]
