@@ -154,7 +154,8 @@ int runExplain(const ExplainOptions& options) {
             allowedJson.push_back({{"value", value}, {"help", valueHelp}});
         j["allowedValues"] = std::move(allowedJson);
         j["outputs"] = outputs;
-        std::cout << j.dump(2) << "\n";
+        // Names and values are the files' bytes, which need not be UTF-8.
+        std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
         return kExitOk;
     }
 

@@ -485,7 +485,7 @@ int runLint(const LintOptions& options) {
         std::cerr << "dudazcli: " << error << "\n";
         return kExitUsage;
     }
-    Installation installation;
+    Installation& installation = keepForRun(std::make_unique<Installation>());
     if (std::string problem = openInstallation(installation, false, FixedKeys::OnDemand); !problem.empty()) {
         std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
@@ -514,7 +514,7 @@ int runLint(const LintOptions& options) {
     for (const CategoryChoice& category : categories) {
         if (options.category.empty() && category.letter != 'C' && !referred.count(category.letter)) continue;
         Suggestions suggestions;
-        const std::unique_ptr<CategoryLoad> load = loadCategory(installation, category, *start);
+        const CategoryLoad* load = &keepForRun(loadCategory(installation, category, *start));
         checkLoad(category, *load, output, lines, suggestions, findings);
         if (category.letter == 'C') referred = referredLetters(*load, lines);
     }
