@@ -141,7 +141,8 @@ void detail::NameTable::reserve(std::size_t n) {
 
 void detail::NameTable::note(std::string_view name, int number, bool lasting) {
     if (name.empty() || number == 0) return;
-    if ((size_ + 1) * 2 > capacity_) grow(capacity_ == 0 ? 16 : capacity_ * 2);  // at most half full: short probes
+    if ((size_ + 1) * 2 > capacity_)
+        grow(capacity_ == 0 ? 16 : capacity_ * 2);  // at most half full: short probes
     const std::size_t hash = NoCaseHash{}(name);
     std::size_t at = hash & (capacity_ - 1);
     for (; slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))

@@ -163,8 +163,8 @@ public:
     /// and in the name index when they will need one.
     void reserve(detail::Arena& arena, std::size_t n) {
         if (n > kIndexThreshold && !index_) {
-            index_ = std::construct_at(static_cast<detail::NameTable*>(
-                                           arena.allocate(sizeof(detail::NameTable), alignof(detail::NameTable))),
+            index_ = std::construct_at(static_cast<detail::NameTable*>(arena.allocate(
+                                           sizeof(detail::NameTable), alignof(detail::NameTable))),
                                        arena);
             index_->reserve(n);
             for (const Entry& e : entries())

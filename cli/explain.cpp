@@ -46,7 +46,9 @@ int runExplain(const ExplainOptions& options) {
         return kExitUsage;
     }
     Installation& installation = keepForRun(std::make_unique<Installation>());
-    if (std::string problem = openInstallation(installation, false, CatalogueScope(FixedKeys::OnDemand, options.section)); !problem.empty()) {
+    if (std::string problem =
+            openInstallation(installation, false, CatalogueScope(FixedKeys::OnDemand, options.section));
+        !problem.empty()) {
         std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
     }
@@ -83,7 +85,8 @@ int runExplain(const ExplainOptions& options) {
     std::vector<Row> rows;
     for (const FileValue& f : values.files) {
         Row row{&f, 0};
-        if (f.held) row.line = sectionMode ? (f.section ? f.section->line : 0) : (f.setting ? f.setting->line : 0);
+        if (f.held)
+            row.line = sectionMode ? (f.section ? f.section->line : 0) : (f.setting ? f.setting->line : 0);
         rows.push_back(row);
     }
 

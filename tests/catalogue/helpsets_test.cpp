@@ -365,10 +365,11 @@ TEST_F(CatalogueTest, EachUserOfASharedEnumerationGetsItsOwnHelp) {
         const std::string single = "Single=E:Align\nBare=E:Listed\n";
         const std::string several = "Several=E:Align+\nBareSeveral=E:Listed+\n";
         Catalogue fresh;
-        const std::string path = dir.write("order.ini", "; catalogue\n" + std::string(kValues) +
-                                                            "[EnumListed]\nA=a\n[SectionHelp]\nCS=s\n[SuffixHelp]\n"
-                                                            "FPara=p\n[CSSet]\n" +
-                                                            (singleFirst ? single + several : several + single));
+        const std::string path =
+            dir.write("order.ini", "; catalogue\n" + std::string(kValues) +
+                                       "[EnumListed]\nA=a\n[SectionHelp]\nCS=s\n[SuffixHelp]\n"
+                                       "FPara=p\n[CSSet]\n" +
+                                       (singleFirst ? single + several : several + single));
         ASSERT_TRUE(loadCatalogue(fresh, path));
         loadCatalogueModel(fresh, false);
         const SectionInfo* s = fresh.findSection("S", 1);

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void describeEnums(std::ostream& out, const EnumSetInfo* first, const DCitemlist<EnumSetInfo>& more, int count) {
+void describeEnums(std::ostream& out, const EnumSetInfo* first, const DCitemlist<EnumSetInfo>& more,
+                   int count) {
     out << " enums " << count << ":";
     auto one = [&](const EnumSetInfo* e) {
         if (!e) return;
@@ -176,7 +177,8 @@ TEST(OnDemandFixedKeys, AnswerAsIfAllWereReadAtLoad) {
 
 TEST(OnDemandFixedKeys, ReadNothingUntilASectionIsAskedFor) {
     const ::dudaz::testing::TempTree dir;
-    const auto c = loaded(dir.write("local_qlt_settings.ini", std::string(kValues) + kSets), FixedKeys::OnDemand);
+    const auto c =
+        loaded(dir.write("local_qlt_settings.ini", std::string(kValues) + kSets), FixedKeys::OnDemand);
     ASSERT_TRUE(c);
     SectionInfo* options = c->findSection("HTMLOptions", 1);
     SectionInfo* a = c->findSection("A", 1);
@@ -229,12 +231,14 @@ TEST(OnDemandFixedKeys, OneSectionScopeMakesThatSectionAlone) {
     EXPECT_TRUE(none.complete());
     EXPECT_EQ(none.sectionCategory(1)->count, 0);
     // Suffixes are all there: any format name may take their keys.
-    EXPECT_EQ(describe(*one, one->suffixCategory(4)->entry(1)), describe(*whole, whole->suffixCategory(4)->entry(1)));
+    EXPECT_EQ(describe(*one, one->suffixCategory(4)->entry(1)),
+              describe(*whole, whole->suffixCategory(4)->entry(1)));
 }
 
 TEST(OnDemandFixedKeys, AtLoadLeavesNothingPending) {
     const ::dudaz::testing::TempTree dir;
-    const auto c = loaded(dir.write("local_qlt_settings.ini", std::string(kValues) + kSets), FixedKeys::AtLoad);
+    const auto c =
+        loaded(dir.write("local_qlt_settings.ini", std::string(kValues) + kSets), FixedKeys::AtLoad);
     ASSERT_TRUE(c);
     SectionInfo* options = c->findSection("HTMLOptions", 1);
     ASSERT_TRUE(options);

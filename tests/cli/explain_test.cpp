@@ -78,11 +78,15 @@ TEST_F(ExplainTest, JsonParsesAndNamesWinnerAndHiddenValues) {
     EXPECT_EQ(j["type"], "IniFile");
 
     // A value that is no UTF-8 (Latin-1 text) is replaced in the JSON, not fatal.
-    tree.write("p/quilhtm.ini", "; latin-1\n[Options]\nSplitFiles=Gr\xfc\xdf" "e\n");
+    tree.write("p/quilhtm.ini",
+               "; latin-1\n[Options]\nSplitFiles=Gr\xfc\xdf"
+               "e\n");
     const CliRun latin = explain({"../../../p/quilhtm.ini", "Options", "SplitFiles", "--json"});
     ASSERT_EQ(latin.status, 0) << latin.err;
     const nlohmann::json l = nlohmann::json::parse(latin.out);
-    EXPECT_EQ(l["winner"]["value"], "Gr\xef\xbf\xbd\xef\xbf\xbd" "e");
+    EXPECT_EQ(l["winner"]["value"],
+              "Gr\xef\xbf\xbd\xef\xbf\xbd"
+              "e");
     EXPECT_EQ(l["winner"]["line"], 3);
 }
 
