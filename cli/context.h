@@ -27,13 +27,26 @@ struct Installation {
 /// Keeps an object of this run to the end of the process without ever
 /// destroying it: a command that reads a catalogue of thousands of records
 /// and a chain of thousands of lines ends sooner when the system takes its
-/// memory back at exit than when destructors free it piece by piece. The
-/// object stays reachable, so leak checkers do not count it.
+/// memory back at exit than when destructors free it piece by piece.
+/// Under the address sanitizer the objects are destroyed at exit as usual:
+/// its leak check cannot see the pointers kept in the catalogue's mapped
+/// arena blocks, and would count what they hold as lost.
+#if defined(__SANITIZE_ADDRESS__)
+#define DUDAZ_FREE_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUDAZ_FREE_AT_EXIT 1
+#endif
+#endif
 template <class T>
 T& keepForRun(std::unique_ptr<T> object) {
-    static auto* kept = new std::vector<std::shared_ptr<void>>;
+#ifdef DUDAZ_FREE_AT_EXIT
+    static std::vector<std::shared_ptr<void>> kept;
+#else
+    static auto& kept = *new std::vector<std::shared_ptr<void>>;
+#endif
     T& result = *object;
-    kept->push_back(std::shared_ptr<T>(std::move(object)));
+    kept.push_back(std::shared_ptr<T>(std::move(object)));
     return result;
 }
 
