@@ -1,8 +1,8 @@
 #pragma once
 // Where the heads and key lines of an ini file are, by line number, and what
-// each key line holds, scanned with the reader's syntax: explain points at
-// path:line for every file of a chain, and lint reads the file references
-// as the reader finds them.
+// each key line holds, scanned with the reader's syntax: lint reads the file
+// references as the reader finds them (the category records carry the lines
+// of everything else).
 #include <cstddef>
 #include <memory>
 #include <optional>
