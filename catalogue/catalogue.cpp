@@ -288,9 +288,9 @@ std::optional<std::string> Catalogue::Loader::lookupKey(std::string_view section
     return kv->value.value_or(std::string());
 }
 
-SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string_view name, int entryKind) {
+SectionInfo* Catalogue::Loader::newSection(CategoryInfo* category, std::string_view keptName, int entryKind) {
     SectionInfo& record = c.sections_.emplace();
-    record.name = keep(name);
+    record.name = keptName;
     record.category = category;
     record.entryKind = entryKind;
     return &record;
@@ -388,10 +388,7 @@ void Catalogue::Loader::readSectionHelpKey(std::string_view key, std::string_vie
         c.sectionsByName.append(c.arena_, named, n);
     }
     // The record shares the name's copy when it is spelt the same.
-    SectionInfo& record = c.sections_.emplace();
-    record.name = named->name == name ? named->name : l.keep(name);
-    record.category = category;
-    record.entryKind = 1;
+    SectionInfo& record = *l.newSection(category, named->name == name ? named->name : l.keep(name), 1);
     record.current = !deprecated;
     if (!value.empty()) record.help = l.keep(value);
     l.addToCategory(category, &record);
@@ -411,7 +408,7 @@ void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional
         l.warn("In [SuffixHelp], category prefix missing for suffix " + key);
         return;
     }
-    SectionInfo* record = l.newSection(category, std::string_view(key).substr(1), 2);
+    SectionInfo* record = l.newSection(category, l.keep(std::string_view(key).substr(1)), 2);
     record->current = !deprecated;
     if (value) record->help = l.keep(*value);
     l.addToCategory(category, record);

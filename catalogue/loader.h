@@ -79,7 +79,8 @@ struct Catalogue::Loader {
     std::optional<std::string> lookupKey(std::string_view section, std::string_view key);
 
     // Records and their texts.
-    SectionInfo* newSection(CategoryInfo* category, std::string_view name, int entryKind);
+    /// A record named by a text already in the arena (see keep).
+    SectionInfo* newSection(CategoryInfo* category, std::string_view keptName, int entryKind);
     SettingInfo* newSetting(SectionInfo* section, std::string_view name);
     /// A copy of the text in the catalogue's arena.
     std::string_view keep(std::string_view text) { return c.arena_.store(text); }

@@ -195,11 +195,9 @@ int runChange(const ChangeOptions& o) {
     }
 
     std::string error;
-    const std::optional<std::string> start = checkStartFile(o.startFile, error);
-    if (!start) return badInput(error);
     Installation installation;
-    if (std::string problem = openInstallation(installation, !o.dryRun); !problem.empty())
-        return badInput(problem);
+    const std::optional<std::string> start = startRun(o.startFile, installation, !o.dryRun, {}, error);
+    if (!start) return badInput(error);
     const Catalogue& catalogue = *installation.catalogue;
     const ManagerSettings& settings = installation.settings;
     const std::optional<CategoryChoice> category = chooseCategory(catalogue, o.category, error);

@@ -94,8 +94,6 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
     return all;
 }
 
-int fileKindOfLetter(char letter) { return filekind::ofLetter(letter); }
-
 std::optional<std::string> checkStartFile(std::string_view given, std::string& error) {
     if (given.empty()) {
         error = "No start file given.";
@@ -123,6 +121,15 @@ std::optional<std::string> checkStartFile(std::string_view given, std::string& e
     return path;
 }
 
+std::optional<std::string> startRun(std::string_view startFile, Installation& installation, bool withLog,
+                                    const CatalogueScope& scope, std::string& error) {
+    std::optional<std::string> start = checkStartFile(startFile, error);
+    if (!start) return std::nullopt;
+    error = openInstallation(installation, withLog, scope);
+    if (!error.empty()) return std::nullopt;
+    return start;
+}
+
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
                                            const std::string& startFile, std::string_view onlySection) {
     CategoryRequest request;
@@ -143,7 +150,7 @@ const SectionInfo* sectionInfoOf(const Installation& installation, const Categor
             if (s->sectionInfo) return installation.catalogue->withFixedKeys(s->sectionInfo);
     const CatalogueForCategory catalogue(*installation.catalogue, category.name, category.sections,
                                          category.suffixes);
-    return catalogue.matchSection(section, fileKindOfLetter(category.letter)).info;
+    return catalogue.matchSection(section, filekind::ofLetter(category.letter)).info;
 }
 
 const SettingInfo* settingInfoOf(const SectionInfo* section, std::string_view key) {

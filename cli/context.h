@@ -80,12 +80,15 @@ std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::st
 /// Every category with ini files, for checking a whole chain.
 std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);
 
-/// The load's file kind of a letter (filekind::Configs ...).
-int fileKindOfLetter(char letter);
-
 /// The start file made absolute; the reason in `error` when it cannot be
 /// read, is no regular file or holds no ini text (nullopt then).
 std::optional<std::string> checkStartFile(std::string_view given, std::string& error);
+
+/// Starts a command on a start file: checks the file (checkStartFile), then
+/// opens the installation (openInstallation). The start file made absolute;
+/// nullopt with the problem in `error` when either fails.
+std::optional<std::string> startRun(std::string_view startFile, Installation& installation, bool withLog,
+                                    const CatalogueScope& scope, std::string& error);
 
 /// Loads the files of a category from the start file: every section, or
 /// only the sections named `onlySection` when it is not empty.

@@ -40,16 +40,11 @@ std::string located(const FileValue& f, int line) {
 
 int runExplain(const ExplainOptions& options) {
     std::string error;
-    const std::optional<std::string> start = checkStartFile(options.startFile, error);
+    Installation& installation = keepForRun(std::make_unique<Installation>());
+    const std::optional<std::string> start = startRun(
+        options.startFile, installation, false, CatalogueScope(FixedKeys::OnDemand, options.section), error);
     if (!start) {
         std::cerr << "dudazcli: " << error << "\n";
-        return kExitUsage;
-    }
-    Installation& installation = keepForRun(std::make_unique<Installation>());
-    if (std::string problem =
-            openInstallation(installation, false, CatalogueScope(FixedKeys::OnDemand, options.section));
-        !problem.empty()) {
-        std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
     }
     const Catalogue& catalogue = *installation.catalogue;

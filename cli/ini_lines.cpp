@@ -79,21 +79,6 @@ std::optional<std::size_t> IniLines::firstHead(std::string_view section) const {
     return it->second.front();
 }
 
-int IniLines::headLine(std::string_view section, int occurrence) const {
-    const auto it = headsNamed.find(section);
-    if (it == headsNamed.end() || occurrence < 0 || static_cast<std::size_t>(occurrence) >= it->second.size())
-        return 0;
-    return heads[it->second[static_cast<std::size_t>(occurrence)]].line;
-}
-
-std::vector<int> IniLines::headLines(std::string_view section) const {
-    std::vector<int> lines;
-    if (const auto it = headsNamed.find(section); it != headsNamed.end())
-        for (std::size_t i : it->second)
-            lines.push_back(heads[i].line);
-    return lines;
-}
-
 std::vector<int> IniLines::keyLines(std::string_view section, std::string_view key) const {
     const std::optional<std::size_t> head = firstHead(section);
     if (!head) return {};
@@ -102,15 +87,6 @@ std::vector<int> IniLines::keyLines(std::string_view section, std::string_view k
     for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
         if (equalNoCase(keys[i].name, key)) lines.push_back(keys[i].line);
     return lines;
-}
-
-int IniLines::keyLine(std::string_view section, std::string_view key) const {
-    const std::optional<std::size_t> head = firstHead(section);
-    if (!head) return 0;
-    const Head& h = heads[*head];
-    for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
-        if (equalNoCase(keys[i].name, key)) return keys[i].line;
-    return 0;
 }
 
 }  // namespace dudaz::cli

@@ -32,19 +32,13 @@ struct IniLines {
     std::shared_ptr<const std::string> text;
     std::vector<Head> heads;  // file order
     std::vector<Key> keys;    // file order; keys before the first head are left out
-    // Head indexes by name, any case, so that locating every head of a file
-    // takes no scan each; a key is looked for among its head's keys only.
+    // Head indexes by name, any case: a key is looked for among the keys of
+    // its section's first head only.
     std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> headsNamed;
 
-    /// Line of the n-th head (0 = first) of a name, any case; 0 when none.
-    int headLine(std::string_view section, int occurrence = 0) const;
-    /// Lines of every head of a name, any case.
-    std::vector<int> headLines(std::string_view section) const;
     /// Lines of every key line of a name in the first head of the section
     /// (the one the reader reads), any case.
     std::vector<int> keyLines(std::string_view section, std::string_view key) const;
-    /// Line of the first key of a name in the section's first head; 0 when none.
-    int keyLine(std::string_view section, std::string_view key) const;
     /// Index of the first head of a name; nullopt when none.
     std::optional<std::size_t> firstHead(std::string_view section) const;
 };

@@ -480,14 +480,11 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
 
 int runLint(const LintOptions& options) {
     std::string error;
-    const std::optional<std::string> start = checkStartFile(options.startFile, error);
+    Installation& installation = keepForRun(std::make_unique<Installation>());
+    const std::optional<std::string> start =
+        startRun(options.startFile, installation, false, FixedKeys::OnDemand, error);
     if (!start) {
         std::cerr << "dudazcli: " << error << "\n";
-        return kExitUsage;
-    }
-    Installation& installation = keepForRun(std::make_unique<Installation>());
-    if (std::string problem = openInstallation(installation, false, FixedKeys::OnDemand); !problem.empty()) {
-        std::cerr << "dudazcli: " << problem << "\n";
         return kExitUsage;
     }
     std::vector<CategoryChoice> categories;
