@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # the shared build folder.
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDAZ_BUILD_TESTS=OFF -DDUDAZ_BUILD_BENCH=OFF \
   -DDUDAZ_BUILD_GUI=ON -DDUDAZ_BASE_ONLY=OFF -DDUDAZ_FUZZ=OFF
-cmake --build "$here/build" -j"$(nproc)" --target dudaz
+# Everything the install step installs: dudaz, dudazcli and its manual page.
+cmake --build "$here/build" -j"$(nproc)"
 cmake --install "$here/build" --prefix "$here/install"
 exec "$here/install/common/bin/dudaz" "$@"
