@@ -5,11 +5,11 @@
 
 #include "catalogue/catalogue.h"
 #include "services/help.h"
-#include "wizard/child_manager.h"
+#include "wizard/pages/child_manager.h"
 #include "wizard/ids.h"
 #include "wizard/pages/finish_page.h"
-#include "wizard/preferences_page.h"
-#include "wizard/start_page.h"
+#include "wizard/pages/preferences_page.h"
+#include "wizard/pages/start_page.h"
 #include "wizard/wizard.h"
 
 namespace dudaz {

@@ -6,7 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "edit/actions.h"
 #include "wizard/ids.h"
-#include "wizard/start_page.h"
+#include "wizard/pages/start_page.h"
 #include "wizard/wizard.h"
 
 namespace dudaz {

@@ -15,11 +15,11 @@
 #include "services/help.h"
 #include "services/install_root.h"
 #include "wizard/ids.h"
-#include "wizard/child_manager.h"
+#include "wizard/pages/child_manager.h"
 #include "wizard/pages/finish_page.h"
 #include "wizard/preselection.h"
-#include "wizard/preferences_page.h"
-#include "wizard/start_page.h"
+#include "wizard/pages/preferences_page.h"
+#include "wizard/pages/start_page.h"
 
 namespace dudaz {
 

@@ -9,7 +9,7 @@
 #include "chain/category_files.h"
 #include "chain/projects.h"
 #include "services/manager_settings.h"
-#include "wizard/child_manager.h"
+#include "wizard/pages/child_manager.h"
 #include "wizard/control_surface.h"
 #include "wizard/options.h"
 #include "wizard/pages/action_page.h"

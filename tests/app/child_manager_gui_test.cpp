@@ -25,7 +25,7 @@
 #include "catalogue/catalogue.h"
 #include "gui_support.h"
 #include "support/read_file.h"
-#include "wizard/child_manager.h"
+#include "wizard/pages/child_manager.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include "services/file_picker.h"
 #include "services/process.h"
 #include "support/log_capture.h"
-#include "wizard/child_manager.h"
+#include "wizard/pages/child_manager.h"
 #include "wizard_harness.h"
 
 namespace dudaz::testing {

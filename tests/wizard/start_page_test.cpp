@@ -7,7 +7,7 @@
 #include "support/temp_tree.h"
 #include "support/fake_surface.h"
 #include "wizard/ids.h"
-#include "wizard/start_page.h"
+#include "wizard/pages/start_page.h"
 
 namespace dudaz {
 namespace {

@@ -1,4 +1,4 @@
-#include "wizard/start_page.h"
+#include "wizard/pages/start_page.h"
 
 #include <cerrno>
 #include <cstring>

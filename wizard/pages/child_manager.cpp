@@ -1,4 +1,4 @@
-#include "wizard/child_manager.h"
+#include "wizard/pages/child_manager.h"
 
 #include "base/dclog.h"
 #include "base/platform.h"

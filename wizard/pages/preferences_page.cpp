@@ -1,4 +1,4 @@
-#include "wizard/preferences_page.h"
+#include "wizard/pages/preferences_page.h"
 
 #include "base/dclog.h"
 #include "wizard/ids.h"
