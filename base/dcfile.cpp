@@ -1,8 +1,6 @@
 #include "base/dcfile.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,18 +113,6 @@ long DCfile::size() {
 
 DCrfile::DCrfile(std::optional<std::string_view> path, int mode) : DCfile(path, mode) {}
 
-void DCrfile::reportReadError() {
-    int state = errorState();
-    if (state == kUsable) return;
-    static const char* const words[] = {"", "opening", "not DCL format", "reading"};
-    const char* word = state >= 1 && state <= 3 ? words[state] : "reading";
-    std::fprintf(stderr, "Readfile %s: error %s.\n",
-                 isStandardStream() || path().empty() ? "stdin" : path().c_str(), word);
-    std::fflush(stderr);
-    close();
-    std::exit(state >= 1 && state <= 3 ? state + 3 : 6);
-}
-
 std::size_t DCrfile::readBytes(char* into, std::size_t count) {
     if (!stream() || count == 0) return 0;
     return std::fread(into, 1, count, stream());
@@ -134,72 +120,21 @@ std::size_t DCrfile::readBytes(char* into, std::size_t count) {
 
 DCwfile::DCwfile(std::string_view path, int mode, int kind) : DCfile(path, mode) { kind_ = kind; }
 
-bool DCwfile::reopenWrite() {
-    std::string kept = path();
-    if (kept.empty()) return false;
-    open(kept, kWrite);
-    return errorState() == kUsable;
-}
-
-long DCwfile::fail() {
-    lastErrno_ = errno ? errno : EIO;
-    return -1;
-}
-
 int DCwfile::putChar(int c) {
     if (!usable()) return -1;
-    if (std::fputc(c, stream()) == EOF) return static_cast<int>(fail());
+    if (std::fputc(c, stream()) == EOF) return -1;
     return static_cast<unsigned char>(c);
 }
 
-int DCwfile::newLine() {
-    if (!usable()) return -1;
-    if (std::fwrite("\r\n", 1, 2, stream()) != 2) return static_cast<int>(fail());
-    return 2;
-}
-
-int DCwfile::putHexDigit(int digit) {
-    if (digit < 0 || digit > 15) return -1;
-    return putChar("0123456789ABCDEF"[digit]);
-}
-
-long DCwfile::putLong(long value) { return putText(std::to_string(value)); }
+int DCwfile::newLine() { return putText("\r\n") == 2 ? 2 : -1; }
 
 long DCwfile::putText(std::string_view text) {
     if (!usable()) return -1;
     if (text.empty()) return 0;
-    return putBytes(text.data(), text.size());
+    if (std::fwrite(text.data(), 1, text.size(), stream()) != text.size()) return -1;
+    return static_cast<long>(text.size());
 }
 
-long DCwfile::putEscaped(std::string_view text, char c) {
-    if (!usable()) return -1;
-    std::string escaped;
-    escaped.reserve(text.size() + 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == c && (i == 0 || text[i - 1] != '\\')) escaped += '\\';
-        escaped += text[i];
-    }
-    return putText(escaped);
-}
-
-long DCwfile::putBytes(const void* data, std::size_t length) {
-    if (!usable()) return -1;
-    if (length == 0) return 0;
-    if (std::fwrite(data, 1, length, stream()) != length) return fail();
-    return static_cast<long>(length);
-}
-
-bool DCwfile::flush() {
-    if (!isOpen()) return false;
-    if (std::fflush(stream()) != 0) return fail(), false;
-    return true;
-}
-
-bool DCwfile::sync() {
-    if (!flush()) return false;
-    if (isStandardStream()) return true;
-    if (::fsync(fileno(stream())) != 0) return fail(), false;
-    return true;
-}
+bool DCwfile::flush() { return isOpen() && std::fflush(stream()) == 0; }
 
 }  // namespace dudaz

@@ -100,53 +100,29 @@ class DCrfile : public DCfile {
 public:
     explicit DCrfile(std::optional<std::string_view> path, int mode = kRead);
 
-    /// When the error state is not 0: writes "Readfile <path>: error <what>."
-    /// to standard error, closes the file and ends the process with exit code
-    /// 4, 5 or 6 (states 1, 2, 3). Returns normally when the file is usable.
-    void reportReadError();
-
     /// Reads up to `count` bytes at the current position into `into`; returns
     /// how many were read (0 without a stream).
     std::size_t readBytes(char* into, std::size_t count);
 };
 
-/// A file opened for writing: mode 1 (created or emptied) or 3 (append).
+/// A file opened for writing: mode 1 (created or emptied) or 3 (append). The
+/// log is its one user and writes through these operations only.
 class DCwfile : public DCfile {
 public:
     DCwfile(std::string_view path, int mode = kWrite, int kind = 0);
 
-    int kind() const { return kind_; }
-    /// Reopens the same path for writing (mode 1, emptying it); false when it
-    /// cannot be opened.
-    bool reopenWrite();
     /// Writes one character; returns it, or -1 when the file is in error.
     int putChar(int c);
     /// Writes a carriage return and a line feed; -1 when the file is in error.
     int newLine();
-    /// Writes 0 .. 15 as 0-9 or A-F; -1 when out of range or in error.
-    int putHexDigit(int digit);
-    /// Writes the number in decimal; returns the count written or -1.
-    long putLong(long value);
     /// Writes the text; returns the count written (0 for an empty text) or -1
     /// when the file is in error or a write fails.
     long putText(std::string_view text);
-    /// Writes the text with a backslash put before each occurrence of `c`
-    /// that has none; returns the count written or -1.
-    long putEscaped(std::string_view text, char c);
-    /// Writes raw bytes; returns the count written or -1.
-    long putBytes(const void* data, std::size_t length);
     /// Flushes the stream; false on failure.
     bool flush();
-    /// Flushes the stream and fsyncs the file; false on failure (errno kept).
-    bool sync();
-    /// The errno of the last failed write, flush or sync; 0 when none.
-    int lastErrno() const { return lastErrno_; }
 
 private:
     bool usable() const { return errorState() == kUsable && isOpen(); }
-    long fail();
-
-    int lastErrno_ = 0;
 };
 
 }  // namespace dudaz

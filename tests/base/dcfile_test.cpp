@@ -18,11 +18,8 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::readFile;
-using testing::TempTree;
 
 TEST(DCfile, OpensWithEnvironmentReferencesAndSplitsThePath) {
     TempTree dir;
@@ -64,51 +61,26 @@ TEST(DCfile, ErrorStatesOfOpening) {
     EXPECT_EQ(file.errorState(), 1);
 }
 
-TEST(DCrfile, ReportReadErrorEndsTheProcessWithTheStatesCode) {
-    // Forked rather than run again: a child that ran the test from its start
-    // would leave its own temporary folder behind when it exits.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    TempTree dir;
-    DCrfile usable(dir.write("ok", "x"));
-    usable.reportReadError();  // returns: nothing to report
-    EXPECT_EXIT(
-        {
-            DCrfile file("/nonexistent/dudaz/f.ini");
-            file.reportReadError();
-        },
-        ::testing::ExitedWithCode(4), "Readfile /nonexistent/dudaz/f.ini: error opening\\.");
-}
-
-TEST(DCwfile, WritesTextNumbersAndEscapes) {
+// The log writes through these operations, and through nothing else of the
+// writer.
+TEST(DCwfile, WritesCharactersTextAndLineEnds) {
     TempTree dir;
     std::string path = dir.path("out.txt");
     {
         DCwfile out(path, DCfile::kWrite);
         ASSERT_EQ(out.errorState(), 0);
         EXPECT_EQ(out.putChar('A'), 'A');
-        EXPECT_EQ(out.putHexDigit(11), 'B');
-        EXPECT_EQ(out.putHexDigit(16), -1);
-        EXPECT_EQ(out.putLong(-42), 3);
         EXPECT_EQ(out.putText(""), 0);
         EXPECT_EQ(out.putText("text"), 4);
         EXPECT_EQ(out.newLine(), 2);
-        EXPECT_EQ(out.putEscaped("a=b\\=c=", '='), 9);
-        EXPECT_EQ(out.putBytes("\0z", 2), 2);
-        EXPECT_TRUE(out.sync());
+        EXPECT_TRUE(out.flush());
+        EXPECT_EQ(readFile(path), "Atext\r\n");  // flushed: on disk while the file is open
     }
-    EXPECT_EQ(readFile(path), std::string("AB-42text\r\na\\=b\\=c\\=\0z", 22));
     {
         DCwfile append(path, DCfile::kAppend);
         append.putText("+");
     }
-    EXPECT_EQ(readFile(path).back(), '+');
-    {
-        DCwfile again(path, DCfile::kWrite);
-        again.putText("new");
-        EXPECT_TRUE(again.reopenWrite());
-        again.putText("emptied");
-    }
-    EXPECT_EQ(readFile(path), "emptied");
+    EXPECT_EQ(readFile(path), "Atext\r\n+");
 }
 
 TEST(DCwfile, AFileInErrorWritesNothing) {
@@ -118,7 +90,6 @@ TEST(DCwfile, AFileInErrorWritesNothing) {
     EXPECT_EQ(out.putChar('x'), -1);
     EXPECT_EQ(out.putText("x"), -1);
     EXPECT_EQ(out.newLine(), -1);
-    EXPECT_EQ(out.putBytes("x", 1), -1);
     EXPECT_FALSE(out.flush());
 }
 
@@ -132,7 +103,6 @@ TEST(DCwfile, AFullDeviceReportsTheFailure) {
     ASSERT_EQ(out.errorState(), 0);
     std::string big(1 << 16, 'x');
     EXPECT_EQ(out.putText(big), -1);
-    EXPECT_NE(out.lastErrno(), 0);
 }
 
 // Opening a named pipe with nobody at its other end blocks for good unless
@@ -218,4 +188,4 @@ TEST(OpenRegularFile, ARegularFileAndALinkToOneOpenInBlockingMode) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -2,100 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
-#include "base/dcpfile.h"
+#include "base/profile_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
-TEST(MemAlloc, GivesZeroFilledBlocksAndCountsThem) {
-    MemTotals before = memTotals();
-    auto* block = static_cast<unsigned char*>(memAlloc(100));
-    ASSERT_NE(block, nullptr);
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(block[i], 0) << i;
-    MemTotals afterAlloc = memTotals();
-    EXPECT_EQ(afterAlloc.requested - before.requested, 100u);
-    EXPECT_EQ(afterAlloc.count - before.count, 1u);
-
-    std::memset(block, 7, 100);
-    block = static_cast<unsigned char*>(memRealloc(block, 200));
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block[99], 7);  // the old content moves along
-    MemTotals afterRealloc = memTotals();
-    EXPECT_EQ(afterRealloc.requested - afterAlloc.requested, 200u);
-    EXPECT_EQ(afterRealloc.count - afterAlloc.count, 1u);
-
-    EXPECT_EQ(memRealloc(block, 0), nullptr);  // size 0 releases the block
-    EXPECT_EQ(memTotals().freed - afterRealloc.freed, 1u);
-
-    MemTotals beforeFree = memTotals();
-    memFree(memAlloc(0));
-    memFree(nullptr);
-    EXPECT_EQ(memTotals().freed - beforeFree.freed, 1u);
-    EXPECT_EQ(memRealloc(nullptr, 0), nullptr);
-}
-
-TEST(NewString, IsZeroFilledAndHasNoSixteenBitLimit) {
-    MemText text = newString(70000);
-    ASSERT_TRUE(text);
-    for (std::size_t i = 0; i <= 70000; ++i)
-        ASSERT_EQ(text[i], '\0') << i;
-}
-
-struct CopyCase {
-    const char* text;
-    std::size_t textBytes;  // bytes of the source, for embedded zeros
-    std::size_t length;
-    bool exact;
-    std::size_t expectedBytes;
-    const char* expected;
-};
-
-void PrintTo(const CopyCase& c, std::ostream* os) {
-    *os << c.text << "/" << c.length << (c.exact ? " exact" : "");
-}
-
-class CopyText : public ::testing::TestWithParam<CopyCase> {};
-
-TEST_P(CopyText, CopiesTheAskedPart) {
-    const CopyCase& c = GetParam();
-    std::string source(c.text, c.textBytes);
-    MemText copy = copyText(source.c_str(), c.length, c.exact);
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(std::string(copy.get(), c.expectedBytes), std::string(c.expected, c.expectedBytes));
-    EXPECT_EQ(copy[c.expectedBytes], '\0');
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CopyText,
-                         ::testing::Values(CopyCase{"abcdef", 6, 3, false, 3, "abc"},
-                                           CopyCase{"abcdef", 6, 0, false, 6, "abcdef"},
-                                           CopyCase{"ab\0cd", 5, 5, false, 2, "ab"},
-                                           CopyCase{"ab\0cd", 5, 5, true, 5, "ab\0cd"},
-                                           CopyCase{"", 0, 0, false, 0, ""}));
-
-TEST(CopyText, NullGivesNull) { EXPECT_FALSE(copyText(nullptr, 3, false)); }
-
-TEST(FatalMemoryError, ExhaustionPrintsBothLinesAndExitsWithCodeThree) {
+TEST(FatalMemoryError, TheHandlerPrintsBothLinesAndExitsWithCodeThree) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::size_t impossible = static_cast<std::size_t>(PTRDIFF_MAX) + 1;
-    EXPECT_EXIT(memAlloc(impossible), ::testing::ExitedWithCode(3),
-                "\nFatal memory error: allocation of [0-9]+\\.\nTotal requested [0-9]+, count [0-9]+, freed "
-                "[0-9]+\\.");
-    void* block = memAlloc(8);
-    EXPECT_EXIT(memRealloc(block, impossible), ::testing::ExitedWithCode(3),
-                "Fatal memory error: reallocation of [0-9]+\\.\nTotal requested");
-    memFree(block);
+    // The installed handler called as an exhausted new calls it; this also
+    // runs under the address sanitizer, which ends an impossible new itself.
+    EXPECT_EXIT(
+        {
+            installFatalMemoryHandler();
+            std::get_new_handler()();
+        },
+        ::testing::ExitedWithCode(3),
+        "\nFatal memory error: allocation of [0-9]+\\.\nTotal requested [0-9]+, count [0-9]+, freed "
+        "[0-9]+\\.");
 }
 
 TEST(FatalMemoryError, AnExhaustedNewEndsTheProgramOnceTheHandlerIsInstalled) {
@@ -142,4 +74,4 @@ TEST(FatalMemoryError, AnUpdaterFileTooLargeForTheMemoryEndsWithTheFatalError) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing
