@@ -16,17 +16,9 @@ namespace dudaz {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 bool isWordSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
-
-bool equalBytesNoCase(const char* a, std::string_view b) {
-    for (std::size_t i = 0; i < b.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -231,7 +223,8 @@ void DCirfile::buildHeadIndex() const {
             // Only the first head of a name is kept: later ones are never seen.
             const std::uint32_t other = static_cast<std::uint32_t>(held) - 1;
             if ((held & 0xFFFFFFFF00000000ull) == tag && headKeyLength_[other] == length &&
-                equalBytesNoCase(base + sectionStarts_[other], std::string_view(base + s, length)))
+                sameNoCase(std::string_view(base + sectionStarts_[other], length),
+                           std::string_view(base + s, length)))
                 break;
         }
     }
@@ -255,14 +248,16 @@ std::optional<std::size_t> DCirfile::findHead(std::string_view name) const {
             if (held == 0) return std::nullopt;
             if ((held & 0xFFFFFFFF00000000ull) != tag) continue;
             const std::uint32_t i = static_cast<std::uint32_t>(held) - 1;
-            if (headKeyLength_[i] == name.size() && equalBytesNoCase(base + sectionStarts_[i], name))
+            if (headKeyLength_[i] == name.size() &&
+                sameNoCase(std::string_view(base + sectionStarts_[i], name.size()), name))
                 return i;
         }
     }
     for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {
         const Pos s = sectionStarts_[i];
         if (s + name.size() > length_ + 1) continue;
-        if (equalBytesNoCase(base + s, name) && base[s + name.size()] == ']') return i;
+        if (base[s + name.size()] == ']' && sameNoCase(std::string_view(base + s, name.size()), name))
+            return i;
     }
     return std::nullopt;
 }
@@ -446,7 +441,7 @@ bool DCirfile::keyMatches(std::string_view line, std::string_view name) {
                 continue;
             }
             if (l == '=') break;  // the file's key is shorter
-            if (lower(n) == lower(l)) {
+            if (lowerAsciiChar(n) == lowerAsciiChar(l)) {
                 ++i, ++j;
                 continue;
             }
@@ -551,8 +546,8 @@ bool DCirfile::valueBool() const {
     if (value.empty()) return false;
     std::size_t n3 = std::min<std::size_t>(value.size(), 3);
     std::size_t n4 = std::min<std::size_t>(value.size(), 4);
-    return equalNoCase(value.substr(0, n3), std::string_view("yes").substr(0, n3)) ||
-           equalNoCase(value.substr(0, n4), std::string_view("true").substr(0, n4)) || value[0] == '1';
+    return sameNoCase(value.substr(0, n3), std::string_view("yes").substr(0, n3)) ||
+           sameNoCase(value.substr(0, n4), std::string_view("true").substr(0, n4)) || value[0] == '1';
 }
 
 std::optional<std::vector<std::string>> DCirfile::valueWords() const {

@@ -1,12 +1,11 @@
 #include "base/dclist.h"
 
+#include "base/nocase.h"
 #include "base/platform.h"
 
 namespace dudaz {
 
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The pattern rules with an explicit list of branches, so that a pattern full
 // of '*' cannot exhaust the stack. A '*' branches into every non-empty tail of
@@ -35,7 +34,7 @@ bool wildFrom(std::string_view pattern, std::string_view text) {
             if (p == pattern.size()) break;
             char pc = pattern[p];
             char tc = text[t];
-            if (pc == tc || lower(pc) == lower(tc) || pc == '?') {
+            if (pc == tc || lowerAsciiChar(pc) == lowerAsciiChar(tc) || pc == '?') {
                 ++p;
                 ++t;
                 continue;
@@ -254,11 +253,11 @@ int DCnamelist::getNumber(std::string_view name) const {
     if (indexed_) {
         if (stale_) rebuildIndex();
         for (const Entry* e : nameBuckets_[hash])
-            if (e->name && equalNoCase(*e->name, name)) return e->number;
+            if (e->name && sameNoCase(*e->name, name)) return e->number;
         return 0;
     }
     for (const Entry* e = head_.get(); e; e = e->next_.get())
-        if (e->hash == hash && e->name && equalNoCase(*e->name, name)) return e->number;
+        if (e->hash == hash && e->name && sameNoCase(*e->name, name)) return e->number;
     return 0;
 }
 
@@ -268,7 +267,7 @@ int DCnamelist::locate(std::string_view name, const Entry** entry) const {
         unsigned hash = nameHash(name);
         for (const Entry* e = head_.get(); e; e = e->next_.get()) {
             lastSeen = e;
-            if (e->hash == hash && e->name && equalNoCase(*e->name, name)) {
+            if (e->hash == hash && e->name && sameNoCase(*e->name, name)) {
                 if (entry) *entry = e;
                 return e->number;
             }
@@ -281,7 +280,7 @@ int DCnamelist::locate(std::string_view name, const Entry** entry) const {
 int DCnamelist::getNumberBySuffix(std::string_view text) const {
     for (const Entry* e = head_.get(); e; e = e->next_.get()) {
         if (!e->name || e->name->size() > text.size()) continue;
-        if (equalNoCase(*e->name, text.substr(text.size() - e->name->size()))) return e->number;
+        if (sameNoCase(*e->name, text.substr(text.size() - e->name->size()))) return e->number;
     }
     return 0;
 }
@@ -323,12 +322,12 @@ int DCnamelist::getNumberByFile(std::string_view path, const Entry** last) const
     for (const Entry* e = head_.get(); e; e = e->next_.get()) {
         if (!e->name) continue;
         if (last) *last = e;
-        if (e->hash == hash && equalNoCase(*e->name, path)) return e->number;
+        if (e->hash == hash && sameNoCase(*e->name, path)) return e->number;
         if (!absolutePath) {
             cwd = currentDirectory();
             absolutePath = toOpenPath(makeAbsolute(path, cwd));
         }
-        if (equalNoCase(toOpenPath(makeAbsolute(*e->name, cwd)), *absolutePath)) return e->number;
+        if (sameNoCase(toOpenPath(makeAbsolute(*e->name, cwd)), *absolutePath)) return e->number;
     }
     return 0;
 }

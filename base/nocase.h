@@ -1,7 +1,11 @@
 #pragma once
-// Hashing and comparing names without regard to ASCII case, for the tables
-// that look up section and key names.
+// Names compared, hashed and lowered without regard to ASCII case: section
+// and key names, file names, action names, catalogue names. Only A-Z and a-z
+// are folded; every other byte is compared as it is, whatever the locale.
+// These are the program's only case-insensitive helpers. They are inline: the
+// reader compares names with them for every key it reads.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +16,31 @@ constexpr char lowerAsciiChar(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+/// A copy with A-Z lowered.
+inline std::string lowerAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = lowerAsciiChar(c);
+    return result;
+}
+
+/// Equality without regard to ASCII case. Compared from the end: names that
+/// differ mostly differ in their last characters (Heading1, Heading2).
+constexpr bool sameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i] && lowerAsciiChar(a[i]) != lowerAsciiChar(b[i])) return false;
+    return true;
+}
+
+constexpr bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && sameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+constexpr bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && sameNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 /// FNV-1a over the lower-cased bytes.
 constexpr std::uint64_t hashNoCase(std::string_view text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -20,13 +49,6 @@ constexpr std::uint64_t hashNoCase(std::string_view text) {
         h *= 1099511628211ull;
     }
     return h;
-}
-
-constexpr bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAsciiChar(a[i]) != lowerAsciiChar(b[i])) return false;
-    return true;
 }
 
 /// For unordered containers keyed by names.

@@ -11,8 +11,6 @@ namespace {
 
 const ScopedEnvironment* currentScope = nullptr;
 
-char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool hasDrive(std::string_view path) {
@@ -163,20 +161,6 @@ std::string currentDirectory() {
         if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
         buffer.resize(buffer.size() * 2);
     }
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerChar(a[i]) != lowerChar(b[i])) return false;
-    return true;
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = lowerChar(c);
-    return result;
 }
 
 }  // namespace dudaz

@@ -73,10 +73,4 @@ std::string toOpenPath(std::string_view path);
 /// cannot be determined.
 std::string currentDirectory();
 
-/// ASCII case-insensitive comparison of two texts.
-bool equalNoCase(std::string_view a, std::string_view b);
-
-/// ASCII lower-case copy.
-std::string lowerAscii(std::string_view text);
-
 }  // namespace dudaz

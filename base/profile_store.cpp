@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "base/nocase.h"
 #include "base/platform.h"
 
 namespace dudaz {

@@ -21,6 +21,7 @@
 
 #include "base/arena.h"
 #include "base/dclist.h"
+#include "base/nocase.h"
 
 namespace dudaz {
 
@@ -61,11 +62,6 @@ private:
     std::vector<T*> blocks_;  // in the arena, which frees them
     std::size_t used_ = 0;
     std::size_t size_ = 0;
-};
-
-/// Equality of names without regard to ASCII case.
-struct NoCaseViewEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
 /// Case-insensitive name -> first number noted for it. Open addressing with
@@ -141,18 +137,14 @@ public:
         if (name.empty()) return 0;
         if (index_) return index_->find(name);
         for (const Entry& e : entries())
-            if (detail::NoCaseViewEqual{}(e.pointer->name, name)) return e.number;
+            if (sameNoCase(e.pointer->name, name)) return e.number;
         return 0;
     }
     /// Number of the first entry whose record's name, no longer than text,
     /// equals the end of text ignoring ASCII case; 0 when none.
     int getNumberBySuffix(std::string_view text) const {
-        for (const Entry& e : entries()) {
-            const std::string_view name = e.pointer->name;
-            if (name.size() <= text.size() &&
-                detail::NoCaseViewEqual{}(name, text.substr(text.size() - name.size())))
-                return e.number;
-        }
+        for (const Entry& e : entries())
+            if (endsWithNoCase(text, e.pointer->name)) return e.number;
         return 0;
     }
     std::span<const Entry> entries() const { return {data_, size_}; }

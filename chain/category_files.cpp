@@ -14,16 +14,6 @@ namespace {
 // A file that could not be opened at all; an empty file is still a file.
 bool opened(const DCirfile& reader) { return reader.errorState() != 1; }
 
-inline char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-// Equality ignoring ASCII case; inline, as it runs for every key read.
-inline bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = a.size(); i-- > 0;)
-        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
-
 // A key name of macro text rather than a setting.
 bool holdsMacroMark(std::string_view key) {
     for (char c : key)
@@ -81,19 +71,6 @@ bool isSystemPath(std::string_view path) {
     for (char& c : p)
         if (c == '\\') c = '/';
     return p.find("/system/") != std::string::npos;
-}
-
-std::size_t CategoryLoad::NoCaseHash::operator()(std::string_view name) const noexcept {
-    std::size_t h = 14695981039346656037ull;
-    for (char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        h = (h ^ (u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
-    }
-    return h;
-}
-
-bool CategoryLoad::NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    return sameName(a, b);
 }
 
 const std::vector<NameChain<IniSettingInfo>>& CategoryLoad::currentSettingIndex() const {
@@ -366,7 +343,7 @@ private:
                 s.keyKind = 1;
             } else if (s.keyKind == 3) {
                 s.keyKind = 2;
-            } else if (s.keyKind == 1 && !key.starts_with(";") && !equalNoCase(key, "category")) {
+            } else if (s.keyKind == 1 && !key.starts_with(";") && !sameNoCase(key, "category")) {
                 s.invalid = true;
                 section.hasInvalidSettings = true;
                 logMessage(1, 1, "Incorrect fixed setting name \"", key, "\" in [", section.name + "]");
@@ -407,7 +384,7 @@ private:
                 }
                 if (key == ";=" && valueView.front() == '=') continue;  // a ruler line
                 std::string value(valueView);
-                if (equalNoCase(key, ";=help") && s.settings.empty()) {
+                if (sameNoCase(key, ";=help") && s.settings.empty()) {
                     s.help = value;
                     s.isMacro = true;
                     s.invalid = false;
@@ -464,7 +441,7 @@ private:
         std::size_t at = seen_.size();
         if (seen_.size() < 32) {
             for (std::size_t i = 0; i < seen_.size(); ++i)
-                if (sameName(seen_[i].name, name)) {
+                if (sameNoCase(seen_[i].name, name)) {
                     at = i;
                     break;
                 }
@@ -488,7 +465,7 @@ private:
     // sections of the same name that lack them.
     void formatKeys(IniSectionInfo& s, std::size_t chain, std::string_view key, const std::string& value) {
         const NameChain<IniSectionInfo>* same = &load_->sectionIndex_[chain];
-        if (equalNoCase(key, "category")) {
+        if (sameNoCase(key, "category")) {
             std::vector<std::string> words;
             std::size_t at = 0;
             while (at < value.size()) {
@@ -502,7 +479,7 @@ private:
             s.categories = words;
             for (IniSectionInfo* earlier : same->records)
                 if (earlier != &s && !earlier->categories) earlier->categories = words;
-        } else if (equalNoCase(key, "help")) {
+        } else if (sameNoCase(key, "help")) {
             s.help = value;
             for (IniSectionInfo* earlier : same->records)
                 if (earlier != &s && !earlier->help) earlier->help = value;
@@ -514,7 +491,7 @@ private:
         file.hasInvalidSections = false;
         for (const DCirfile::Head& head : reader.sectionHeads()) {
             const std::string_view name = head.name;
-            if (!request_.onlySection.empty() && !sameName(name, request_.onlySection)) continue;
+            if (!request_.onlySection.empty() && !sameNoCase(name, request_.onlySection)) continue;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/atomic_replace.h"
+#include "base/nocase.h"
 
 namespace dudaz {
 
@@ -228,14 +229,8 @@ public:
 private:
     friend class CategoryLoader;
 
-    // Names compared without regard to ASCII case.
-    struct NoCaseHash {
-        std::size_t operator()(std::string_view name) const noexcept;
-    };
-    struct NoCaseEqual {
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-    // Keys are views of the names held by the records, which never move.
+    // Names compared without regard to ASCII case. Keys are views of the
+    // names held by the records, which never move.
     using NameIndex = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
 
     RecordStore<IniFileInfo> fileStore_;

@@ -1,6 +1,7 @@
 #include "chain/chain.h"
 
 #include "base/dclog.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -58,7 +59,7 @@ void followReferences(Follow& f, DCirfile& from, std::string_view section, std::
         if (!current->findSection(section) || !current->findKey(key)) return;
         const std::optional<std::string> value = current->valueText();
         if (!value || value->empty()) return;
-        if (equalNoCase(*value, "end")) {
+        if (sameNoCase(*value, "end")) {
             current->endMark = true;
             return;
         }
@@ -137,13 +138,13 @@ DCirfile* buildChain(DCirfile& start, std::string_view sectionName, std::string_
         if (start.findKey("Scope")) start.scope = start.valueText();
         // Document templates join the chain ahead of the Configs references
         // but never become its head.
-        if (equalNoCase(key, "configs") && hasKey(start, section, "Document"))
+        if (sameNoCase(key, "configs") && hasKey(start, section, "Document"))
             followReferences(follow, start, section, "Document", "Document template");
     }
     follow.lastAdded = nullptr;
 
     if (!hasKey(start, section, key)) {
-        if (equalNoCase(key, "configs")) {
+        if (sameNoCase(key, "configs")) {
             if (hasKey(start, "Setup", "ConfigTemplate")) {
                 section = "Setup";
                 key = "ConfigTemplate";
@@ -151,10 +152,10 @@ DCirfile* buildChain(DCirfile& start, std::string_view sectionName, std::string_
                 section = "FDK";
                 key = "ConfigTemplate";
             }
-        } else if (equalNoCase(key, "languages")) {
+        } else if (sameNoCase(key, "languages")) {
             if (hasKey(start, "Setup", "LanguageText")) section = "Setup";
             key = "LanguageText";
-        } else if (equalNoCase(key, "macros")) {
+        } else if (sameNoCase(key, "macros")) {
             if (hasKey(start, "Macros", "MacroFile")) {
                 section = "Macros";
                 key = "MacroFile";

@@ -14,6 +14,7 @@
 #include "base/dclist.h"
 #include "base/dclog.h"
 #include "base/file_io.h"
+#include "base/nocase.h"
 #include "base/profile_store.h"
 #include "base/platform.h"
 
@@ -86,7 +87,7 @@ bool samePath(std::string_view stored, std::string_view given) {
         a.pop_back();
     while (b.size() > 1 && b.back() == '/')
         b.pop_back();
-    return equalNoCase(a, b);
+    return sameNoCase(a, b);
 }
 
 std::string valueOr(const std::map<long, std::string>& values, long id) {
@@ -115,7 +116,7 @@ std::string startFileValue(DCirfile& file, const char* section, const char* key)
 
 int ProjectRegistry::position(const std::string& name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (equalNoCase(names[i], name)) return static_cast<int>(i) + 1;
+        if (sameNoCase(names[i], name)) return static_cast<int>(i) + 1;
     return 0;
 }
 
@@ -195,7 +196,7 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
         const long id = registry.ids[at - 1];
         // An empty value is written as "key=", which reads back as no value:
         // a missing stored value therefore equals an empty new one.
-        const bool same = equalNoCase(valueOr(registry.outputTypes, id), outputType) &&
+        const bool same = sameNoCase(valueOr(registry.outputTypes, id), outputType) &&
                           samePath(valueOr(registry.sourceDirs, id), source) &&
                           samePath(valueOr(registry.outputDirs, id), folder) &&
                           samePath(valueOr(registry.frameBooks, id), book) &&

@@ -10,6 +10,7 @@
 #include <dtl/dtl.hpp>
 
 #include "base/dclog.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "base/profile_store.h"
 #include "cli/context.h"
@@ -95,7 +96,7 @@ const IniFileInfo* fileNamed(const CategoryLoad& load, const std::string& given)
     for (const IniFileInfo* f : load.categoryFiles())
         if (f->name == given) return f;
     for (const IniFileInfo* f : load.categoryFiles())
-        if (equalNoCase(f->name, given)) return f;
+        if (sameNoCase(f->name, given)) return f;
     const std::string path = makeAbsolute(expandEnvironment(given), currentDirectory());
     for (const IniFileInfo* f : load.categoryFiles())
         if (toOpenPath(f->path) == toOpenPath(path)) return f;

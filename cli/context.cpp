@@ -4,6 +4,7 @@
 
 #include "base/dclog.h"
 #include "base/file_io.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "edit/category_catalogue.h"
 #include "services/install_root.h"
@@ -31,7 +32,7 @@ CategoryChoice choiceOf(const Catalogue& catalogue, std::string name, char lette
 
 const Kind* kindNamed(const Catalogue& catalogue, std::string_view name) {
     for (const Kind& k : kKinds)
-        if (equalNoCase(catalogue.internalVariable(k.variable), name)) return &k;
+        if (sameNoCase(catalogue.internalVariable(k.variable), name)) return &k;
     return nullptr;
 }
 

@@ -42,7 +42,7 @@ IniLines scanIniLines(std::string bytes, const std::vector<std::string_view>& on
                     line.substr(1, close == std::string_view::npos ? line.npos : close - 1);
                 keeping = onlyHeads.empty() ||
                           std::any_of(onlyHeads.begin(), onlyHeads.end(),
-                                      [&](std::string_view wanted) { return equalNoCase(name, wanted); });
+                                      [&](std::string_view wanted) { return sameNoCase(name, wanted); });
                 if (keeping) out.heads.push_back({std::string(name), number, out.keys.size(), 0});
             } else if (keeping &&
                        (isKeyStart(static_cast<unsigned char>(line.front())) || line.starts_with(";="))) {
@@ -85,7 +85,7 @@ std::vector<int> IniLines::keyLines(std::string_view section, std::string_view k
     std::vector<int> lines;
     const Head& h = heads[*head];
     for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i)
-        if (equalNoCase(keys[i].name, key)) lines.push_back(keys[i].line);
+        if (sameNoCase(keys[i].name, key)) lines.push_back(keys[i].line);
     return lines;
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_io.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "chain/projects.h"
 #include "cli/context.h"
@@ -20,8 +21,6 @@
 namespace dudaz::cli {
 
 namespace {
-
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Edits from a to b, ignoring case; any figure from `limit` (at least 1) up
 // stands for "too far". Only the cells within `limit` of the diagonal can
@@ -48,7 +47,7 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
         std::size_t least = row[first - 1];
         for (std::size_t j = first; j <= last; ++j) {
             const std::size_t above = row[j];
-            const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
+            const bool same = lowerAsciiChar(a[i - 1]) == lowerAsciiChar(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1), limit});
             diagonal = above;
             least = std::min(least, row[j]);
@@ -330,7 +329,7 @@ void checkReferences(const CategoryLoad& load, char letter, ReferenceLines& line
             const IniLines::Head& h = map.heads[*head];
             for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i) {
                 const IniLines::Key& k = map.keys[i];
-                if (!equalNoCase(k.name, r.key)) continue;
+                if (!sameNoCase(k.name, r.key)) continue;
                 const std::string_view value = [&] {
                     std::string_view v = k.value;
                     while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
@@ -339,7 +338,7 @@ void checkReferences(const CategoryLoad& load, char letter, ReferenceLines& line
                         v.remove_suffix(1);
                     return v;
                 }();
-                if (value.empty() || equalNoCase(value, "end")) break;
+                if (value.empty() || sameNoCase(value, "end")) break;
                 const std::string target = makeAbsolute(expandEnvironment(value), folder);
                 if (!fileExists(target)) {
                     findings.add(

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/nocase.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -100,7 +101,7 @@ std::optional<ActionCode> actionOfNumber(int number) {
 
 std::optional<ActionCode> actionOfName(std::string_view name) {
     for (const ActionInfo& a : kActions)
-        if (equalNoCase(a.name, name)) return a.code;
+        if (sameNoCase(a.name, name)) return a.code;
     return std::nullopt;
 }
 

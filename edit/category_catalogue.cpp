@@ -1,5 +1,6 @@
 #include "edit/category_catalogue.h"
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 
@@ -35,9 +36,9 @@ std::optional<std::string> CatalogueForCategory::macroHelp(std::string_view name
 }
 
 bool CatalogueForCategory::isMacroSection(std::string_view name) const {
-    if (equalNoCase(categoryName_, catalogue_.internalVariable("FixedMacroSectionsCat")) &&
-        (equalNoCase(name, catalogue_.internalVariable("MacroVariablesSect")) ||
-         equalNoCase(name, catalogue_.internalVariable("MacrosSect"))))
+    if (sameNoCase(categoryName_, catalogue_.internalVariable("FixedMacroSectionsCat")) &&
+        (sameNoCase(name, catalogue_.internalVariable("MacroVariablesSect")) ||
+         sameNoCase(name, catalogue_.internalVariable("MacrosSect"))))
         return true;
     const DCitemlist<SectionInfo>* known = catalogue_.sectionsNamed(name);
     if (!known || known->count() == 0) {

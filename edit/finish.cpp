@@ -14,10 +14,6 @@ namespace {
 
 constexpr const char* kAbsent = "---";
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 // The two enumerations of a paragraph-and-character property section; the
 // first for paragraph properties, the second for character properties.
 bool isPropertySection(const SectionInfo* info) {

@@ -1,5 +1,6 @@
 #include "edit/item_values.h"
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "chain/category_files.h"
@@ -9,14 +10,14 @@ namespace dudaz {
 namespace {
 
 bool sectionQualifies(const IniSectionInfo& s, const ItemQuery& q) {
-    if (!equalNoCase(s.name, q.section)) return false;
+    if (!sameNoCase(s.name, q.section)) return false;
     if (!q.duplicatedOnly) return true;
     return q.sectionMode ? s.duplicated : s.hasDuplicateSettings;
 }
 
 const IniSettingInfo* keyIn(const IniSectionInfo& s, const ItemQuery& q) {
     for (const IniSettingInfo* k : s.settings)
-        if (equalNoCase(k->name, q.setting) && (!q.duplicatedOnly || k->duplicated)) return k;
+        if (sameNoCase(k->name, q.setting) && (!q.duplicatedOnly || k->duplicated)) return k;
     return nullptr;
 }
 
@@ -41,11 +42,10 @@ std::optional<Occurrence> firstOccurrence(const CategoryLoad& load, const ItemQu
     known = false;
     if (q.setting.empty()) return std::nullopt;
     for (const NameChain<IniSettingInfo>& chain : load.currentSettingIndex()) {
-        if (!equalNoCase(chain.name, q.setting)) continue;
+        if (!sameNoCase(chain.name, q.setting)) continue;
         known = !chain.records.empty();
         for (const IniSettingInfo* k : chain.records)
-            if (k->section && equalNoCase(k->section->name, q.section) &&
-                (!q.duplicatedOnly || k->duplicated))
+            if (k->section && sameNoCase(k->section->name, q.section) && (!q.duplicatedOnly || k->duplicated))
                 return Occurrence{k->section->file, k->value, k->section, k};
         break;
     }

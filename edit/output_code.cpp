@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/dcirfile.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 
@@ -39,8 +40,8 @@ char outputCodeOf(const std::string& startFile, const Catalogue& catalogue) {
             }
         }
     }
-    if (equalNoCase(name, "quilhtm.ini")) return outputFromOptions(startFile, 'N');
-    if (equalNoCase(name, "quilrtf.ini")) return outputFromOptions(startFile, 'W');
+    if (sameNoCase(name, "quilhtm.ini")) return outputFromOptions(startFile, 'N');
+    if (sameNoCase(name, "quilrtf.ini")) return outputFromOptions(startFile, 'W');
     return 0;
 }
 

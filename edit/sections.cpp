@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/dclist.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "chain/category_files.h"
@@ -81,7 +82,7 @@ bool sectionQualifies(const SectionQuery& q, const IniSectionInfo* r, const Sect
                       DuplicatesFound& found) {
     const ActionFlags& f = q.flags;
     if (r) s = r->sectionInfo;
-    if ((r && equalNoCase(r->name, "end")) || (s && equalNoCase(s->name, "end"))) return false;
+    if ((r && sameNoCase(r->name, "end")) || (s && sameNoCase(s->name, "end"))) return false;
     if (r) {
         const bool deleted = r->name.starts_with(";");
         if (deleted != f.restoreSections) return false;
@@ -104,14 +105,14 @@ bool sectionQualifies(const SectionQuery& q, const IniSectionInfo* r, const Sect
         if (s && !inCategory(s, q.categoryTypeNumber)) return false;
     } else if (list) {
         if (std::none_of(list->begin(), list->end(),
-                         [&](const std::string& name) { return equalNoCase(name, q.categoryName); }))
+                         [&](const std::string& name) { return sameNoCase(name, q.categoryName); }))
             return false;
     }
 
     if (q.categoryDepth > 1) {
         if (r) {
             if (r->invalid) return false;
-            if (r->isMacro && !(q.macrosCategory && equalNoCase(q.categoryName, q.macroNamesCat)))
+            if (r->isMacro && !(q.macrosCategory && sameNoCase(q.categoryName, q.macroNamesCat)))
                 return false;
             if (!list && !r->isMacro) return false;
         }

@@ -1,5 +1,6 @@
 #include "edit/settings.h"
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "chain/category_files.h"
@@ -14,7 +15,7 @@ bool hasFixedSettings(const SectionInfo* s) {
 
 bool alreadyListed(const std::vector<SettingCandidate>& rows, std::string_view name) {
     for (const SettingCandidate& r : rows)
-        if (equalNoCase(r.name, name)) return true;
+        if (sameNoCase(r.name, name)) return true;
     return false;
 }
 

@@ -14,10 +14,12 @@
 
 #include "base/dcirfile.h"
 #include "base/file_io.h"
+#include "base/nocase.h"
 
 namespace {
 
 using dudaz::DCirfile;
+using dudaz::lowerAsciiChar;
 
 [[noreturn]] void disagree(const char* what, std::string_view detail) {
     std::fprintf(stderr, "reader and re-scan disagree: %s [%.*s]\n", what, static_cast<int>(detail.size()),
@@ -25,7 +27,6 @@ using dudaz::DCirfile;
     std::abort();
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 struct Key {
@@ -55,7 +56,7 @@ public:
             if (s + 1 + name.size() >= text_.size()) continue;
             bool same = true;
             for (std::size_t k = 0; k < name.size() && same; ++k)
-                same = lower(text_[s + 1 + k]) == lower(name[k]);
+                same = lowerAsciiChar(text_[s + 1 + k]) == lowerAsciiChar(name[k]);
             if (same && text_[s + 1 + name.size()] == ']') return li;
         }
         return std::nullopt;
@@ -124,7 +125,7 @@ public:
                 continue;
             }
             char N = name[j], L = l[i];
-            if (N == L || (L != '=' && lower(N) == lower(L))) {
+            if (N == L || (L != '=' && lowerAsciiChar(N) == lowerAsciiChar(L))) {
                 ++i, ++j;
             } else if (L == '=') {
                 return false;

@@ -1,6 +1,7 @@
 #include "wizard/preselection.h"
 
 #include "base/dclog.h"
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "chain/projects.h"
 #include "catalogue/catalogue.h"
@@ -35,7 +36,7 @@ int radioOfAction(ActionCode action) {
 int iniListRow(const WizardState& st, const std::string& name) {
     const int n = static_cast<int>(st.iniRows.size());
     for (int row = 1; row <= n; ++row)
-        if (equalNoCase(st.iniRows[n - row].iniName, name)) return row;
+        if (sameNoCase(st.iniRows[n - row].iniName, name)) return row;
     return -1;
 }
 

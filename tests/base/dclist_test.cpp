@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace dudaz {
+#include "base/nocase.h"
+
+namespace dudaz::testing {
 namespace {
 
 std::vector<std::pair<std::string, int>> contents(const DCnamelist& list) {
@@ -84,9 +86,7 @@ void expectIndexAgreesWithScan(const DCnamelist& list) {
         if (e->name && !e->name->empty()) {
             int scanned = 0;
             for (const DCnamelist::Entry* s = list.first(); s; s = s->next())
-                if (s->name && s->name->size() == e->name->size() &&
-                    std::equal(s->name->begin(), s->name->end(), e->name->begin(),
-                               [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+                if (s->name && sameNoCase(*s->name, *e->name)) {
                     scanned = s->number;
                     break;
                 }
@@ -363,4 +363,4 @@ TEST(DCitemlist, PositionsUniqueAndOrder) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <unistd.h>
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 struct ExpandCase {
@@ -157,16 +157,12 @@ TEST(MakeAbsolute, ResolvesARelativeFolderAgainstTheCurrentDirectory) {
     EXPECT_EQ(currentDirectory(), cwd);  // nothing changed it
 }
 
-TEST(Platform, OpenPathAndCase) {
+TEST(Platform, OpenPathAndCurrentDirectory) {
     EXPECT_EQ(toOpenPath("C:\\a\\b/c"), "C:/a/b/c");
     char buffer[4096];
     ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
     EXPECT_EQ(currentDirectory(), buffer);
-    EXPECT_TRUE(equalNoCase("KeyName", "kEYnAME"));
-    EXPECT_FALSE(equalNoCase("Key", "Keys"));
-    EXPECT_FALSE(equalNoCase("[", "{"));
-    EXPECT_EQ(lowerAscii("AbC\xC4"), "abc\xC4");
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -1,5 +1,6 @@
 #include "wizard/pages/action_page.h"
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "edit/category_catalogue.h"
@@ -215,7 +216,7 @@ void fillSectionList(ActionPage& page, const std::optional<std::string>& presele
         const int row =
             s.listAppendRow(id::SectionList, {e.name, sectionPurpose(e, current, st.sectionCategory)},
                             rowColour(page.settings, sectionColour(e, current)));
-        if (preselected < 0 && !wanted.empty() && equalNoCase(e.name, wanted)) preselected = row;
+        if (preselected < 0 && !wanted.empty() && sameNoCase(e.name, wanted)) preselected = row;
     }
     s.setText(id::SectionHelpText, "");
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "wizard/ids.h"
@@ -181,7 +182,7 @@ void selectCategoryFromTree(CategoryPage& page) {
     page.helpTopic = "IDH_ZSelectCategory";
     bool matched = false;
     for (const Kind& kind : kKinds)
-        if (equalNoCase(st.topCategoryName, c.internalVariable(kind.variable))) {
+        if (sameNoCase(st.topCategoryName, c.internalVariable(kind.variable))) {
             setKind(page, kind);
             matched = true;
             break;

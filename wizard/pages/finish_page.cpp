@@ -1,10 +1,10 @@
 #include "wizard/pages/finish_page.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "base/dclog.h"
+#include "base/nocase.h"
 #include "base/profile_store.h"
 #include "catalogue/catalogue.h"
 #include "chain/category_files.h"
@@ -19,14 +19,6 @@ namespace {
 
 void status(FinishPage& page, const std::string& text) {
     page.surface.setText({id::Status, page::Finish}, text);
-}
-
-bool endsWithNoCase(std::string_view text, std::string_view end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(
-        end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
 }
 
 int entryCount(const WizardState& st) { return static_cast<int>(st.finishEntries.size()); }

@@ -1,5 +1,6 @@
 #include "wizard/pages/setting_page.h"
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
 #include "edit/names.h"
@@ -87,7 +88,7 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
         s.listAppendRow(
             id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
             rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.flags.addSetting)));
-        if (preselected < 0 && !wanted.empty() && equalNoCase(e.name, wanted)) preselected = row;
+        if (preselected < 0 && !wanted.empty() && sameNoCase(e.name, wanted)) preselected = row;
     }
     const int rows = static_cast<int>(st.settingEntries.size());
     if (rows == 1) preselected = 0;
