@@ -59,17 +59,21 @@ bool stripDeprecated(std::string& key) {
     return false;
 }
 
+// A [FilePicker] value: the flags, then after a blank the filter.
+void splitFilePicker(const std::string& value, std::string& flags, std::optional<std::string>& filter) {
+    const std::size_t blank = value.size() > 1 ? value.find(' ', 1) : std::string::npos;
+    if (blank != std::string::npos && blank + 1 < value.size()) {
+        flags = value.substr(0, blank);
+        filter = value.substr(blank + 1);
+    } else {
+        flags = value;
+        filter.reset();
+    }
+}
+
 }  // namespace
 
-// ---- small helpers shared with helpsets.cpp
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && equalNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
+// ---- key look-ups shared with helpsets.cpp
 
 bool keyMatches(std::string_view keyText, std::string_view name) {
     // The reader matches against a key line that runs up to its '='.
@@ -96,16 +100,6 @@ const KeyValue* KeyTable::find(std::string_view name) const {
         if (keyMatches(kv.key, name)) return &kv;
     return nullptr;
 }
-
-// ---- the arena
-
-namespace detail {
-
-bool NoCaseViewEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    return equalNoCase(a, b);
-}
-
-}  // namespace detail
 
 // ---- records
 
@@ -146,7 +140,7 @@ void detail::NameTable::note(std::string_view name, int number, bool lasting) {
     const std::size_t hash = NoCaseHash{}(name);
     std::size_t at = hash & (capacity_ - 1);
     for (; slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
-        if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return;  // the first number stays
+        if (slots_[at].hash == hash && sameNoCase(slots_[at].key, name)) return;  // the first number stays
     slots_[at] = Slot{lasting ? name : arena_.store(name), hash, number};
     ++size_;
 }
@@ -155,7 +149,7 @@ int detail::NameTable::find(std::string_view name) const {
     if (name.empty() || size_ == 0) return 0;
     const std::size_t hash = NoCaseHash{}(name);
     for (std::size_t at = hash & (capacity_ - 1); slots_[at].number != 0; at = (at + 1) & (capacity_ - 1))
-        if (slots_[at].hash == hash && equalNoCase(slots_[at].key, name)) return slots_[at].number;
+        if (slots_[at].hash == hash && sameNoCase(slots_[at].key, name)) return slots_[at].number;
     return 0;
 }
 
@@ -168,7 +162,7 @@ Catalogue::~Catalogue() = default;
 
 std::string Catalogue::internalVariable(std::string_view key) const {
     for (std::size_t i = 0; i < kInternalDefaults.size(); ++i)
-        if (equalNoCase(kInternalDefaults[i].first, key)) return internalValues_[i];
+        if (sameNoCase(kInternalDefaults[i].first, key)) return internalValues_[i];
     return {};
 }
 
@@ -318,14 +312,9 @@ void Catalogue::Loader::warn(const std::string& text) { logMessage(2, 1, text); 
 void Catalogue::Loader::error(const std::string& text) { logMessage(1, 1, text); }
 void Catalogue::Loader::continuation(const std::string& text) { logMessage(0, 1, text); }
 
-// ---- loading
-
-namespace {
-
-// Keys and values of a section as two lists numbered 1 .. n.
-int readNumbered(Catalogue::Loader& l, std::string_view section, DCnamelist& keys, DCnamelist& values) {
+int Catalogue::Loader::readNumbered(std::string_view section, DCnamelist& keys, DCnamelist& values) {
     int n = 0;
-    for (KeyValue& kv : l.readSection(section)) {
+    for (KeyValue& kv : readSection(section)) {
         ++n;
         keys.add(kv.key, n);
         values.add(kv.value ? std::optional<std::string_view>(*kv.value) : std::nullopt, n);
@@ -333,7 +322,13 @@ int readNumbered(Catalogue::Loader& l, std::string_view section, DCnamelist& key
     return n;
 }
 
-}  // namespace
+// ---- loading
+
+void Catalogue::Loader::readStartingLists() {
+    readNumbered("StartingTemplates", c.startingTemplates, c.startingTemplateFiles);
+    readNumbered("ProjectFormatNames", c.projectFormatNames, c.projectFormatFiles);
+    readNumbered("OutputCodes", c.outputCodeNames, c.outputCodes);
+}
 
 bool loadCatalogue(Catalogue& c, std::string_view path) {
     c.onDemand_.reset();
@@ -351,23 +346,17 @@ bool loadCatalogue(Catalogue& c, std::string_view path) {
     c.head_ = buildChain(*file, "Templates", "Configs", true);
     c.file_ = std::move(file);
 
-    Catalogue::Loader l(c, *c.head_, false);
-    readNumbered(l, "StartingTemplates", c.startingTemplates, c.startingTemplateFiles);
-    readNumbered(l, "ProjectFormatNames", c.projectFormatNames, c.projectFormatFiles);
-    readNumbered(l, "OutputCodes", c.outputCodeNames, c.outputCodes);
+    Catalogue::Loader(c, *c.head_, false).readStartingLists();
     return true;
 }
 
-namespace {}  // namespace
-
 void Catalogue::Loader::readSectionHelpKey(std::string_view key, std::string_view value) {
-    Loader& l = *this;
     const bool deprecated = !key.empty() && key.back() == '-';
     if (deprecated) key.remove_suffix(1);
     const int number = key.empty() ? 0 : c.categoryOfLetter(key[0]);
     CategoryInfo* category = c.sectionCategory(number);
     if (!category) {
-        l.warn("In [SectionHelp], category prefix missing for section " + std::string(key));
+        warn("In [SectionHelp], category prefix missing for section " + std::string(key));
         return;
     }
     const std::string_view name = key.substr(1);
@@ -377,21 +366,21 @@ void Catalogue::Loader::readSectionHelpKey(std::string_view key, std::string_vie
         named = c.sectionsByName.find(n);
         for (SectionInfo* s : named->sections.items()) {
             if (s->category->number == number) {
-                l.warn("In [SectionHelp], duplicate for section " + std::string(key));
+                warn("In [SectionHelp], duplicate for section " + std::string(key));
                 return;
             }
         }
     } else {
         n = static_cast<int>(c.sectionNameIndex.count()) + 1;
         named = &c.nameChains_.emplace();
-        named->name = l.keep(name);
+        named->name = keep(name);
         c.sectionsByName.append(c.arena_, named, n);
     }
     // The record shares the name's copy when it is spelt the same.
-    SectionInfo& record = *l.newSection(category, named->name == name ? named->name : l.keep(name), 1);
+    SectionInfo& record = *newSection(category, named->name == name ? named->name : keep(name), 1);
     record.current = !deprecated;
-    if (!value.empty()) record.help = l.keep(value);
-    l.addToCategory(category, &record);
+    if (!value.empty()) record.help = keep(value);
+    addToCategory(category, &record);
     named->sections.addUnique(&record);
 
     const std::vector<std::string>* words = c.sectionCats(key);
@@ -400,49 +389,33 @@ void Catalogue::Loader::readSectionHelpKey(std::string_view key, std::string_vie
 }
 
 void Catalogue::Loader::readSuffixHelpEntry(std::string key, const std::optional<std::string>& value) {
-    Loader& l = *this;
     const bool deprecated = stripDeprecated(key);
     const int number = key.empty() ? 0 : c.categoryOfLetter(key[0]);
     CategoryInfo* category = c.suffixCategory(number);
     if (!category) {
-        l.warn("In [SuffixHelp], category prefix missing for suffix " + key);
+        warn("In [SuffixHelp], category prefix missing for suffix " + key);
         return;
     }
-    SectionInfo* record = l.newSection(category, l.keep(std::string_view(key).substr(1)), 2);
+    SectionInfo* record = newSection(category, keep(std::string_view(key).substr(1)), 2);
     record->current = !deprecated;
-    if (value) record->help = l.keep(*value);
-    l.addToCategory(category, record);
+    if (value) record->help = keep(*value);
+    addToCategory(category, record);
 
     const std::string_view bare = std::string_view(key).substr(1);
     const std::vector<std::string>* words = c.suffixCats(key);
     if (!words) words = c.suffixCats(bare);
     if (words && !words->empty()) record->categories = *words;
 
-    std::optional<std::string> outputs = l.lookupKey("SuffixOutputs", key);
-    if (!outputs) outputs = l.lookupKey("SuffixOutputs", bare);
-    if (outputs && !outputs->empty()) record->outputs = l.keep(*outputs);
+    std::optional<std::string> outputs = lookupKey("SuffixOutputs", key);
+    if (!outputs) outputs = lookupKey("SuffixOutputs", bare);
+    if (outputs && !outputs->empty()) record->outputs = keep(*outputs);
 
-    std::optional<std::string> vk = l.lookupKey("VKSuffixes", key);
-    if (!vk) vk = l.lookupKey("VKSuffixes", bare);
-    if (vk && !vk->empty()) l.readVariableKeys(*record, *vk);
+    std::optional<std::string> vk = lookupKey("VKSuffixes", key);
+    if (!vk) vk = lookupKey("VKSuffixes", bare);
+    if (vk && !vk->empty()) readVariableKeys(*record, *vk);
 
-    l.readFixedKeys(*record, key + "Set", true);
+    readFixedKeys(*record, key + "Set", true);
 }
-
-namespace {
-
-void splitFilePicker(const std::string& value, std::string& flags, std::optional<std::string>& filter) {
-    const std::size_t blank = value.size() > 1 ? value.find(' ', 1) : std::string::npos;
-    if (blank != std::string::npos && blank + 1 < value.size()) {
-        flags = value.substr(0, blank);
-        filter = value.substr(blank + 1);
-    } else {
-        flags = value;
-        filter.reset();
-    }
-}
-
-}  // namespace
 
 void Catalogue::Loader::completeSection(SectionInfo& s) {
     const std::string name(s.name);
@@ -462,11 +435,7 @@ void Catalogue::readHelpAliasesOnce() const {
     if (!helpAliasesPending_ || !head_) return;
     helpAliasesPending_ = false;
     // The lists are this catalogue's own: only their first reading is late.
-    Catalogue& c = const_cast<Catalogue&>(*this);
-    Loader l(c, *head_, false);
-    readNumbered(l, "HelpAlias", c.helpAliasNames, c.helpAliasTopics);
-    for (const auto* e = c.helpAliasNames.first(); e; e = e->next())
-        if (e->name) c.helpAliasIdx_.note(*e->name, e->number);
+    Loader(const_cast<Catalogue&>(*this), *head_, false).readHelpAliases();
 }
 
 const SectionInfo* Catalogue::withFixedKeys(const SectionInfo* section) const {
@@ -479,162 +448,178 @@ const SectionInfo* Catalogue::withFixedKeys(const SectionInfo* section) const {
     return section;
 }
 
-void loadCatalogueModel(Catalogue& c, bool checkAlias, const CatalogueScope& scope) {
-    const FixedKeys when = scope.fixedKeys;
-    // Whether a [SectionHelp] key is within the scope.
-    const auto inScope = [&](std::string_view key) {
-        if (scope.onlySection.empty()) return true;
-        if (!key.empty() && key.back() == '-') key.remove_suffix(1);
-        return key.size() > 1 && equalNoCase(key.substr(1), scope.onlySection);
-    };
-    // 1. The category registries exist whatever the file holds.
-    if (c.categories_.empty()) {
-        c.categoryPrefixes.appendTable(kPrefixTable);
-        for (int n = 1; n <= kCategoryCount; ++n) {
-            for (DCptrlist<CategoryInfo>* registry : {&c.sectionCategories, &c.suffixCategories}) {
-                auto info = std::make_unique<CategoryInfo>();
-                info->number = n;
-                registry->append(info.get(), n);
-                c.categories_.push_back(std::move(info));
-            }
+// ---- the steps of loadCatalogueModel
+
+void Catalogue::Loader::makeCategoryRegistries(Catalogue& c) {
+    if (!c.categories_.empty()) return;
+    c.categoryPrefixes.appendTable(kPrefixTable);
+    for (int n = 1; n <= kCategoryCount; ++n) {
+        for (DCptrlist<CategoryInfo>* registry : {&c.sectionCategories, &c.suffixCategories}) {
+            auto info = std::make_unique<CategoryInfo>();
+            info->number = n;
+            registry->append(info.get(), n);
+            c.categories_.push_back(std::move(info));
         }
     }
-    if (!c.file_ || !c.head_) return;
-    c.onDemand_.reset();
-    auto loader = std::make_unique<Catalogue::Loader>(c, *c.head_, checkAlias);
-    Catalogue::Loader& l = *loader;
+}
 
-    // 2. Internal variables, each looked up with the reader's key matching.
+void Catalogue::Loader::readInternalVariables() {
+    // Each looked up with the reader's key matching.
     for (std::size_t i = 0; i < kInternalDefaults.size(); ++i)
-        if (std::optional<std::string> v = l.lookupKey("InternalVariables", kInternalDefaults[i].first))
+        if (std::optional<std::string> v = lookupKey("InternalVariables", kInternalDefaults[i].first))
             c.internalValues_[i] = std::move(*v);
+}
 
-    // 3. Categories with their depths in the tree.
-    if (!l.findSection("Categories")) {
-        l.error("[Categories] section is missing altogether");
-    } else {
-        int n = 0;
-        for (KeyValue& kv : l.readSection("Categories")) {
-            ++n;
-            c.categoryNames.add(kv.key, n);
-            c.categoryDepths.add(kv.value ? static_cast<int>(std::strtol(kv.value->c_str(), nullptr, 10)) : 0,
-                                 n);
-        }
+void Catalogue::Loader::readCategories() {
+    if (!findSection("Categories")) {
+        error("[Categories] section is missing altogether");
+        return;
     }
+    int n = 0;
+    for (KeyValue& kv : readSection("Categories")) {
+        ++n;
+        c.categoryNames.add(kv.key, n);
+        c.categoryDepths.add(kv.value ? static_cast<int>(std::strtol(kv.value->c_str(), nullptr, 10)) : 0, n);
+    }
+}
 
-    // 4. Category words of sections and suffixes, categories of value types.
+void Catalogue::Loader::readCategoryWords() {
     for (auto [section, keys, words, idx] :
          {std::tuple{"SectionCats", &c.sectionCatKeys, &c.sectionCatWords, &c.sectionCatIdx_},
           std::tuple{"SuffixCats", &c.suffixCatKeys, &c.suffixCatWords, &c.suffixCatIdx_}}) {
-        if (!l.findSection(section)) continue;
+        if (!findSection(section)) continue;
         int n = 0;
-        while (l.head.nextKey()) {
-            std::optional<std::string> key = l.head.keyText();
+        while (head.nextKey()) {
+            std::optional<std::string> key = head.keyText();
             if (!key || key->starts_with(";=")) continue;
             ++n;
             keys->add(*key, n);
             idx->note(*key, n);
-            words->push_back(l.head.valueWords().value_or(std::vector<std::string>{}));
+            words->push_back(head.valueWords().value_or(std::vector<std::string>{}));
         }
     }
-    {
-        const int n = readNumbered(l, "ValueCats", c.valueCatKeys, c.valueCatValues);
-        for (int i = 1; i <= n; ++i)
-            c.valueCatIdx_.note(c.valueCatKeys.getName(i).value_or(""), i);
-    }
+}
 
-    // 5, 6. Sections.
-    // Room for every record and name at once: a first walk counts the keys
-    // of each category.
-    if (scope.onlySection.empty() && l.findSection("SectionHelp")) {
-        std::array<std::size_t, kCategoryCount + 1> perCategory{};
-        std::size_t keys = 0;
-        while (l.head.nextKey()) {
-            const std::optional<std::string_view> key = l.head.keyView();
-            if (!key || key->empty()) continue;
-            ++keys;
-            const int number = c.categoryOfLetter((*key)[0]);
-            if (number > 0 && number <= kCategoryCount) ++perCategory[static_cast<std::size_t>(number)];
-        }
-        c.sectionsByName.reserve(c.arena_, keys);
-        for (int n = 1; n <= kCategoryCount; ++n)
-            if (CategoryInfo* category = c.sectionCategory(n))
-                category->entries.reserve(c.arena_, perCategory[static_cast<std::size_t>(n)]);
+void Catalogue::Loader::readValueCategories() {
+    const int n = readNumbered("ValueCats", c.valueCatKeys, c.valueCatValues);
+    for (int i = 1; i <= n; ++i)
+        c.valueCatIdx_.note(c.valueCatKeys.getName(i).value_or(""), i);
+}
+
+void Catalogue::Loader::reserveSectionRecords() {
+    // A first walk counts the keys of each category.
+    if (!findSection("SectionHelp")) return;
+    std::array<std::size_t, kCategoryCount + 1> perCategory{};
+    std::size_t keys = 0;
+    while (head.nextKey()) {
+        const std::optional<std::string_view> key = head.keyView();
+        if (!key || key->empty()) continue;
+        ++keys;
+        const int number = c.categoryOfLetter((*key)[0]);
+        if (number > 0 && number <= kCategoryCount) ++perCategory[static_cast<std::size_t>(number)];
     }
+    c.sectionsByName.reserve(c.arena_, keys);
+    for (int n = 1; n <= kCategoryCount; ++n)
+        if (CategoryInfo* category = c.sectionCategory(n))
+            category->entries.reserve(c.arena_, perCategory[static_cast<std::size_t>(n)]);
+}
+
+bool Catalogue::Loader::readSectionHelp(std::string_view onlySection) {
+    // Room for every record and name at once.
+    if (onlySection.empty()) reserveSectionRecords();
+    // Whether a [SectionHelp] key is within the scope.
+    const auto inScope = [&](std::string_view key) {
+        if (onlySection.empty()) return true;
+        if (!key.empty() && key.back() == '-') key.remove_suffix(1);
+        return key.size() > 1 && sameNoCase(key.substr(1), onlySection);
+    };
     // Recording a key moves no reader: the keys are taken as they are read.
     std::size_t outOfScope = 0;  // keys left out by a one-section scope
-    if (l.findSection("SectionHelp")) {
-        while (l.head.nextKey()) {
-            const std::optional<std::string_view> key = l.head.keyView();
+    if (findSection("SectionHelp")) {
+        while (head.nextKey()) {
+            const std::optional<std::string_view> key = head.keyView();
             if (!key || key->empty() || key->starts_with(";=")) continue;
             if (!inScope(*key)) {
                 ++outOfScope;
                 continue;
             }
-            l.readSectionHelpKey(*key, l.head.valueView());
+            readSectionHelpKey(*key, head.valueView());
         }
     }
     if (c.sectionNameIndex.empty() && outOfScope == 0) {
-        l.warn("[SectionHelp] section is missing altogether!");
-        l.continuation("Cannot load section and setting info without it.");
-        return;
+        warn("[SectionHelp] section is missing altogether!");
+        continuation("Cannot load section and setting info without it.");
+        return false;
     }
+    return true;
+}
 
-    // 7. Replacements are checked, not used.
-    {
-        int n = 0;
-        for (KeyValue& kv : l.readSection("SectionReplacements")) {
-            ++n;
-            c.replacementNames.add(kv.key, n);
-            c.replacementIdx_.note(kv.key, n);
-            const std::string target = kv.value.value_or(std::string());
-            if (!c.replacementIdx_.find(target) && !c.sectionNameIndex.getNumber(target))
-                l.warn("Replacement section " + target + " not found.");
-        }
+void Catalogue::Loader::checkSectionReplacements() {
+    // Replacements are checked, not used.
+    int n = 0;
+    for (KeyValue& kv : readSection("SectionReplacements")) {
+        ++n;
+        c.replacementNames.add(kv.key, n);
+        c.replacementIdx_.note(kv.key, n);
+        const std::string target = kv.value.value_or(std::string());
+        if (!c.replacementIdx_.find(target) && !c.sectionNameIndex.getNumber(target))
+            warn("Replacement section " + target + " not found.");
     }
+}
 
-    // 8. Value types, macro help, enumeration help, file pickers, help aliases.
+void Catalogue::Loader::readValueTypesAndHelps() {
     const auto indexKeys = [](const DCnamelist& keys, Catalogue::NameIndex& idx) {
         for (const auto* e = keys.first(); e; e = e->next())
             if (e->name) idx.note(*e->name, e->number);
     };
-    readNumbered(l, "SettingValues", c.settingValueNames, c.settingValueHelps);
+    readNumbered("SettingValues", c.settingValueNames, c.settingValueHelps);
     indexKeys(c.settingValueNames, c.settingValueIdx_);
-    readNumbered(l, "MacrosHelp", c.macrosHelpNames, c.macrosHelpTexts);
-    readNumbered(l, "EnumHelp", c.enumHelpNames, c.enumHelpTexts);
+    readNumbered("MacrosHelp", c.macrosHelpNames, c.macrosHelpTexts);
+    readNumbered("EnumHelp", c.enumHelpNames, c.enumHelpTexts);
     indexKeys(c.enumHelpNames, c.enumHelpIdx_);
-    {
-        int n = 0;
-        for (KeyValue& kv : l.readSection("FilePicker")) {
-            ++n;
-            std::string flags;
-            std::optional<std::string> filter;
-            splitFilePicker(kv.value.value_or(std::string()), flags, filter);
-            c.filePickerNames.add(kv.key, n);
-            c.filePickerFlags.add(flags, n);
-            c.filePickerFilters.add(filter ? std::optional<std::string_view>(*filter) : std::nullopt, n);
-        }
-    }
-    c.helpAliasesPending_ = true;
-    if (when == FixedKeys::AtLoad) c.readHelpAliasesOnce();
+}
 
-    // 9. Suffixes.
-    const int suffixes = readNumbered(l, "SuffixHelp", c.suffixHelpKeys, c.suffixHelpValues);
+void Catalogue::Loader::readHelpAliases() {
+    readNumbered("HelpAlias", c.helpAliasNames, c.helpAliasTopics);
+    for (const auto* e = c.helpAliasNames.first(); e; e = e->next())
+        if (e->name) c.helpAliasIdx_.note(*e->name, e->number);
+}
+
+void Catalogue::Loader::readFilePickers() {
+    int n = 0;
+    for (KeyValue& kv : readSection("FilePicker")) {
+        ++n;
+        std::string flags;
+        std::optional<std::string> filter;
+        splitFilePicker(kv.value.value_or(std::string()), flags, filter);
+        c.filePickerNames.add(kv.key, n);
+        c.filePickerFlags.add(flags, n);
+        c.filePickerFilters.add(filter ? std::optional<std::string_view>(*filter) : std::nullopt, n);
+    }
+}
+
+void Catalogue::Loader::readSuffixHelp() {
+    const int suffixes = readNumbered("SuffixHelp", c.suffixHelpKeys, c.suffixHelpValues);
     if (suffixes == 0) {
-        l.warn("SuffixHelp section is missing altogether");
-    } else {
-        for (int i = 1; i <= suffixes; ++i)
-            l.readSuffixHelpEntry(c.suffixHelpKeys.getName(i).value_or(std::string()),
-                                  c.suffixHelpValues.getName(i));
+        warn("SuffixHelp section is missing altogether");
+        return;
     }
+    for (int i = 1; i <= suffixes; ++i)
+        readSuffixHelpEntry(c.suffixHelpKeys.getName(i).value_or(std::string()),
+                            c.suffixHelpValues.getName(i));
+}
 
-    // 10 .. 12. Enumerations of the suffixes, then variable keys of sections.
-    l.resolvePendingValueEnums(true);
-    l.resolvePendingTypeEnums(true);
-    l.readVKSections();
-    l.resolvePendingValueEnums(false);
+void Catalogue::Loader::readEnumerationsAndVariableKeys() {
+    // The suffixes' enumerations first, then the sections' variable keys and
+    // theirs.
+    resolvePendingValueEnums(true);
+    resolvePendingTypeEnums(true);
+    readVKSections();
+    resolvePendingValueEnums(false);
+}
 
-    // 13. Fixed keys and outputs of every section, name by name.
+void Catalogue::Loader::readFixedKeysOfSections(FixedKeys when) {
+    // Name by name; on demand each record only notes that its keys are to come.
     for (const RecordList<SectionName>::Entry& e : c.sectionsByName.entries()) {
         // Copy: readFixedKeys only adds records, but keep the walk independent.
         const std::vector<SectionInfo*> records = e.pointer->sections.items();
@@ -642,19 +627,43 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, const CatalogueScope& sco
             if (when == FixedKeys::OnDemand)
                 s->fixedKeysPending = true;
             else
-                l.completeSection(*s);
+                completeSection(*s);
         }
     }
+    resolvePendingTypeEnums(false);
+}
 
-    // 14, 15.
-    l.resolvePendingTypeEnums(false);
-    {
-        const int n = readNumbered(l, "Scopes", c.scopeNames, c.scopeTexts);
-        for (int i = 1; i <= n; ++i)
-            c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
-    }
+void Catalogue::Loader::readScopes() {
+    const int n = readNumbered("Scopes", c.scopeNames, c.scopeTexts);
+    for (int i = 1; i <= n; ++i)
+        c.scopeIdx_.note(c.scopeNames.getName(i).value_or(""), i);
+}
 
-    // 16. Every record's texts are copies in the arena: the file and its chain
+void loadCatalogueModel(Catalogue& c, bool checkAlias, const CatalogueScope& scope) {
+    const FixedKeys when = scope.fixedKeys;
+    // The category registries exist whatever the file holds.
+    Catalogue::Loader::makeCategoryRegistries(c);
+    if (!c.file_ || !c.head_) return;
+    c.onDemand_.reset();
+    auto loader = std::make_unique<Catalogue::Loader>(c, *c.head_, checkAlias);
+    Catalogue::Loader& l = *loader;
+
+    l.readInternalVariables();
+    l.readCategories();
+    l.readCategoryWords();
+    l.readValueCategories();
+    if (!l.readSectionHelp(scope.onlySection)) return;
+    l.checkSectionReplacements();
+    l.readValueTypesAndHelps();
+    l.readFilePickers();
+    c.helpAliasesPending_ = true;
+    if (when == FixedKeys::AtLoad) c.readHelpAliasesOnce();
+    l.readSuffixHelp();
+    l.readEnumerationsAndVariableKeys();
+    l.readFixedKeysOfSections(when);
+    l.readScopes();
+
+    // Every record's texts are copies in the arena: the file and its chain
     // can go, unless fixed keys are still to be read.
     c.complete_ = true;
     if (when == FixedKeys::OnDemand) {

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "base/dcirfile.h"
-#include "base/platform.h"
 #include "catalogue/loader.h"
 
 namespace dudaz {
@@ -20,8 +19,7 @@ std::string dropLast(const std::string& text, std::size_t n) {
 std::string dropFirst(const std::string& text) { return text.empty() ? text : text.substr(1); }
 
 bool onStack(const std::vector<std::string>& stack, std::string_view name) {
-    return std::any_of(stack.begin(), stack.end(),
-                       [&](const std::string& s) { return equalNoCase(s, name); });
+    return std::any_of(stack.begin(), stack.end(), [&](const std::string& s) { return sameNoCase(s, name); });
 }
 
 // Pops a name pushed by a scope, also on early return.
@@ -47,7 +45,7 @@ void Catalogue::Loader::readVariableKeys(SectionInfo& s, std::string_view value)
     s.keyKinds = 2;
 
     if (!s.vkType.empty() && s.vkType[0] == '*') {
-        if (!equalNoCase(s.vkType.substr(1), "HTMProp")) {
+        if (!sameNoCase(s.vkType.substr(1), "HTMProp")) {
             s.vkTypeHelp = "Special VK setting help needed here.";
             warn("In [VKSections], cannot process special type " + std::string(s.vkType) + " for section " +
                  name);
@@ -168,11 +166,11 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
         for (KeyValue& item : items) {
             if (!item.key.empty() && item.key[0] == '#') {
                 const std::string target = item.value.value_or(std::string());
-                if (equalNoCase(item.key, "#include")) {
+                if (sameNoCase(item.key, "#include")) {
                     readSet(s, target, stem, std::nullopt, false, false);
-                } else if (equalNoCase(item.key, "#deprecated")) {
+                } else if (sameNoCase(item.key, "#deprecated")) {
                     readSet(s, target, stem, std::nullopt, true, true);
-                } else if (equalNoCase(item.key, "#use")) {
+                } else if (sameNoCase(item.key, "#use")) {
                     readSet(s, target, stem, std::nullopt, false, true);
                 } else {
                     warn("Unknown directive " + item.key + " in set " + setName);
@@ -205,41 +203,7 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
                 warn("Setting alias \"" + alias + "\" not in [HelpAlias]");
             set->helpAlias = keep(alias);
 
-            std::string_view type = item.value ? std::string_view(*item.value) : std::string_view();
-            if (const std::size_t blank = type.find(' '); blank != std::string_view::npos) {
-                const std::string_view rest = type.substr(blank + 1);
-                const std::string* described =
-                    rest.starts_with("V:") ? c.settingValueText(rest.substr(2)) : nullptr;
-                set->internalDefault = described ? describedText(*described, false) : keep(rest);
-                type = type.substr(0, blank);
-            }
-            set->multiple = !type.empty() && type.back() == '+';
-            set->type = keep(type);
-
-            if (!set->type.empty() && set->type[0] == '*') {
-                if (!startsWithNoCase(set->type.substr(1), "E:HTMProp")) {
-                    set->typeHelp = "Special FK value help needed here.";
-                    warn("In [" + std::string(s.fkSetName) + "], cannot process special value " +
-                         std::string(set->type));
-                    continuation(" for setting " + std::string(set->name) + " in section " +
-                                 std::string(s.name));
-                }
-                continue;
-            }
-            const std::string* described = c.settingValueText(set->type);
-            if (set->multiple && !described && !startsWithNoCase(set->type, "E:")) {
-                warn("Using plus fallback for " + std::string(set->type));
-                set->type.remove_suffix(1);
-                described = c.settingValueText(set->type);
-            }
-            if (described) {
-                set->typeHelp = describedText(*described, set->multiple);
-            } else if (startsWithNoCase(set->type, "E:")) {
-                pendingTypes.push_back(set);
-            } else {
-                warn("In [" + std::string(s.fkSetName) + "], cannot find value " + std::string(set->type));
-                continuation(" for setting " + std::string(set->name) + " in section " + std::string(s.name));
-            }
+            readSettingType(s, *set, item.value ? std::string_view(*item.value) : std::string_view());
         }
     } else if (s.keyKinds == 0 || s.keyKinds == 2) {
         // Only a section without fixed keys yet may take them from a suffix.
@@ -247,7 +211,48 @@ void Catalogue::Loader::readSet(SectionInfo& s, const std::string& setName, cons
         if (!borrowed && s.keyKinds == 0) warn("FK Section [" + setName + "] not found");
     }
 
-    // Help texts of the settings.
+    readSettingHelps(s, stem, helpName);
+}
+
+void Catalogue::Loader::readSettingType(SectionInfo& s, SettingInfo& set, std::string_view type) {
+    // "Type Default": the internal default follows a blank; "V:Name" names a
+    // described value type.
+    if (const std::size_t blank = type.find(' '); blank != std::string_view::npos) {
+        const std::string_view rest = type.substr(blank + 1);
+        const std::string* described = rest.starts_with("V:") ? c.settingValueText(rest.substr(2)) : nullptr;
+        set.internalDefault = described ? describedText(*described, false) : keep(rest);
+        type = type.substr(0, blank);
+    }
+    set.multiple = !type.empty() && type.back() == '+';
+    set.type = keep(type);
+
+    if (!set.type.empty() && set.type[0] == '*') {
+        if (!startsWithNoCase(set.type.substr(1), "E:HTMProp")) {
+            set.typeHelp = "Special FK value help needed here.";
+            warn("In [" + std::string(s.fkSetName) + "], cannot process special value " +
+                 std::string(set.type));
+            continuation(" for setting " + std::string(set.name) + " in section " + std::string(s.name));
+        }
+        return;
+    }
+    const std::string* described = c.settingValueText(set.type);
+    if (set.multiple && !described && !startsWithNoCase(set.type, "E:")) {
+        warn("Using plus fallback for " + std::string(set.type));
+        set.type.remove_suffix(1);
+        described = c.settingValueText(set.type);
+    }
+    if (described) {
+        set.typeHelp = describedText(*described, set.multiple);
+    } else if (startsWithNoCase(set.type, "E:")) {
+        pendingTypes.push_back(&set);
+    } else {
+        warn("In [" + std::string(s.fkSetName) + "], cannot find value " + std::string(set.type));
+        continuation(" for setting " + std::string(set.name) + " in section " + std::string(s.name));
+    }
+}
+
+void Catalogue::Loader::readSettingHelps(SectionInfo& s, const std::string& stem,
+                                         const std::optional<std::string>& helpName) {
     const std::string helpSection = stem + "Help";
     if (findSection(helpSection) || findSection(dropFirst(helpSection)) ||
         (helpName && findSection(*helpName))) {
@@ -408,7 +413,7 @@ void Catalogue::Loader::appendEnumValues(EnumSetInfo& set, const std::string& se
     }
     StackGuard guard(enumStack, sectionName);
     for (KeyValue& kv : readSection(sectionName)) {
-        if (equalNoCase(kv.key, "#include")) {
+        if (sameNoCase(kv.key, "#include")) {
             appendEnumValues(set, kv.value.value_or(std::string()));
         } else if (!kv.key.empty() && kv.key[0] == '#') {
             warn("Unknown directive " + kv.value.value_or(std::string()) + " in set " +

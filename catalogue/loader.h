@@ -89,10 +89,54 @@ struct Catalogue::Loader {
     std::string_view describedText(const std::string& text, bool multiple);
     void addToCategory(CategoryInfo* category, SectionInfo* record);
 
+    /// Keys and values of a section as two lists numbered 1 .. n; returns n.
+    int readNumbered(std::string_view section, DCnamelist& keys, DCnamelist& values);
+
     // Log.
     static void warn(const std::string& text);
     static void error(const std::string& text);
     static void continuation(const std::string& text);
+
+    // What loadCatalogue reads: [StartingTemplates], [ProjectFormatNames],
+    // [OutputCodes].
+    void readStartingLists();
+
+    // The steps of loadCatalogueModel, in the order it takes them.
+    /// The section and suffix categories 1 .. 10 and their letters, made once
+    /// whatever the file holds.
+    static void makeCategoryRegistries(Catalogue& c);
+    /// [InternalVariables] over the internal defaults.
+    void readInternalVariables();
+    /// [Categories]: the names with their depths in the tree.
+    void readCategories();
+    /// [SectionCats] and [SuffixCats]: the category words of sections and suffixes.
+    void readCategoryWords();
+    /// [ValueCats]: the categories of value types.
+    void readValueCategories();
+    /// [SectionHelp]: a record per key (only those of `onlySection` when it is
+    /// given). False, after the warning, when the section has no key at all.
+    bool readSectionHelp(std::string_view onlySection);
+    /// Room in the name index and the categories for every [SectionHelp] key.
+    void reserveSectionRecords();
+    /// [SectionReplacements]: each target is checked, none is used.
+    void checkSectionReplacements();
+    /// [SettingValues], [MacrosHelp] and [EnumHelp].
+    void readValueTypesAndHelps();
+    /// [FilePicker]: flags and filter of each file setting.
+    void readFilePickers();
+    /// [HelpAlias], with its index (read at load, or at first use).
+    void readHelpAliases();
+    /// [SuffixHelp]: a record per suffix, with its variable and fixed keys.
+    void readSuffixHelp();
+    /// The enumerations the suffixes asked for, then [VKSections] and the
+    /// enumerations of the sections' variable keys.
+    void readEnumerationsAndVariableKeys();
+    /// Fixed keys and outputs of every [SectionHelp] record, name by name, and
+    /// the enumerations of their types; on demand each record only notes that
+    /// they are to come.
+    void readFixedKeysOfSections(FixedKeys when);
+    /// [Scopes]: the scope text of each file base name.
+    void readScopes();
 
     // Section-level loading.
     /// One [SectionHelp] key; views into the catalogue text, copied only
@@ -108,6 +152,13 @@ struct Catalogue::Loader {
     void completeSection(SectionInfo& section);
     void readSet(SectionInfo& section, const std::string& setName, const std::string& stem,
                  const std::optional<std::string>& helpName, bool deprecated, bool ownAliases);
+    /// The type of a set's setting ("Type Default"): its internal default,
+    /// whether it takes several values, its help or the enumeration to read.
+    void readSettingType(SectionInfo& section, SettingInfo& setting, std::string_view type);
+    /// The help texts of a set's settings, from the set's help section, or
+    /// from a suffix's when the section has none.
+    void readSettingHelps(SectionInfo& section, const std::string& stem,
+                          const std::optional<std::string>& helpName);
     bool borrowSettings(SectionInfo& section, const std::string& setName);
     bool borrowHelp(SectionInfo& section, const std::string& helpName);
     void resolvePendingValueEnums(bool empty);
@@ -117,8 +168,5 @@ struct Catalogue::Loader {
     EnumSetInfo* loadEnum(std::string name, bool multiple, std::string_view* help);
     void appendEnumValues(EnumSetInfo& set, const std::string& sectionName);
 };
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
-bool endsWithNoCase(std::string_view text, std::string_view suffix);
 
 }  // namespace dudaz
