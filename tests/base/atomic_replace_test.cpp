@@ -1,24 +1,25 @@
 #include "base/atomic_replace.h"
-#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-using namespace dudaz;
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
+namespace dudaz::testing {
 namespace {
 
-std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
+namespace fs = std::filesystem;
 
-void write(const fs::path& path, std::string_view text) { dudaz::testing::writeFile(path, text); }
+std::string read(const fs::path& path) { return readFile(path); }
+
+void write(const fs::path& path, std::string_view text) { writeFile(path, text); }
 
 std::size_t entries(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -44,20 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Table, NewFilePath,
 
 class AtomicReplace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        target_ = (dir_ / "f.ini").string();
-        newPath_ = (dir_ / "f.new").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
-    std::string target_;
-    std::string newPath_;
+    TempTree tree_;
+    const fs::path dir_ = tree_.root();
+    const std::string target_ = tree_.path("f.ini");
+    const std::string newPath_ = tree_.path("f.new");
 };
 
 TEST_F(AtomicReplace, WritesThenReplacesWithTheTargetsPermissions) {
@@ -186,3 +177,4 @@ TEST_F(AtomicReplace, MissingFolderReported) {
 }
 
 }  // namespace
+}  // namespace dudaz::testing

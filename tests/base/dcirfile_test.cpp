@@ -17,11 +17,8 @@
 #include "support/temp_tree.h"
 
 using namespace std::string_literals;
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::readFile;
-using testing::TempTree;
 
 // Every fixture begins with a line of its own: the first line of a file is
 // never a head or a key.
@@ -602,4 +599,4 @@ TEST_F(Reader, AccessorsWithoutAKey) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -11,11 +11,8 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::readFile;
-using testing::TempTree;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -148,4 +145,4 @@ TEST_F(Log, AnUnopenableLogTurnsLoggingOff) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace dudaz;
+namespace dudaz::testing {
 
 namespace {
 
@@ -325,3 +325,4 @@ TEST_F(UpdaterFaults, ReadOnlyUseJustForgetsTheModel) {
 }
 
 }  // namespace
+}  // namespace dudaz::testing

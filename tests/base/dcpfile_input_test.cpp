@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace dudaz;
+namespace dudaz::testing {
 using namespace std::string_literals;
 
 namespace {
@@ -184,3 +184,4 @@ TEST(UpdaterInputValues, LookUpsInOddFiles) {
 }
 
 }  // namespace
+}  // namespace dudaz::testing

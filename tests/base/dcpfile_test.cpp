@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace dudaz;
+namespace dudaz::testing {
 
 namespace {
 
@@ -482,3 +482,4 @@ TEST_F(Updater, EnvironmentReferenceInPath) {
 }
 
 }  // namespace
+}  // namespace dudaz::testing

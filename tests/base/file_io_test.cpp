@@ -1,11 +1,9 @@
 #include "base/file_io.h"
-#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,28 +11,23 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-using namespace dudaz;
-using namespace std::string_literals;
+#include "support/read_file.h"
+#include "support/temp_tree.h"
 
+namespace dudaz::testing {
 namespace {
 
-std::string read(const fs::path& path) { return dudaz::testing::readFile(path); }
+namespace fs = std::filesystem;
+using namespace std::string_literals;
 
-std::vector<std::string> listing(const fs::path& dir) { return dudaz::testing::listFolder(dir); }
+std::string read(const fs::path& path) { return readFile(path); }
+
+std::vector<std::string> listing(const fs::path& dir) { return listFolder(dir); }
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "file-io-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    TempTree tree_;
+    const fs::path dir_ = tree_.root();
 };
 
 ByteProducer bytes(std::string text) {
@@ -94,3 +87,4 @@ TEST(IniText, WideTextAndNulBytesAreNoIniText) {
 }
 
 }  // namespace
+}  // namespace dudaz::testing

@@ -22,7 +22,7 @@
 #include "base/file_io.h"
 
 namespace fs = std::filesystem;
-using namespace dudaz;
+namespace dudaz::testing {
 
 namespace {
 
@@ -422,3 +422,4 @@ TEST_F(Store, SectionTextPutBackUnchangedLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+}  // namespace dudaz::testing

@@ -13,7 +13,7 @@
 #include "support/log_capture.h"
 #include "catalogue/catalogue.h"
 
-namespace dudaz::test {
+namespace dudaz::testing {
 
 // Every catalogue text starts with a comment line: the first line of a file
 // is never a section head.
@@ -36,4 +36,4 @@ protected:
     Catalogue cat;
 };
 
-}  // namespace dudaz::test
+}  // namespace dudaz::testing

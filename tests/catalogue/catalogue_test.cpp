@@ -5,7 +5,7 @@
 #include "base/platform.h"
 #include "catalogue/catalogue_fixture.h"
 
-namespace dudaz::test {
+namespace dudaz::testing {
 namespace {
 
 using ::dudaz::testing::TempTree;
@@ -284,4 +284,4 @@ TEST(CatalogueOpen, EnvironmentReferenceInThePath) {
 }
 
 }  // namespace
-}  // namespace dudaz::test
+}  // namespace dudaz::testing

@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue_fixture.h"
 
-namespace dudaz::test {
+namespace dudaz::testing {
 namespace {
 
 const char* const kValues = R"([SettingValues]
@@ -437,4 +437,4 @@ V=v
 }
 
 }  // namespace
-}  // namespace dudaz::test
+}  // namespace dudaz::testing

@@ -14,7 +14,7 @@
 #include "catalogue/catalogue.h"
 #include "support/temp_tree.h"
 
-namespace dudaz::test {
+namespace dudaz::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,4 +247,4 @@ TEST(OnDemandFixedKeys, AtLoadLeavesNothingPending) {
 }
 
 }  // namespace
-}  // namespace dudaz::test
+}  // namespace dudaz::testing

@@ -9,7 +9,7 @@
 
 #include "catalogue/catalogue.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 struct Named {
@@ -64,7 +64,7 @@ TEST(CatalogueNameTable, KeepsTheFirstNumberAndIgnoresCase) {
     EXPECT_EQ(table.find("Name"), 0);
 }
 
-class RecordListTest : public testing::TestWithParam<int> {};
+class RecordListTest : public ::testing::TestWithParam<int> {};
 
 // Below and above the size at which the list indexes its names.
 TEST_P(RecordListTest, FindsByNumberAndNameLikeANumberedList) {
@@ -105,7 +105,7 @@ TEST_P(RecordListTest, FindsByNumberAndNameLikeANumberedList) {
     EXPECT_EQ(names.getNumberBySuffix("nothing"), count + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RecordListTest, testing::Values(3, 127, 300));
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordListTest, ::testing::Values(3, 127, 300));
 
 TEST(RecordList, NumbersOutOfOrderStillFindTheFirstEntry) {
     detail::Arena arena;
@@ -124,4 +124,4 @@ TEST(RecordList, NumbersOutOfOrderStillFindTheFirstEntry) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/dclog.h"
+#include "base/nocase.h"
 #include "catalogue/catalogue.h"
 #include "chain/chain.h"
 #include "chain/projects.h"
@@ -24,7 +24,7 @@
 
 namespace fs = std::filesystem;
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 const fs::path kSampleRoot = fs::path(DUDAZ_SOURCE_DIR) / "sample";
@@ -36,13 +36,6 @@ std::string samplePath(std::string_view relative) { return (kSampleRoot / relati
 const std::vector<std::string> kPlantedMessages = {
     "W1: Using plus fallback for FileName+",
 };
-
-std::string lower(std::string_view view) {
-    std::string text(view);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 class SampleCatalogue : public ::testing::Test {
 protected:
@@ -226,7 +219,7 @@ TEST_F(SampleCatalogue, EnumerationsIncludeOtherEnumerations) {
 TEST_F(SampleCatalogue, PropertySectionOffersParagraphAndCharacterValues) {
     const SectionInfo& props = section('F', "PropertyHandling");
     EXPECT_EQ(props.keyKinds, 2);
-    EXPECT_EQ(lower(props.vkValue), lower("*E:HTMProp"));
+    EXPECT_EQ(lowerAscii(props.vkValue), lowerAscii("*E:HTMProp"));
     ASSERT_EQ(props.enumSetCount, 2);
     ASSERT_NE(props.enumSet(1), nullptr);
     ASSERT_NE(props.enumSet(2), nullptr);
@@ -424,7 +417,7 @@ TEST_F(SampleCatalogue, EveryTemplateReferenceOfTheSampleOpens) {
             if (!reader.findSection("Templates") || !reader.findKey(key)) continue;
             auto target = reader.valuePath();
             ASSERT_TRUE(target.has_value()) << file << " " << key;
-            if (lower(*target) == "end") continue;
+            if (lowerAscii(*target) == "end") continue;
             ++references;
             EXPECT_TRUE(fileExists(*target)) << file << " refers to missing " << key << " " << *target;
         }
@@ -444,8 +437,8 @@ TEST_F(SampleCatalogue, RegistryFindsTheStartFileOfEachProject) {
         std::string start =
             registry.outputDirs.at(id) + "\\" + cat().projectFormatFiles.getName(n).value_or("");
         EXPECT_TRUE(fileExists(start)) << start;
-        EXPECT_TRUE(
-            fs::is_directory(kSampleRoot / "samples/projects" / lower(registry.names[id - 1]) / "source"));
+        EXPECT_TRUE(fs::is_directory(kSampleRoot / "samples/projects" / lowerAscii(registry.names[id - 1]) /
+                                     "source"));
     }
 }
 
@@ -555,4 +548,4 @@ TEST_F(SampleCatalogue, ProjectsHoldTheFlawsTheWizardRepairs) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/nocase.h"
 #include "base/platform.h"
 #include "support/log_capture.h"
-#include "wizard/wizard_harness.h"
+#include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using test::LogCapture;
-using testing::InstallTree;
 
 // A catalogue that knows no section: every name is unknown, a macro only by
 // the lists the test gives.
@@ -55,7 +53,8 @@ Macros=..\..\qlt\system\macros\macros.ini
 A=1
 [Options]
 B=2
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/configs/base.ini", R"(; base
 [Templates]
 Scope=Base
@@ -65,13 +64,15 @@ Languages=..\languages\english.ini
 Formats=..\formats\formats.ini
 [Macros]
 C=3
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/configs/root.ini", R"(; root
 [Templates]
 Macros=..\macros\extra.ini
 [Setup]
 D=4
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/macros/macros.ini", R"(; macros
 [Templates]
 Macros=more.ini
@@ -79,41 +80,47 @@ Macros=more.ini
 M=<b>
 [Options]
 E=5
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/macros/more.ini", R"(; more
 [Tail]
 T=1
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/macros/extra.ini", R"(; extra
 [Templates]
 Macros=more.ini
 [Extra]
 X=1
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/languages/english.ini", R"(; english
 [Templates]
 Languages=base.ini
 [Words]
 Yes=Yes
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/languages/base.ini", R"(; a language file of the same base name as no config
 [Words]
 No=No
-)");
+)",
+                   LineEnds::CrLf);
         tree.write("qlt/system/formats/formats.ini", R"(; formats
 [Templates]
 Tables=tables.ini
 Pages=pages.ini
 [Body]
 Font=Serif
-)");
-        tree.write("qlt/system/formats/tables.ini", "; tables\n[Grid]\nRule=thin\n");
-        tree.write("qlt/system/formats/pages.ini", "; pages\n[Right]\nMargin=1\n");
+)",
+                   LineEnds::CrLf);
+        tree.write("qlt/system/formats/tables.ini", "; tables\n[Grid]\nRule=thin\n", LineEnds::CrLf);
+        tree.write("qlt/system/formats/pages.ini", "; pages\n[Right]\nMargin=1\n", LineEnds::CrLf);
     }
 
     CategoryRequest request(char letter, bool all = true) const {
         CategoryRequest r;
-        r.startFile = tree.path("projects/one/start.ini").string();
+        r.startFile = tree.path("projects/one/start.ini");
         r.letter = letter;
         r.getAllInis = all;
         return r;
@@ -133,7 +140,7 @@ Font=Serif
         return names;
     }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
     NoSections catalogue;
 };
 
@@ -223,7 +230,7 @@ TEST_F(CategoryTree, FilesKeepTheirScopeAndSystemMark) {
     EXPECT_EQ(start.scope, "Project");    // from the catalogue
     EXPECT_EQ(base.scope, "Base");        // its own comes first
     EXPECT_EQ(root.scope, std::nullopt);  // neither
-    EXPECT_EQ(base.path, tree.path("qlt/system/configs/base.ini").string());
+    EXPECT_EQ(base.path, tree.path("qlt/system/configs/base.ini"));
 }
 
 TEST_F(CategoryTree, NothingIsLoadedWithoutAStartFile) {
@@ -232,7 +239,7 @@ TEST_F(CategoryTree, NothingIsLoadedWithoutAStartFile) {
     r.startFile.clear();
     EXPECT_TRUE(loadCategoryFiles(r, catalogue)->empty());
 
-    r.startFile = tree.path("projects/none.ini").string();
+    r.startFile = tree.path("projects/none.ini");
     EXPECT_TRUE(loadCategoryFiles(r, catalogue)->empty());
     r.getAllInis = false;
     EXPECT_TRUE(loadCategoryFiles(r, catalogue)->empty());
@@ -240,11 +247,11 @@ TEST_F(CategoryTree, NothingIsLoadedWithoutAStartFile) {
 }
 
 TEST_F(CategoryTree, AMissingReferencedFileIsLeftOutWithItsWarning) {
-    tree.write("qlt/system/configs/root.ini", "; root\n[Templates]\nMacros=gone.ini\n");
+    tree.write("qlt/system/configs/root.ini", "; root\n[Templates]\nMacros=gone.ini\n", LineEnds::CrLf);
     LogCapture log;
     std::unique_ptr<CategoryLoad> load = loadCategoryFiles(request('M'), catalogue);
     EXPECT_EQ(fileNames(*load), (std::vector<std::string>{"start", "base", "root", "macros", "more"}));
-    EXPECT_TRUE(log.has("W1: Macro file not found: " + tree.path("qlt/system/configs/gone.ini").string()));
+    EXPECT_TRUE(log.has("W1: Macro file not found: " + tree.path("qlt/system/configs/gone.ini")));
 }
 
 TEST(SystemFiles, EitherSeparatorMarksASystemFolder) {
@@ -268,9 +275,9 @@ TEST(SystemFiles, EitherSeparatorMarksASystemFolder) {
 class SectionScan : public ::testing::Test {
 protected:
     const CategoryLoad& scan(const std::string& text) {
-        tree.write("start.ini", text);
+        tree.write("start.ini", text, LineEnds::CrLf);
         CategoryRequest r;
-        r.startFile = tree.path("start.ini").string();
+        r.startFile = tree.path("start.ini");
         r.letter = 'C';
         load = loadCategoryFiles(r, catalogue);
         return *load;
@@ -287,7 +294,7 @@ protected:
         return names;
     }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
     NoSections catalogue;
     std::unique_ptr<CategoryLoad> load;
 };
@@ -469,4 +476,4 @@ TEST_F(SectionScan, LinesOfASectionOfManyKeys) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -15,12 +15,8 @@
 #include "support/temp_tree.h"
 #include "support/log_capture.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using test::LogCapture;
-using testing::readFile;
-using testing::TempTree;
 
 std::vector<std::string> chainNames(const DCchainLists& lists) {
     std::vector<std::string> names;
@@ -332,4 +328,4 @@ TEST(FormatChain, FallsBackToSetupSection) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

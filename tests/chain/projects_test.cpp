@@ -13,12 +13,8 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::asInstallation;
-using testing::TempTree;
-using testing::withoutCr;
 
 constexpr const char* kRegistry = "qlt/system/projects.ini";
 
@@ -358,4 +354,4 @@ TEST_F(ProjectsTest, PathsWithShellTextAreJustNames) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -15,10 +15,8 @@
 #include "base/profile_store.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::TempTree;
 
 // 2023-11-14 22:13:20 UTC; the tests run in UTC.
 constexpr std::time_t kNow = 1700000000;
@@ -1032,4 +1030,4 @@ TEST_F(ChangesTest, LongSectionsKeepEveryByte) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -16,10 +16,8 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::TempTree;
 
 constexpr const char* kCatalogue = R"(; catalogue
 [Categories]
@@ -140,7 +138,7 @@ protected:
     }
 
     TempTree tree{testing::asInstallation};
-    test::LogCapture log;
+    LogCapture log;
     Catalogue catalogue;
     std::unique_ptr<CategoryLoad> load;
     ProfileStore store;
@@ -877,4 +875,4 @@ TEST_F(Finish, NoChosenFileGivesNoEntries) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

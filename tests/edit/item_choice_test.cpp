@@ -13,7 +13,7 @@
 #include "edit/names.h"
 #include "edit/settings.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 struct NameCase {
@@ -239,4 +239,4 @@ TEST(SettingOutputs, TwoIsNeverOfferedAndTheOutputLetterFilters) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

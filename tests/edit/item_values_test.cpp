@@ -7,7 +7,7 @@
 #include "edit/item_values.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 // The .ini File list shows the files newest first: row r is load index n - r.
@@ -93,4 +93,4 @@ TEST(ItemValuesAcrossChain, NameTheRecordsThatHoldTheItem) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

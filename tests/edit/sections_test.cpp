@@ -9,7 +9,7 @@
 #include "chain/category_files.h"
 #include "edit/actions.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 // Records built by hand: a catalogue section, a file section, a query.
@@ -337,4 +337,4 @@ TEST(ActionTable, NamesLabelsAndMessages) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

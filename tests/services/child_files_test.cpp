@@ -8,10 +8,8 @@
 #include "services/file_picker.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::TempTree;
 
 // ---- the result file ----
 
@@ -125,4 +123,4 @@ TEST(FilePickerDialog, FlagsChooseTheFolderAndTheExistenceRule) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

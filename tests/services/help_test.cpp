@@ -12,11 +12,8 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::asInstallation;
-using testing::TempTree;
 
 // ---- composeHelpAlias ------------------------------------------------------
 
@@ -206,4 +203,4 @@ TEST_F(ShowHelpTest, NoBrowserSetTakesTheDesktopDefaultForTheRun) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -9,12 +9,8 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::asInstallation;
-using testing::TempTree;
-using testing::withoutCr;
 
 constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
 const std::string kFirst = "; dudaz settings\n";
@@ -432,4 +428,4 @@ TEST_F(ManagerSettingsTest, SaveClosesTheLog) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

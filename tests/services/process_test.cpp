@@ -13,7 +13,7 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
 
 struct SplitCase {
@@ -125,7 +125,7 @@ TEST(BlockingRunner, NotWaitingReturnsAtOnce) {
 }
 
 TEST(StartProcess, FailedStartIsLoggedAndNothingWaitedFor) {
-    test::LogCapture log;
+    LogCapture log;
     BlockingProcessRunner runner;
     const ProcessOutcome outcome = startProcess(runner, {"/nonexistent/dudaz-child"}, {}, false, true);
     EXPECT_EQ(outcome.end, ProcessEnd::NotStarted);
@@ -139,11 +139,11 @@ TEST(StartProcess, FailedStartIsLoggedAndNothingWaitedFor) {
 }
 
 TEST(RunCommand, EmptyCommandDoesNothing) {
-    test::LogCapture log;
+    LogCapture log;
     BlockingProcessRunner runner;
     EXPECT_EQ(runCommand(runner, {}, false, true).end, ProcessEnd::NotStarted);
     EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -10,6 +10,10 @@
 //   ... make the change ...
 //   for (const auto& [path, text] : expectedFiles(c)) EXPECT_EQ(tree.read(path), text);
 //
+// A case names what it sets (designated initialisers); every other field
+// keeps its default: no setting, new name, destination or setup, the prepared
+// value and text, no move.
+//
 // The chain: project/start.ini ("start", the start file) -> project/b.ini
 // ("b", shared by the projects) -> qlt/system/configs/c.ini ("c") ->
 // qlt/system/configs/d.ini ("d"), both system files. Every file ends its
@@ -156,26 +160,26 @@ inline std::string iniPath(std::string_view iniName) {
 }
 
 struct ChangeCase {
-    const char* name;  // a test name
-    ActionCode action;
+    const char* name = "";  // a test name
+    ActionCode action{};
     // The section as the Section list shows it (";Spare" for a deleted one);
     // for AddVNSect the new section's name, typed into the new-section box.
-    const char* section;
+    const char* section = "";
     // The setting as the Setting list shows it (";Times" for a deleted one);
     // for AddVKSet and AddBKSet the new key, typed into the new-setting box.
     // "" for section actions.
-    const char* setting;
-    const char* newName;  // the new name of a rename; "" otherwise
+    const char* setting = "";
+    const char* newName = "";  // the new name of a rename; "" otherwise
     // The value to write: a row of the Finish list when it has one with this
     // value, else typed into the value editor. nullptr keeps the prepared value.
-    const char* value;
+    const char* value = nullptr;
     // The section text for the content editor; nullptr keeps the prepared text.
-    const char* content;
-    int moveBy;                      // moves within a file: rows up (negative) or down
-    const char* file;                // the ini name of the file to change, or the source
-    const char* destination;         // the ini name of the destination; "" for none
-    std::vector<FileText> setup;     // files written over the installation's first
-    std::vector<FileText> expected;  // the changed files afterwards; the others stay
+    const char* content = nullptr;
+    int moveBy = 0;                    // moves within a file: rows up (negative) or down
+    const char* file = "";             // the ini name of the file to change, or the source
+    const char* destination = "";      // the ini name of the destination; "" for none
+    std::vector<FileText> setup{};     // files written over the installation's first
+    std::vector<FileText> expected{};  // the changed files afterwards; the others stay
 };
 
 /// The command line's name of the case's action ("EditSet").
@@ -186,42 +190,24 @@ inline std::string actionName(const ChangeCase& c) {
 
 inline const std::vector<ChangeCase>& changeCases() {
     static const std::vector<ChangeCase> cases = {
-        {"AddSectWithEditedContent",
-         ActionCode::AddSect,
-         "Spare",
-         "",
-         "",
-         nullptr,
-         "[Spare]\nSpare=two\n",
-         0,
-         "start",
-         "",
-         {},
-         {{kStartPath, std::string(kStart) + "\n[Spare]\nSpare=two\n"}}},
-        {"AddVNSectAsPrepared",
-         ActionCode::AddVNSect,
-         "TableMap",
-         "",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "start",
-         "",
-         {},
-         {{kStartPath, std::string(kStart) + "\n[TableMap]\n"}}},
-        {"AddSetFromTheCatalogue",
-         ActionCode::AddSet,
-         "Layout",
-         "Margin",
-         "",
-         "2",
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "AddSectWithEditedContent",
+         .action = ActionCode::AddSect,
+         .section = "Spare",
+         .content = "[Spare]\nSpare=two\n",
+         .file = "start",
+         .expected = {{kStartPath, std::string(kStart) + "\n[Spare]\nSpare=two\n"}}},
+        {.name = "AddVNSectAsPrepared",
+         .action = ActionCode::AddVNSect,
+         .section = "TableMap",
+         .file = "start",
+         .expected = {{kStartPath, std::string(kStart) + "\n[TableMap]\n"}}},
+        {.name = "AddSetFromTheCatalogue",
+         .action = ActionCode::AddSet,
+         .section = "Layout",
+         .setting = "Margin",
+         .value = "2",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -240,18 +226,13 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"AddVKSetTyped",
-         ActionCode::AddVKSet,
-         "Fonts",
-         "Verdana",
-         "",
-         "sans",
-         nullptr,
-         0,
-         "start",
-         "",
-         {},
-         {{kStartPath, R"(; A
+        {.name = "AddVKSetTyped",
+         .action = ActionCode::AddVKSet,
+         .section = "Fonts",
+         .setting = "Verdana",
+         .value = "sans",
+         .file = "start",
+         .expected = {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
 [Options]
@@ -262,18 +243,13 @@ Verdana=sans
 [ParaMap]
 Body=p
 )"}}},
-        {"AddBKSetTyped",
-         ActionCode::AddBKSet,
-         "Both",
-         "Z",
-         "",
-         "3",
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "AddBKSetTyped",
+         .action = ActionCode::AddBKSet,
+         .section = "Both",
+         .setting = "Z",
+         .value = "3",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -292,18 +268,12 @@ Z=3
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"EditSect",
-         ActionCode::EditSect,
-         "Layout",
-         "",
-         "",
-         nullptr,
-         "[Layout]\nWidth=6\nHeight=7\n",
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "EditSect",
+         .action = ActionCode::EditSect,
+         .section = "Layout",
+         .content = "[Layout]\nWidth=6\nHeight=7\n",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -321,18 +291,13 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"EditSetFromTheEnumeration",
-         ActionCode::EditSet,
-         "Options",
-         "Align",
-         "",
-         "Center",
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "EditSetFromTheEnumeration",
+         .action = ActionCode::EditSet,
+         .section = "Options",
+         .setting = "Align",
+         .value = "Center",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -350,18 +315,13 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"EditSetTyped",
-         ActionCode::EditSet,
-         "Options",
-         "Encoding",
-         "",
-         "UTF-16",
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "EditSetTyped",
+         .action = ActionCode::EditSet,
+         .section = "Options",
+         .setting = "Encoding",
+         .value = "UTF-16",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -379,7 +339,11 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"DelSect", ActionCode::DelSect, "Layout", "", "", nullptr, nullptr, 0, "b", "", {}, {{kBPath, R"(; B
+        {.name = "DelSect",
+         .action = ActionCode::DelSect,
+         .section = "Layout",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -397,18 +361,12 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"DelSet",
-         ActionCode::DelSet,
-         "Options",
-         "Encoding",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "DelSet",
+         .action = ActionCode::DelSet,
+         .section = "Options",
+         .setting = "Encoding",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -426,18 +384,11 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"RestSect",
-         ActionCode::RestSect,
-         ";Spare",
-         "",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "RestSect",
+         .action = ActionCode::RestSect,
+         .section = ";Spare",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -455,18 +406,12 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"RestSet",
-         ActionCode::RestSet,
-         "Fonts",
-         ";Times",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "RestSet",
+         .action = ActionCode::RestSet,
+         .section = "Fonts",
+         .setting = ";Times",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -484,18 +429,12 @@ X=1
 Times=serif
 Courier=mono
 )"}}},
-        {"RenSect",
-         ActionCode::RenSect,
-         "ParaMap",
-         "",
-         "CharMap",
-         nullptr,
-         nullptr,
-         0,
-         "start",
-         "",
-         {},
-         {{kStartPath, R"(; A
+        {.name = "RenSect",
+         .action = ActionCode::RenSect,
+         .section = "ParaMap",
+         .newName = "CharMap",
+         .file = "start",
+         .expected = {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
 [Options]
@@ -505,18 +444,13 @@ Arial=sans-serif
 [CharMap]
 Body=p
 )"}}},
-        {"RenSet",
-         ActionCode::RenSet,
-         "Fonts",
-         "Courier",
-         "Mono",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "RenSet",
+         .action = ActionCode::RenSet,
+         .section = "Fonts",
+         .setting = "Courier",
+         .newName = "Mono",
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -534,18 +468,12 @@ X=1
 ;=Times=serif
 Mono=mono
 )"}}},
-        {"MovSectUp",
-         ActionCode::MovSect,
-         "Layout",
-         "",
-         "",
-         nullptr,
-         nullptr,
-         -1,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "MovSectUp",
+         .action = ActionCode::MovSect,
+         .section = "Layout",
+         .moveBy = -1,
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Layout]
@@ -563,18 +491,13 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"MovSetUpTwice",
-         ActionCode::MovSet,
-         "Options",
-         "Split",
-         "",
-         nullptr,
-         nullptr,
-         -2,
-         "b",
-         "",
-         {},
-         {{kBPath, R"(; B
+        {.name = "MovSetUpTwice",
+         .action = ActionCode::MovSet,
+         .section = "Options",
+         .setting = "Split",
+         .moveBy = -2,
+         .file = "b",
+         .expected = {{kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -592,18 +515,12 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"MovFSect",
-         ActionCode::MovFSect,
-         "Layout",
-         "",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "start",
-         {},
-         {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}, {kBPath, R"(; B
+        {.name = "MovFSect",
+         .action = ActionCode::MovFSect,
+         .section = "Layout",
+         .file = "b",
+         .destination = "start",
+         .expected = {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}, {kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -621,18 +538,13 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"MovFSet",
-         ActionCode::MovFSet,
-         "Options",
-         "Encoding",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "start",
-         {},
-         {{kStartPath, R"(; A
+        {.name = "MovFSet",
+         .action = ActionCode::MovFSet,
+         .section = "Options",
+         .setting = "Encoding",
+         .file = "b",
+         .destination = "start",
+         .expected = {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
 [Options]
@@ -643,7 +555,7 @@ Arial=sans-serif
 [ParaMap]
 Body=p
 )"},
-          {kBPath, R"(; B
+                      {kBPath, R"(; B
 [Templates]
 Configs=..\qlt\system\configs\c.ini
 [Options]
@@ -661,30 +573,19 @@ X=1
 ;=Times=serif
 Courier=mono
 )"}}},
-        {"CopySect",
-         ActionCode::CopySect,
-         "Layout",
-         "",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "start",
-         {},
-         {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}}},
-        {"CopySet",
-         ActionCode::CopySet,
-         "Options",
-         "Align",
-         "",
-         nullptr,
-         nullptr,
-         0,
-         "b",
-         "start",
-         {},
-         {{kStartPath, R"(; A
+        {.name = "CopySect",
+         .action = ActionCode::CopySect,
+         .section = "Layout",
+         .file = "b",
+         .destination = "start",
+         .expected = {{kStartPath, std::string(kStart) + "\n[Layout]\nWidth=5\nHeight=7\n"}}},
+        {.name = "CopySet",
+         .action = ActionCode::CopySet,
+         .section = "Options",
+         .setting = "Align",
+         .file = "b",
+         .destination = "start",
+         .expected = {{kStartPath, R"(; A
 [Templates]
 Configs=b.ini
 [Options]
@@ -695,31 +596,28 @@ Arial=sans-serif
 [ParaMap]
 Body=p
 )"}}},
-        {"MergeSect",
-         ActionCode::MergeSect,
-         "Both",
-         "",
-         "",
-         nullptr,
-         "[Both]\nX=1\nY=1\n",
-         0,
-         "b",
-         "",
-         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\n[Both]\nY=1\n"}},
-         {{kBPath,
-           "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
-        {"MergeSet",
-         ActionCode::MergeSet,
-         "Both",
-         "X",
-         "",
-         "2",
-         nullptr,
-         0,
-         "b",
-         "",
-         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nX=2\nY=0\n"}},
-         {{kBPath, "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=2\n;=X=2\nY=0\n"}}},
+        {.name = "MergeSect",
+         .action = ActionCode::MergeSect,
+         .section = "Both",
+         .content = "[Both]\nX=1\nY=1\n",
+         .file = "b",
+         .setup = {{kBPath,
+                    "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\n[Both]\nY=1\n"}},
+         .expected =
+             {{kBPath,
+               "; "
+               "B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nY=1\n[;Both]\nY=1\n"}}},
+        {.name = "MergeSet",
+         .action = ActionCode::MergeSet,
+         .section = "Both",
+         .setting = "X",
+         .value = "2",
+         .file = "b",
+         .setup = {{kBPath,
+                    "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=1\nX=2\nY=0\n"}},
+         .expected =
+             {{kBPath,
+               "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n[Both]\nX=2\n;=X=2\nY=0\n"}}},
     };
     return cases;
 }

@@ -9,7 +9,7 @@
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
-namespace dudaz::test {
+namespace dudaz::testing {
 
 class LogCapture {
 public:
@@ -49,4 +49,4 @@ private:
     ::dudaz::testing::TempTree dir_;
 };
 
-}  // namespace dudaz::test
+}  // namespace dudaz::testing

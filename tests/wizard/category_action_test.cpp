@@ -12,11 +12,8 @@
 #include "wizard/pages/action_page.h"
 #include "wizard/wizard_harness.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::InstallTree;
-using testing::WizardHarness;
 
 constexpr const char* kSettings = R"(; manager settings
 [Logging]
@@ -111,17 +108,17 @@ const std::optional<Rgb> kVariable = Rgb{0, 0, 255};
 class CategoryAndAction : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.write(testing::kManagerSettingsFile, kSettings);
-        tree.write(testing::kCatalogueFile, kCatalogue);
-        tree.write(testing::kProjectsFile, "; projects\n");
-        tree.write("project/start.ini", kStart);
-        tree.write("qlt/system/configs/base.ini", kBase);
+        tree.write(testing::kManagerSettingsFile, kSettings, LineEnds::CrLf);
+        tree.write(testing::kCatalogueFile, kCatalogue, LineEnds::CrLf);
+        tree.write(testing::kProjectsFile, "; projects\n", LineEnds::CrLf);
+        tree.write("project/start.ini", kStart, LineEnds::CrLf);
+        tree.write("qlt/system/configs/base.ini", kBase, LineEnds::CrLf);
     }
 
     void open(const Options& options = {}) {
         h = std::make_unique<WizardHarness>(options);
         h->surface.selectRadio(id::BrowseRadio);
-        h->surface.chooseInDirTree(tree.path("project/start.ini").string(), true);
+        h->surface.chooseInDirTree(tree.path("project/start.ini"), true);
         h->surface.clickButton(id::ApplyFileButton);
         ASSERT_EQ(h->surface.notebookPage(), page::Category);
     }
@@ -179,7 +176,7 @@ protected:
             }
     }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
     std::unique_ptr<WizardHarness> h;
 };
 
@@ -361,7 +358,8 @@ TEST_F(CategoryAndAction, PatternsFilterAndFallBackToAllWhenTheyMatchNothing) {
 }
 
 TEST_F(CategoryAndAction, DuplicatesStopTheFirstApplyOnceWithTheMergeAction) {
-    tree.write("qlt/system/configs/base.ini", std::string(kBase) + "[Options]\nSplit=Again\n");
+    tree.write("qlt/system/configs/base.ini", std::string(kBase) + "[Options]\nSplit=Again\n",
+               LineEnds::CrLf);
     open();
     applyWith(id::EditSetRadio);
     EXPECT_EQ(h->surface.text(id::ActionStatus), "Duplicate sections found; Apply to fix.");
@@ -412,7 +410,7 @@ TEST_F(CategoryAndAction, ANewLoadLeavesNoPointerIntoTheRecordsItReplaces) {
 }
 
 TEST_F(CategoryAndAction, DuplicateSettingsSwitchToMergeSet) {
-    tree.write("qlt/system/configs/base.ini", std::string(kBase) + "Level=2\n");
+    tree.write("qlt/system/configs/base.ini", std::string(kBase) + "Level=2\n", LineEnds::CrLf);
     open();
     applyWith(id::EditSectRadio);
     EXPECT_EQ(h->surface.text(id::ActionStatus), "Duplicate settings found; Apply to fix.");
@@ -452,7 +450,7 @@ TEST_F(CategoryAndAction, ASingleRowGoesOnToTheSectionAtOnce) {
 
 TEST_F(CategoryAndAction, AChildManagerNeverGoesOnByItself) {
     Options options;
-    options.result = tree.path("result.txt").string();
+    options.result = tree.path("result.txt");
     open(options);
     h->surface.typeText(id::SectionMatchInput, "ParaMap");
     h->surface.clickButton(id::ApplySelectionsButton);
@@ -483,7 +481,7 @@ TEST_F(CategoryAndAction, StatusMessagesWhenNothingCanBeListed) {
 }
 
 TEST_F(CategoryAndAction, AddVNSectOpensAnEmptyListForATypedName) {
-    tree.write("project/start.ini", "; start\n[Options]\nSplit=Yes\n");
+    tree.write("project/start.ini", "; start\n[Options]\nSplit=Yes\n", LineEnds::CrLf);
     open();
     applyWith(id::AddVNSectRadio);
     EXPECT_EQ(h->surface.listRowCount(id::SectionList), 0);
@@ -495,21 +493,21 @@ TEST_F(CategoryAndAction, AddVNSectOpensAnEmptyListForATypedName) {
 }
 
 TEST_F(CategoryAndAction, AnUnknownKeyInAFixedKeySectionMarksItRed) {
-    tree.write("project/start.ini", "; start\n[Options]\nSplit=Yes\nBogus=1\n;Note=kept\n");
+    tree.write("project/start.ini", "; start\n[Options]\nSplit=Yes\nBogus=1\n;Note=kept\n", LineEnds::CrLf);
     open();
-    test::LogCapture log;
+    LogCapture log;
     applyWith(id::EditSectRadio);
     EXPECT_EQ(names(), (std::vector<std::string>{"Options"}));
     EXPECT_EQ(colourOf("Options"), kRed);
     EXPECT_EQ(h->surface.text(id::SectionHelpText),
               "Section is in current inis and is fixed-name with fixed keys and has invalid settings ");
     EXPECT_TRUE(log.has("E1: Incorrect fixed setting name \"Bogus\" in [Options]"));
-    EXPECT_TRUE(log.has("    in file " + tree.path("project/start.ini").string()));
+    EXPECT_TRUE(log.has("    in file " + tree.path("project/start.ini")));
     EXPECT_EQ(log.countOf("E1: Incorrect fixed setting name \";Note\" in [Options]"), 0u);
 }
 
 TEST_F(CategoryAndAction, FormatFilesTakeTheParaSuffixAndTheirOwnHelpAndCategories) {
-    tree.write("project/start.ini", "; start\n[Templates]\nFormats=formats.ini\n");
+    tree.write("project/start.ini", "; start\n[Templates]\nFormats=formats.ini\n", LineEnds::CrLf);
     tree.write("project/formats.ini", R"(; formats
 [Body]
 Font=Serif
@@ -519,7 +517,8 @@ Font=Sans
 [Hidden]
 category=TableFormats
 Font=Mono
-)");
+)",
+               LineEnds::CrLf);
     open();
     pickInTree("Para Char Formats");
     applyWith(id::EditSetRadio);
@@ -533,7 +532,8 @@ Font=Mono
 TEST_F(CategoryAndAction, EachLoaderListsTheSameSections) {
     for (bool all : {true, false}) {
         tree.write(testing::kManagerSettingsFile,
-                   std::string(kSettings) + "[Preferences]\nGetAllInis=" + (all ? "Yes" : "No") + "\n");
+                   std::string(kSettings) + "[Preferences]\nGetAllInis=" + (all ? "Yes" : "No") + "\n",
+                   LineEnds::CrLf);
         open();
         applyWith(id::EditSetRadio);
         EXPECT_EQ(names(), (std::vector<std::string>{"Options", "Fonts", "ParaMap", "heads"})) << all;
@@ -543,4 +543,4 @@ TEST_F(CategoryAndAction, EachLoaderListsTheSameSections) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -230,7 +230,7 @@ TEST_F(ChildManager, LateAnswerOfAChildLeftRunningIsRemovedUnread) {
 
 TEST_F(ChildManager, FailedStartIsLogged) {
     auto h = parent();
-    test::LogCapture log;
+    LogCapture log;
     runner.during = [](const ProcessRequest&) { return ProcessOutcome{ProcessEnd::NotStarted, EACCES, {}}; };
     EXPECT_EQ(pickValueInChild(h->wizard, "ParaFormatName", std::nullopt), std::nullopt);
     ASSERT_EQ(runner.requests.size(), 1u);
@@ -314,7 +314,7 @@ TEST_F(ChildManager, FileIsChosenInTheFolderTheFlagsName) {
     chooser.answer = {FileDialogAnswer::Kind::Cancelled, "", 0};
     EXPECT_EQ(pickFileForSetting(h->wizard, graphic), std::nullopt);
 
-    test::LogCapture log;
+    LogCapture log;
     chooser.answer = {FileDialogAnswer::Kind::Failed, "", 12290};
     EXPECT_EQ(pickFileForSetting(h->wizard, graphic), std::nullopt);
     EXPECT_TRUE(log.has("E1: Failure for Open File dialog, error 12290"))

@@ -9,13 +9,8 @@
 #include "wizard/ids.h"
 #include "wizard/pages/preferences_page.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::asInstallation;
-using testing::FakeSurface;
-using testing::TempTree;
-using testing::withoutCr;
 
 constexpr const char* kFile = "qlt/local/manager/local_dudaz.ini";
 constexpr const char* kSettings = R"(; manager settings
@@ -195,4 +190,4 @@ TEST_F(PreferencesTest, LineBreaksNeverReachTheFile) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -10,11 +10,8 @@
 #include "chain/category_files.h"
 #include "wizard/wizard_harness.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::InstallTree;
-using testing::WizardHarness;
 
 constexpr const char* kSettings = R"(; manager settings
 [Logging]
@@ -111,20 +108,21 @@ void PrintTo(const Row& r, std::ostream* out) { *out << r.scope << " | " << r.na
 class ItemPages : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.write(testing::kManagerSettingsFile, kSettings);
-        tree.write(testing::kCatalogueFile, kCatalogue);
-        tree.write(testing::kProjectsFile, "; projects\n");
-        tree.write("project/start.ini", kStartA);
-        tree.write("project/b.ini", kB);
-        tree.write("qlt/system/configs/c.ini", kC);
-        tree.write("qlt/system/configs/d.ini", kD);
+        tree.write(testing::kManagerSettingsFile, kSettings, LineEnds::CrLf);
+        tree.write(testing::kCatalogueFile, kCatalogue, LineEnds::CrLf);
+        tree.write(testing::kProjectsFile, "; projects\n", LineEnds::CrLf);
+        tree.write("project/start.ini", kStartA, LineEnds::CrLf);
+        tree.write("project/b.ini", kB, LineEnds::CrLf);
+        tree.write("qlt/system/configs/c.ini", kC, LineEnds::CrLf);
+        tree.write("qlt/system/configs/d.ini", kD, LineEnds::CrLf);
     }
 
     void open(const std::string& extraSettings = "", const Options& options = {}) {
-        if (!extraSettings.empty()) tree.write(testing::kManagerSettingsFile, kSettings + extraSettings);
+        if (!extraSettings.empty())
+            tree.write(testing::kManagerSettingsFile, kSettings + extraSettings, LineEnds::CrLf);
         h = std::make_unique<WizardHarness>(options);
         h->surface.selectRadio(id::BrowseRadio);
-        h->surface.chooseInDirTree(tree.path("project/start.ini").string(), true);
+        h->surface.chooseInDirTree(tree.path("project/start.ini"), true);
         h->surface.clickButton(id::ApplyFileButton);
         ASSERT_EQ(h->surface.notebookPage(), page::Category);
         h->surface.clickButton(id::ApplySelectionsButton);
@@ -175,7 +173,7 @@ protected:
     std::string sectionStatus() const { return h->surface.text(id::SectionStatus); }
     FinishMode prepared() const { return h->state().preparedFinishMode; }
 
-    InstallTree tree;
+    TempTree tree{asInstallation};
     std::unique_ptr<WizardHarness> h;
 };
 
@@ -196,7 +194,7 @@ TEST_F(ItemPages, EditSetShowsTheSettingAcrossTheChainNewestFirst) {
 
     setting("Encoding");
     ASSERT_EQ(h->surface.notebookPage(), page::IniFile);
-    const std::string start = tree.path("project/start.ini").string();
+    const std::string start = tree.path("project/start.ini");
     EXPECT_EQ(iniRows(), (std::vector<Row>{{"Internal default", "", "ASCII"},
                                            {"System", "d", "---"},
                                            {"System", "c", "latin1"},
@@ -387,7 +385,8 @@ TEST_F(ItemPages, DeletedAndDuplicatedItemsAreRestoredAndMergedInTheirFile) {
     tree.write("project/b.ini",
                "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n"
                "[Options]\n;=Encoding=old\nSplit=No\n[;Fonts]\nA=b\n"
-               "[Both]\nX=1\nX=2\n[Both]\nY=1\n");
+               "[Both]\nX=1\nX=2\n[Both]\nY=1\n",
+               LineEnds::CrLf);
     open();
     struct Case {
         int radio;
@@ -610,7 +609,7 @@ TEST_F(ItemPages, ASettingInNoFileIsRefusedUnlessItIsBeingAdded) {
 }
 
 TEST_F(ItemPages, ASectionWithoutKeysHasNoSettingToEdit) {
-    tree.write("project/b.ini", std::string(kB) + "[Spare]\n");
+    tree.write("project/b.ini", std::string(kB) + "[Spare]\n", LineEnds::CrLf);
     open();
     action(id::EditSetRadio);
     section("Spare");
@@ -630,11 +629,12 @@ TEST_F(ItemPages, ASectionActionRefusalStaysOnTheSectionPage) {
 }
 
 TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
-    tree.write("project/b.ini", "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n");
-    tree.write("qlt/system/configs/c.ini", "; C\n[Templates]\nConfigs=d.ini\n");
-    tree.write("qlt/system/configs/d.ini", "; D\n");
+    tree.write("project/b.ini", "; B\n[Templates]\nConfigs=..\\qlt\\system\\configs\\c.ini\n",
+               LineEnds::CrLf);
+    tree.write("qlt/system/configs/c.ini", "; C\n[Templates]\nConfigs=d.ini\n", LineEnds::CrLf);
+    tree.write("qlt/system/configs/d.ini", "; D\n", LineEnds::CrLf);
     tree.write("project/start.ini",
-               "; A\n[Templates]\nConfigs=b.ini\n[Options]\nSplit=Yes\n[Fonts]\nArial=x\n");
+               "; A\n[Templates]\nConfigs=b.ini\n[Options]\nSplit=Yes\n[Fonts]\nArial=x\n", LineEnds::CrLf);
     open();
     action(id::EditSetRadio);
     section("Options");
@@ -648,7 +648,7 @@ TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
 
     // A child manager waits for the user to pick the one setting.
     Options child;
-    child.result = tree.path("result.txt").string();
+    child.result = tree.path("result.txt");
     open("", child);
     action(id::EditSetRadio);
     section("Options");
@@ -661,7 +661,7 @@ TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
 TEST_F(ItemPages, SelectSettingIsOfferedForAKnownKeyTypeAndChangesNothingWithoutAName) {
     std::string catalogue = kCatalogue;
     catalogue += "[ValueCats]\nName=Configs [Fonts]\n";
-    tree.write(testing::kCatalogueFile, catalogue);
+    tree.write(testing::kCatalogueFile, catalogue, LineEnds::CrLf);
     open();
     action(id::AddSetRadio);
     section("Fonts");
@@ -677,4 +677,4 @@ TEST_F(ItemPages, SelectSettingIsOfferedForAKnownKeyTypeAndChangesNothingWithout
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

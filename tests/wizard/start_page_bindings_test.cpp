@@ -7,13 +7,8 @@
 
 #include "wizard/wizard_harness.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::asInstallation;
-using testing::LineEnds;
-using testing::TempTree;
-using testing::WizardHarness;
 
 constexpr const char* kCatalogue = R"(; catalogue
 [StartingTemplates]
@@ -164,4 +159,4 @@ TEST_F(SampleInstallation, EveryProjectAndTemplateApplies) {
 }
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

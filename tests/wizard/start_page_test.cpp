@@ -9,12 +9,8 @@
 #include "wizard/ids.h"
 #include "wizard/pages/start_page.h"
 
-namespace dudaz {
+namespace dudaz::testing {
 namespace {
-
-using testing::asInstallation;
-using testing::FakeSurface;
-using testing::TempTree;
 
 constexpr int kStartFileFields[] = {
     id::StartFileText,        id::CategoryStartFileText, id::ActionStartFileText, id::SectionStartFileText,
@@ -240,4 +236,4 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputCode,
                                            OutputCase{"other.ini", "; o\n[Options]\nOutput=Z\n", '\0'}));
 
 }  // namespace
-}  // namespace dudaz
+}  // namespace dudaz::testing

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary installation tree and a wizard driven through the fake surface.
+// A wizard driven through the fake surface, on a temporary installation
+// (support/temp_tree.h).
 //
 //   TempTree tree{asInstallation};         // %tesselhome% -> a fresh folder
 //   tree.write("qlt/system/projects.ini", R"(...)", LineEnds::CrLf);
@@ -22,20 +23,6 @@
 #include "wizard/wizard.h"
 
 namespace dudaz::testing {
-
-// InstallTree remains for tests not yet moved to support/temp_tree.h: a
-// TempTree standing for the installation, whose write() ends lines with CR LF
-// as the program's own files do and whose path() is a filesystem path.
-class InstallTree : public TempTree {
-public:
-    InstallTree() : TempTree(asInstallation) {}
-
-    std::filesystem::path path(const std::string& relative) const { return root() / relative; }
-    void write(const std::string& relative, const std::string& text) const {
-        TempTree::write(relative, text, LineEnds::CrLf);
-    }
-    static std::string readFile(const std::filesystem::path& p) { return testing::readFile(p); }
-};
 
 // The files a wizard reads at construction, as small as they can be.
 inline constexpr const char* kManagerSettingsFile = "qlt/local/manager/local_dudaz.ini";
