@@ -3,12 +3,13 @@
 # installs the packages, builds, installs the tree into ./install and runs it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
 "$here/scripts/install-deps.sh"
-# Every option the program needs is set, whatever scripts/test.sh left in
-# the shared build folder.
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDAZ_BUILD_TESTS=OFF -DDUDAZ_BUILD_BENCH=OFF \
-  -DDUDAZ_BUILD_GUI=ON -DDUDAZ_BASE_ONLY=OFF -DDUDAZ_FUZZ=OFF
+# The preset "run" (CMakePresets.json) sets every option the program needs, in
+# its own build folder build-run/: scripts/test.sh builds in build/ and
+# build-san/, so neither command rebuilds what the other built.
+cmake --preset run
 # Everything the install step installs: dudaz, dudazcli and its manual page.
-cmake --build "$here/build" -j"$(nproc)"
-cmake --install "$here/build" --prefix "$here/install"
+cmake --build --preset run -j"$(nproc)"
+cmake --install "$here/build-run" --prefix "$here/install"
 exec "$here/install/common/bin/dudaz" "$@"

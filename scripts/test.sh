@@ -4,11 +4,14 @@
 # wx (base, chain, catalogue, services, edit, wizard) and its tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
-# Every option the run relies on is set here, so a build folder configured
-# otherwise before (scripts/run.sh turns the tests off) is set right again,
-# and a run that finds no tests fails instead of passing.
+# The presets "test" (build/) and "sanitize" (build-san/) of CMakePresets.json
+# set every option the run relies on, so a build folder configured otherwise
+# before is set right again; scripts/run.sh builds in build-run/ of its own,
+# so neither command rebuilds what the other built. A run that finds no
+# tests fails instead of passing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
 jobs=$(nproc)
 "$here/scripts/install-deps.sh"
 
@@ -17,16 +20,11 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-cmake -S "$here" -B "$here/build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDUDAZ_BUILD_TESTS=ON -DDUDAZ_BUILD_GUI=ON -DDUDAZ_BUILD_BENCH=ON -DDUDAZ_BASE_ONLY=OFF \
-  -DDUDAZ_FUZZ=OFF -DDUDAZ_WARNINGS_AS_ERRORS=ON
-cmake --build "$here/build" -j"$jobs"
+cmake --preset test "${launcher[@]}"
+cmake --build --preset test -j"$jobs"
 
-cmake -S "$here" -B "$here/build-san" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
-  -DDUDAZ_BUILD_TESTS=ON -DDUDAZ_BUILD_GUI=OFF -DDUDAZ_BUILD_BENCH=OFF -DDUDAZ_BASE_ONLY=OFF \
-  -DDUDAZ_FUZZ=OFF -DDUDAZ_WARNINGS_AS_ERRORS=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake --build "$here/build-san" -j"$jobs"
+cmake --preset sanitize "${launcher[@]}"
+cmake --build --preset sanitize -j"$jobs"
 
 status=0
 echo "== unit, wizard and GUI tests, layer order, fuzz corpora"
