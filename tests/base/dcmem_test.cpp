@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/dcpfile.h"
+#include "base/profile_file.h"
 #include "support/temp_tree.h"
 
 namespace dudaz {
