@@ -30,17 +30,19 @@ int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 
 }  // namespace
 
-std::string describeFlush(const FlushResult& r) {
-    if (r.ok) return {};
-    if (r.notOpen) return "File " + r.target + " was not open for changes.";
+std::string describeWrite(const WriteResult& r) {
+    if (r.ok()) return {};
+    const bool kept = !r.newPath.empty();
     std::string text;
-    if (r.changedOnDisk)
+    if (r.outcome == WriteOutcome::ChangedOnDisk)
         text = "File " + r.target + " was changed by another program since it was read; it was not replaced.";
-    else if (r.newWritten)
+    else if (r.target.empty())
+        return "The file was not open for changes.";
+    else if (kept)
         text = "Could not replace file " + r.target + ": " + std::strerror(r.error) + ".";
     else
         text = "Could not write file " + r.target + ": " + std::strerror(r.error) + "; it is unchanged.";
-    if (r.newWritten) {
+    if (kept) {
         text += " The changes are in " + r.newPath + ".";
         const std::string usual = newFilePath(r.target);
         if (fileNameOf(r.newPath) != fileNameOf(usual))
@@ -48,6 +50,8 @@ std::string describeFlush(const FlushResult& r) {
     }
     return text;
 }
+
+Problem WriteResult::problem() const { return Problem{describeWrite(*this), target, 0, error}; }
 
 DCpfile::DCpfile(std::string_view path) : DCrfile(path, kRead) {
     targetPath_ = this->path();
@@ -110,7 +114,7 @@ bool DCpfile::ownsNewFile(const std::string& path) const {
     return !path.empty() && path == newPath_ && newIdentity_.known && identityOf(path) == newIdentity_;
 }
 
-FlushResult DCpfile::succeeded(const std::string& destination, FlushResult result) {
+WriteResult DCpfile::succeeded(const std::string& destination, WriteResult result) {
     syncFolder(folderOf(destination));
     // The file holds every change of the ".new" file this model left, and more.
     if (ownsNewFile(newPath_)) ::unlink(newPath_.c_str());
@@ -120,13 +124,15 @@ FlushResult DCpfile::succeeded(const std::string& destination, FlushResult resul
     newFileComplete_ = false;
     newPath_.clear();
     newIdentity_ = {};
-    result.ok = true;
-    result.wrote = true;
+    result.outcome = WriteOutcome::Written;
     result.error = 0;
+    result.newPath.clear();
     return result;
 }
 
-FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& place, FlushResult result) {
+// The outcome is ChangedOnDisk when the caller found so, otherwise KeptInNew
+// or Failed as the ".new" file could be written.
+WriteResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& place, WriteResult result) {
     writePending_ = true;
     for (int attempt = 0; attempt < kNewNameAttempts; ++attempt) {
         const std::string candidate = newFileCandidate(place, attempt);
@@ -143,6 +149,7 @@ FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& pla
         if (rc != 0) {
             logMessage(1, 1, "Could not keep the changes of ", targetPath_,
                        " beside it: ", std::strerror(rc));
+            if (result.outcome != WriteOutcome::ChangedOnDisk) result.outcome = WriteOutcome::Failed;
             return result;
         }
         temporary.keep();
@@ -153,19 +160,20 @@ FlushResult DCpfile::keepBeside(TemporaryFile& temporary, const std::string& pla
         newPath_ = candidate;
         newIdentity_ = identityOf(candidate);
         newFileComplete_ = true;
-        result.newWritten = true;
+        if (result.outcome != WriteOutcome::ChangedOnDisk) result.outcome = WriteOutcome::KeptInNew;
         result.newPath = candidate;
         return result;
     }
     logMessage(1, 1, "No free name beside ", targetPath_, " for its changes.");
+    if (result.outcome != WriteOutcome::ChangedOnDisk) result.outcome = WriteOutcome::Failed;
     return result;
 }
 
-FlushResult DCpfile::write() {
-    FlushResult result;
+WriteResult DCpfile::write() {
+    WriteResult result;
     result.target = targetPath_;
     if (!changed_) {
-        result.ok = true;
+        result.outcome = WriteOutcome::Unchanged;
         return result;
     }
     // The link stays a link: the file it leads to is the one replaced, and the
@@ -178,7 +186,7 @@ FlushResult DCpfile::write() {
     const bool known = resolveError == 0 && ::stat(destination.c_str(), &st) == 0;
     if (failure == 0 && !unchangedOnDisk(destination, st)) {
         failure = ESTALE;
-        result.changedOnDisk = true;
+        result.outcome = WriteOutcome::ChangedOnDisk;
     }
 
     // The ".new" file of a failed replacement is put in place as it is.
@@ -195,7 +203,7 @@ FlushResult DCpfile::write() {
         }
         writePending_ = true;
         result.error = failure;
-        result.newWritten = true;
+        if (result.outcome != WriteOutcome::ChangedOnDisk) result.outcome = WriteOutcome::KeptInNew;
         result.newPath = newPath_;
         return result;
     }
@@ -207,6 +215,7 @@ FlushResult DCpfile::write() {
     if (rc != 0) {
         writePending_ = true;
         result.error = rc;
+        if (result.outcome != WriteOutcome::ChangedOnDisk) result.outcome = WriteOutcome::Failed;
         return result;
     }
     if (failure == 0) {
@@ -216,7 +225,7 @@ FlushResult DCpfile::write() {
             failure = errnoOr(ENOENT);
         } else if (!unchangedOnDisk(destination, now)) {
             failure = ESTALE;
-            result.changedOnDisk = true;
+            result.outcome = WriteOutcome::ChangedOnDisk;
         } else {
             errno = 0;
             if (fileSystemCalls().rename(temporary.path().c_str(), destination.c_str()) == 0) {

@@ -17,31 +17,38 @@
 #include "base/atomic_replace.h"
 #include "base/dcfile.h"
 #include "base/profile_model.h"
+#include "base/result.h"
 
 namespace dudaz {
 
-/// The outcome of writing a file back.
-struct [[nodiscard]] FlushResult {
-    /// The file holds every change now (or there was nothing to write).
-    bool ok = false;
+/// What writing a file back came to.
+enum class WriteOutcome {
+    Written,        // the file was replaced and holds every change
+    Unchanged,      // nothing to write
+    KeptInNew,      // not replaced; every change is in the ".new" file (newPath)
+    ChangedOnDisk,  // refused: another program changed the file since it was read
+    Failed,         // not even a ".new" file could be written; the changes are in memory only
+};
+
+struct [[nodiscard]] WriteResult {
+    WriteOutcome outcome = WriteOutcome::Failed;
     /// 0, or the errno of the failure (ESTALE when the file changed on disk).
     int error = 0;
     /// The file as named by the caller.
     std::string target;
-    /// Where the changes wait when the file could not be replaced.
+    /// The ".new" file that holds every change: set for KeptInNew, and for
+    /// ChangedOnDisk when one could be written.
     std::string newPath;
-    /// A ".new" file (at newPath) holds every change.
-    bool newWritten = false;
-    /// The file was rewritten.
-    bool wrote = false;
-    /// Refused: another program changed the file since it was read.
-    bool changedOnDisk = false;
-    /// The file was not open in the store.
-    bool notOpen = false;
+
+    /// The file holds every change now (or there was nothing to write).
+    bool ok() const { return outcome == WriteOutcome::Written || outcome == WriteOutcome::Unchanged; }
+    bool wrote() const { return outcome == WriteOutcome::Written; }
+    /// The message of describeWrite, the target and the errno; only when !ok().
+    Problem problem() const;
 };
 
 /// A message for the user about a failed write; empty when it succeeded.
-std::string describeFlush(const FlushResult& result);
+std::string describeWrite(const WriteResult& result);
 
 class DCpfile : public DCrfile {
 public:
@@ -71,14 +78,14 @@ public:
 
     /// Writes the model when it changed. On failure the changes stay in the
     /// model, and the next call tries again.
-    FlushResult write();
+    WriteResult write();
 
 private:
     bool unchangedOnDisk(const std::string& destination, const struct stat& st);
     // The ".new" file at `path` is the one this model wrote, unchanged since.
     bool ownsNewFile(const std::string& path) const;
-    FlushResult keepBeside(TemporaryFile& temporary, const std::string& place, FlushResult result);
-    FlushResult succeeded(const std::string& destination, FlushResult result);
+    WriteResult keepBeside(TemporaryFile& temporary, const std::string& place, WriteResult result);
+    WriteResult succeeded(const std::string& destination, WriteResult result);
 
     std::string targetPath_;
     std::string writePath_;

@@ -330,8 +330,17 @@ void ProfileModel::insertBefore(Block& block, Kind kind, std::string_view text) 
         texts_[before].next = added;
 }
 
+ProfileModel::History ProfileModel::oneLine(History history) {
+    // A comment is one line: what follows a line break would be read as
+    // lines of the file.
+    if (!history) return std::nullopt;
+    const std::string_view line = history->substr(0, history->find_first_of("\r\n"));
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
 void ProfileModel::placeHistory(Block& block, Kind before, History history) {
-    if (history) insertBefore(block, before, *history);
+    if (const History comment = oneLine(history)) insertBefore(block, before, *comment);
 }
 
 // ---------------------------------------------------------------------------
@@ -591,91 +600,115 @@ std::vector<std::string> ProfileModel::allValues(std::string_view section, std::
 // ---------------------------------------------------------------------------
 // Changes
 
-bool ProfileModel::updateSetting(std::string_view section, std::optional<std::string_view> key,
-                                 std::optional<std::string_view> value, History history) {
-    if (hasLineBreak(section) || (key && !usableKey(*key)) || (value && hasLineBreak(*value))) return false;
-    const bool noValue = !value || *value == " ";
-    const auto settingText = [&] {
-        std::string text = "=";
-        if (noValue) {
-            text += ' ';
-        } else {
-            std::string_view v = *value;
-            while (!v.empty() && v.front() == '=')
-                v.remove_prefix(1);
-            text += v;
-        }
-        return text;
-    };
-    const auto newSetting = [&](Section& s) {
-        Entry e{own(*key), Span{}, Block{}};
-        append(e.block, newText(own(settingText()), Kind::Setting));
-        placeHistory(e.block, Kind::Setting, history);
-        s.entries.push_back(e);
-    };
+ProfileModel::Section ProfileModel::newSection(std::string_view name) {
+    Section added{own(name), Block{}, {}};
+    append(added.head, newText(Span{}, Kind::Line));
+    append(added.head, newText(own("]"), Kind::Head));
+    return added;
+}
+
+void ProfileModel::addSetting(Section& section, std::string_view key, std::string_view setting,
+                              History history) {
+    Entry e{own(key), Span{}, Block{}};
+    append(e.block, newText(own(setting), Kind::Setting));
+    placeHistory(e.block, Kind::Setting, history);
+    section.entries.push_back(e);
+}
+
+// A value (none: the mark of a deleted setting) for the setting `key`.
+EditOutcome ProfileModel::putSetting(std::string_view section, std::string_view key,
+                                     std::optional<std::string_view> value, History history) {
+    if (hasLineBreak(section) || !usableKey(key) || (value && hasLineBreak(*value)))
+        return EditOutcome::Refused;
+    // What follows the key: "=" and the value without its leading '='; no
+    // value is written as one blank.
+    std::string setting = "=";
+    if (!value || *value == " ") {
+        setting += ' ';
+    } else {
+        std::string_view v = *value;
+        while (!v.empty() && v.front() == '=')
+            v.remove_prefix(1);
+        setting += v;
+    }
 
     Section* s = findSection(section);
     if (!s) {
-        if (!usableSectionName(section)) return false;
-        Section added{own(section), Block{}, {}};
-        append(added.head, newText(Span{}, Kind::Line));
-        append(added.head, newText(own("]"), Kind::Head));
-        if (key) {
-            newSetting(added);
-        } else if (!noValue) {
-            append(added.head, newText(own(*value), Kind::Line));
-            if (history) {
-                // Above the new line: between the head and it.
-                const std::uint32_t line = added.head.last;
-                const std::uint32_t comment = newText(own(*history), Kind::Line);
-                std::uint32_t head = added.head.first;
-                while (texts_[head].next != line)
-                    head = texts_[head].next;
-                texts_[head].next = comment;
-                texts_[comment].next = line;
-            }
-        } else {
-            placeHistory(added.head, Kind::Head, history);
-        }
+        if (!usableSectionName(section)) return EditOutcome::Refused;
+        Section added = newSection(section);
+        addSetting(added, key, setting, history);
         sections_.push_back(std::move(added));
-        return true;
+        return EditOutcome::Inserted;
     }
-
-    if (key) {
-        Entry* e = findEntry(*s, *key);
-        if (!e) {
-            newSetting(*s);
-            return true;
-        }
-        if (!value) {
-            e->key = own(prefixed(";=", view(e->key)));
-        } else {
-            const Span text = own(settingText());
-            bool replaced = false;
-            for (std::uint32_t i = e->block.first; i != kNone; i = texts_[i].next) {
-                if (texts_[i].kind == Kind::Setting) {
-                    texts_[i].span = text;
-                    texts_[i].end = kFileEnd;
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced) append(e->block, newText(text, Kind::Setting));
-        }
-        placeHistory(e->block, Kind::Setting, history);
-        return true;
+    Entry* e = findEntry(*s, key);
+    if (!e) {
+        addSetting(*s, key, setting, history);
+        return EditOutcome::Inserted;
     }
-
     if (!value) {
-        s->name = own(prefixed(";", view(s->name)));
-        dropIndex();
-        placeHistory(s->head, Kind::Head, history);
-    } else if (*value == " ") {
-        placeHistory(s->head, Kind::Head, history);
+        e->key = own(prefixed(";=", view(e->key)));
     } else {
-        append(s->head, newText(own(*value), Kind::Line));
+        const Span text = own(setting);
+        bool replaced = false;
+        for (std::uint32_t i = e->block.first; i != kNone; i = texts_[i].next) {
+            if (texts_[i].kind == Kind::Setting) {
+                texts_[i].span = text;
+                texts_[i].end = kFileEnd;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) append(e->block, newText(text, Kind::Setting));
     }
-    return true;
+    placeHistory(e->block, Kind::Setting, history);
+    return EditOutcome::Updated;
+}
+
+EditOutcome ProfileModel::setValue(std::string_view section, std::string_view key, std::string_view value,
+                                   History history) {
+    return putSetting(section, key, value, history);
+}
+
+EditOutcome ProfileModel::deleteSetting(std::string_view section, std::string_view key, History history) {
+    return putSetting(section, key, std::nullopt, history);
+}
+
+EditOutcome ProfileModel::deleteSection(std::string_view section, History history) {
+    if (hasLineBreak(section)) return EditOutcome::Refused;
+    Section* s = findSection(section);
+    if (!s) return addSection(section, history);
+    s->name = own(prefixed(";", view(s->name)));
+    dropIndex();
+    placeHistory(s->head, Kind::Head, history);
+    return EditOutcome::Updated;
+}
+
+EditOutcome ProfileModel::addSection(std::string_view section, History history) {
+    if (!usableSectionName(section)) return EditOutcome::Refused;
+    if (Section* s = findSection(section)) {
+        if (!oneLine(history)) return EditOutcome::Unchanged;
+        placeHistory(s->head, Kind::Head, history);
+        return EditOutcome::Updated;
+    }
+    Section added = newSection(section);
+    placeHistory(added.head, Kind::Head, history);
+    sections_.push_back(std::move(added));
+    return EditOutcome::Inserted;
+}
+
+EditOutcome ProfileModel::appendLine(std::string_view section, std::string_view line, History history) {
+    if (hasLineBreak(section) || hasLineBreak(line)) return EditOutcome::Refused;
+    if (Section* s = findSection(section)) {
+        append(s->head, newText(own(line), Kind::Line));
+        return EditOutcome::Inserted;
+    }
+    if (!usableSectionName(section)) return EditOutcome::Refused;
+    Section added = newSection(section);
+    // The comment goes between the head and the line.
+    if (const History comment = oneLine(history)) append(added.head, newText(own(*comment), Kind::Line));
+    append(added.head, newText(own(line), Kind::Line));
+    sections_.push_back(std::move(added));
+    return EditOutcome::Inserted;
 }
 
 std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text,
@@ -714,9 +747,9 @@ std::vector<ProfileModel::Section> ProfileModel::parseText(std::string_view text
     return parsed;
 }
 
-bool ProfileModel::replaceSection(std::string_view section, std::optional<std::string_view> text,
-                                  History history) {
-    if (!usableSectionName(section)) return false;
+EditOutcome ProfileModel::replaceSection(std::string_view section, std::optional<std::string_view> text,
+                                         History history) {
+    if (!usableSectionName(section)) return EditOutcome::Refused;
     std::size_t index = 0;
     for (std::size_t i = 1; i < sections_.size() && index == 0; ++i)
         if (sameNoCase(view(sections_[i].name), section)) index = i;
@@ -779,90 +812,91 @@ bool ProfileModel::replaceSection(std::string_view section, std::optional<std::s
                      std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
     sections_.insert(sections_.begin() + static_cast<std::ptrdiff_t>(index),
                      std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
-    return true;
+    return existed ? EditOutcome::Updated : EditOutcome::Inserted;
 }
 
-bool ProfileModel::moveSection(std::string_view section, std::size_t from, std::size_t to, History history) {
+EditOutcome ProfileModel::moveSection(std::string_view section, std::size_t from, std::size_t to,
+                                      History history) {
     Section* s = findSection(section);
-    if (!s) return false;
+    if (!s) return EditOutcome::NotFound;
     const std::size_t count = sections_.size() - 1;
-    if (from >= count || to >= count || &sections_[from + 1] != s) return false;
-    if (from == to) return true;
+    if (from >= count || to >= count || &sections_[from + 1] != s) return EditOutcome::Refused;
+    if (from == to) return EditOutcome::Unchanged;
     dropIndex();
     Section moving = std::move(sections_[from + 1]);
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(from + 1));
     placeHistory(moving.head, Kind::Head, history);
     sections_.insert(sections_.begin() + static_cast<std::ptrdiff_t>(to + 1), std::move(moving));
-    return true;
+    return EditOutcome::Updated;
 }
 
-bool ProfileModel::moveSetting(std::string_view section, std::string_view key, std::size_t from,
-                               std::size_t to, History history) {
+EditOutcome ProfileModel::moveSetting(std::string_view section, std::string_view key, std::size_t from,
+                                      std::size_t to, History history) {
     Section* s = findSection(section);
-    if (!s) return false;
+    if (!s) return EditOutcome::NotFound;
     Entry* e = findEntry(*s, key);
-    if (!e) return false;
+    if (!e) return EditOutcome::NotFound;
     auto& entries = s->entries;
-    if (from >= entries.size() || to >= entries.size() || &entries[from] != e) return false;
-    if (from == to) return true;
+    if (from >= entries.size() || to >= entries.size() || &entries[from] != e) return EditOutcome::Refused;
+    if (from == to) return EditOutcome::Unchanged;
     Entry moving = entries[from];
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(from));
     placeHistory(moving.block, Kind::Setting, history);
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(to), moving);
-    return true;
+    return EditOutcome::Updated;
 }
 
-bool ProfileModel::renameSection(std::string_view section, std::string_view newName, History history) {
-    if (!usableSectionName(newName)) return false;
+EditOutcome ProfileModel::renameSection(std::string_view section, std::string_view newName, History history) {
+    if (!usableSectionName(newName)) return EditOutcome::Refused;
     Section* s = findSection(section);
-    if (!s) return false;
+    if (!s) return EditOutcome::NotFound;
     s->name = own(newName);
     dropIndex();
     placeHistory(s->head, Kind::Head, history);
-    return true;
+    return EditOutcome::Updated;
 }
 
-bool ProfileModel::renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
-                                 History history) {
-    if (!usableKey(newKey)) return false;
+EditOutcome ProfileModel::renameSetting(std::string_view section, std::string_view key,
+                                        std::string_view newKey, History history) {
+    if (!usableKey(newKey)) return EditOutcome::Refused;
     Section* s = findSection(section);
-    if (!s) return false;
+    if (!s) return EditOutcome::NotFound;
     Entry* e = findEntry(*s, key);
-    if (!e) return false;
+    if (!e) return EditOutcome::NotFound;
     e->key = own(newKey);
     placeHistory(e->block, Kind::Setting, history);
-    return true;
+    return EditOutcome::Updated;
 }
 
-bool ProfileModel::restoreEntry(std::string_view section, std::optional<std::string_view> key,
-                                History history) {
-    if (key) {
-        if (key->size() < 2 || key->substr(0, 2) != ";=") return false;
-        Section* s = findSection(section);
-        if (!s) return false;
-        Entry* e = findEntry(*s, *key);
-        if (!e) return false;
-        const std::string restored(view(e->key).substr(2));
-        if (!usableKey(restored)) return false;
-        e->key = own(restored);
-        placeHistory(e->block, Kind::Setting, history);
-        return true;
-    }
-    if (section.empty() || section.front() != ';') return false;
+EditOutcome ProfileModel::restoreSetting(std::string_view section, std::string_view key, History history) {
+    if (key.size() < 2 || key.substr(0, 2) != ";=") return EditOutcome::Refused;
     Section* s = findSection(section);
-    if (!s) return false;
+    if (!s) return EditOutcome::NotFound;
+    Entry* e = findEntry(*s, key);
+    if (!e) return EditOutcome::NotFound;
+    const std::string restored(view(e->key).substr(2));
+    if (!usableKey(restored)) return EditOutcome::Refused;
+    e->key = own(restored);
+    placeHistory(e->block, Kind::Setting, history);
+    return EditOutcome::Updated;
+}
+
+EditOutcome ProfileModel::restoreSection(std::string_view section, History history) {
+    if (section.empty() || section.front() != ';') return EditOutcome::Refused;
+    Section* s = findSection(section);
+    if (!s) return EditOutcome::NotFound;
     s->name = own(std::string(view(s->name).substr(1)));
     dropIndex();
     placeHistory(s->head, Kind::Head, history);
-    return true;
+    return EditOutcome::Updated;
 }
 
-bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
-                                    History history, bool& marked) {
-    marked = false;
+EditOutcome ProfileModel::deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
+                                           History history) {
+    bool marked = false;
     if (key) {
         Section* s = findSection(section);
-        if (!s) return false;
+        if (!s) return EditOutcome::NotFound;
         bool first = true;
         for (Entry& e : s->entries) {
             if (!sameNoCase(view(e.key), *key)) continue;
@@ -877,7 +911,7 @@ bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std:
             placeHistory(e.block, Kind::Setting, history);
             marked = true;
         }
-        return true;
+        return marked ? EditOutcome::Updated : EditOutcome::Unchanged;
     }
     bool first = true;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
@@ -892,7 +926,23 @@ bool ProfileModel::deleteDuplicates(std::string_view section, std::optional<std:
         placeHistory(s.head, Kind::Head, history);
         marked = true;
     }
-    return true;
+    return marked ? EditOutcome::Updated : EditOutcome::Unchanged;
+}
+
+const char* outcomeName(EditOutcome outcome) {
+    switch (outcome) {
+    case EditOutcome::Updated:
+        return "updated";
+    case EditOutcome::Inserted:
+        return "inserted";
+    case EditOutcome::Unchanged:
+        return "unchanged";
+    case EditOutcome::NotFound:
+        return "not found";
+    case EditOutcome::Refused:
+        return "refused";
+    }
+    return "?";
 }
 
 }  // namespace dudaz

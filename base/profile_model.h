@@ -22,6 +22,24 @@
 
 namespace dudaz {
 
+/// What a change of the model did.
+enum class [[nodiscard]] EditOutcome : unsigned char{
+    Updated,    // something there was changed
+    Inserted,   // something was added
+    Unchanged,  // it was so already; nothing to write
+    NotFound,   // what it names is missing; nothing changed
+    Refused,    // a name or position is unusable; nothing changed
+};
+
+/// True when the change is in the model (Updated, Inserted, Unchanged).
+constexpr bool succeeded(EditOutcome outcome) {
+    return outcome == EditOutcome::Updated || outcome == EditOutcome::Inserted ||
+           outcome == EditOutcome::Unchanged;
+}
+
+/// "updated", "inserted", ...
+const char* outcomeName(EditOutcome outcome);
+
 /// Sections, settings and the blocks of lines attached to them. Names compare
 /// without regard to ASCII case. Operations that place the history comment
 /// take it as an argument (none when the comment is off).
@@ -64,23 +82,61 @@ public:
     /// The values of every setting of that key in the first such section.
     std::vector<std::string> allValues(std::string_view section, std::string_view key) const;
 
-    // Changing. Each returns false and changes nothing when what it names is
-    // missing or a name is unusable (a line break, a ']' in a section name,
-    // a '=' in a key).
-    bool updateSetting(std::string_view section, std::optional<std::string_view> key,
-                       std::optional<std::string_view> value, History history);
-    bool replaceSection(std::string_view section, std::optional<std::string_view> text, History history);
-    bool moveSection(std::string_view section, std::size_t from, std::size_t to, History history);
-    bool moveSetting(std::string_view section, std::string_view key, std::size_t from, std::size_t to,
-                     History history);
-    bool renameSection(std::string_view section, std::string_view newName, History history);
-    bool renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
-                       History history);
-    bool restoreEntry(std::string_view section, std::optional<std::string_view> key, History history);
-    /// Returns false when a key is given and the section is missing; `marked`
-    /// tells whether anything was marked.
-    bool deleteDuplicates(std::string_view section, std::optional<std::string_view> key, History history,
-                          bool& marked);
+    // Changing. Each operation says what it did (see EditOutcome); Refused
+    // and NotFound change nothing. A name is unusable when it would not read
+    // back as the same name: a line break, a ']' in a section name, a '=' in a
+    // key or a key beginning with '['. A history comment is cut at its first
+    // line break, and an empty one places nothing.
+
+    /// Sets the value of the first setting `key` of the first section
+    /// `section` (the blanks before its '=' kept): Updated. A missing setting
+    /// is added at the end of the section, a missing section at the end of
+    /// the file with the setting: Inserted. Leading '=' of the value are
+    /// dropped; a value of one blank is written "K= ", an empty one "K=".
+    EditOutcome setValue(std::string_view section, std::string_view key, std::string_view value,
+                         History history);
+    /// Marks the setting deleted (";=Key"): Updated. A missing setting (or
+    /// section) is written with a blank value ("Key= "), as the updater has
+    /// always done: Inserted.
+    EditOutcome deleteSetting(std::string_view section, std::string_view key, History history);
+    /// Marks the first section of that name deleted ("[;Name]"): Updated. A
+    /// missing section is added empty, as the updater has always done: Inserted.
+    EditOutcome deleteSection(std::string_view section, History history);
+    /// Adds an empty section at the end: Inserted. A section of that name is
+    /// there already: the history comment goes above its head (Updated), or
+    /// without one nothing changes (Unchanged).
+    EditOutcome addSection(std::string_view section, History history);
+    /// Appends a line to the lines right below the section's head: Inserted.
+    /// A missing section is added with the line (the history comment above
+    /// the line); an existing one gets no comment.
+    EditOutcome appendLine(std::string_view section, std::string_view line, History history);
+    /// Replaces the content of the first section of that name with the text
+    /// (Updated), or adds the section at the end (Inserted); no text leaves the
+    /// section empty. Sections the text names go around it in the text's order.
+    EditOutcome replaceSection(std::string_view section, std::optional<std::string_view> text,
+                               History history);
+    /// Moves a section between positions (0 = first section, counted as
+    /// entryNames(nullopt) lists them): Updated; Unchanged for equal
+    /// positions. Refused when it is not at `from` or a position is out of range.
+    EditOutcome moveSection(std::string_view section, std::size_t from, std::size_t to, History history);
+    /// Moves a setting within its section (0 = first entry, counted as
+    /// entryNames(section) lists them); as moveSection.
+    EditOutcome moveSetting(std::string_view section, std::string_view key, std::size_t from, std::size_t to,
+                            History history);
+    EditOutcome renameSection(std::string_view section, std::string_view newName, History history);
+    EditOutcome renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
+                              History history);
+    /// Restores the deleted section `section` (";Name"); Refused for a name
+    /// without the mark.
+    EditOutcome restoreSection(std::string_view section, History history);
+    /// Restores the deleted setting `key` (";=Key"); Refused for a key
+    /// without the mark or one that would not read back restored.
+    EditOutcome restoreSetting(std::string_view section, std::string_view key, History history);
+    /// Marks every later setting `key` of the first section (or, without a
+    /// key, every later section of that name) deleted: Updated; Unchanged
+    /// when there is none. NotFound when a key is given and the section is missing.
+    EditOutcome deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
+                                 History history);
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -128,7 +184,12 @@ private:
     void append(Block& block, std::uint32_t text);
     void appendBlock(Block& block, Block& moved);
     void insertBefore(Block& block, Kind kind, std::string_view text);
+    static History oneLine(History history);
     void placeHistory(Block& block, Kind before, History history);
+    Section newSection(std::string_view name);
+    void addSetting(Section& section, std::string_view key, std::string_view setting, History history);
+    EditOutcome putSetting(std::string_view section, std::string_view key,
+                           std::optional<std::string_view> value, History history);
     void writeBlock(Writer& out, const Block& block, std::string_view name, std::string_view gap) const;
     std::vector<std::size_t> writingOrder() const;
     void sectionLines(std::string& out, const Section& section, std::string_view headName,

@@ -9,8 +9,10 @@
 
 namespace dudaz {
 
-struct ProfileStore::Open {
-    std::string exact;  // absolute, '/' separated
+// A file open in a store, shared by the store and the handles it gave out.
+struct OpenProfile {
+    ProfileStore* store = nullptr;  // null once forgotten
+    std::string exact;              // absolute, '/' separated
     DiskIdentity identity;
     std::unique_ptr<DCpfile> file;
 };
@@ -33,161 +35,205 @@ bool sameFile(const DiskIdentity& a, const DiskIdentity& b) {
 
 }  // namespace
 
+namespace {
+
+const ProfileModel& emptyModel() {
+    static const ProfileModel empty;
+    return empty;
+}
+
+const std::string& emptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The handle
+
+bool ProfileHandle::isOpen() const { return open_ && open_->store != nullptr; }
+
+const std::string& ProfileHandle::path() const { return isOpen() ? open_->file->targetPath() : emptyText(); }
+
+const ProfileModel& ProfileHandle::model() const { return isOpen() ? open_->file->model() : emptyModel(); }
+
+std::optional<std::string> ProfileHandle::value(std::string_view section, std::string_view key) const {
+    return model().value(section, key);
+}
+
+std::optional<std::string> ProfileHandle::sectionText(std::string_view section) const {
+    return model().sectionText(section);
+}
+
+std::string ProfileHandle::allSectionsText(std::string_view section) const {
+    return model().allSectionsText(section);
+}
+
+std::vector<std::string> ProfileHandle::allValues(std::string_view section, std::string_view key) const {
+    return model().allValues(section, key);
+}
+
+std::vector<std::string> ProfileHandle::sectionNames() const { return model().sectionNames(); }
+
+std::vector<std::string> ProfileHandle::keyNames(std::string_view section) const {
+    return model().keyNames(section);
+}
+
+std::vector<std::string> ProfileHandle::entryNames(std::optional<std::string_view> section) const {
+    return model().entryNames(section);
+}
+
+template <typename Change>
+EditOutcome ProfileHandle::change(Change&& apply) {
+    if (!isOpen()) return EditOutcome::Refused;
+    DCpfile& file = *open_->file;
+    const EditOutcome outcome = apply(file.model());
+    if (outcome == EditOutcome::Updated || outcome == EditOutcome::Inserted) file.setChanged();
+    return outcome;
+}
+
+EditOutcome ProfileHandle::setValue(std::string_view section, std::string_view key, std::string_view value,
+                                    History history) {
+    return change([&](ProfileModel& m) { return m.setValue(section, key, value, history); });
+}
+
+EditOutcome ProfileHandle::deleteSetting(std::string_view section, std::string_view key, History history) {
+    return change([&](ProfileModel& m) { return m.deleteSetting(section, key, history); });
+}
+
+EditOutcome ProfileHandle::deleteSection(std::string_view section, History history) {
+    return change([&](ProfileModel& m) { return m.deleteSection(section, history); });
+}
+
+EditOutcome ProfileHandle::restoreSetting(std::string_view section, std::string_view key, History history) {
+    return change([&](ProfileModel& m) { return m.restoreSetting(section, key, history); });
+}
+
+EditOutcome ProfileHandle::restoreSection(std::string_view section, History history) {
+    return change([&](ProfileModel& m) { return m.restoreSection(section, history); });
+}
+
+EditOutcome ProfileHandle::renameSetting(std::string_view section, std::string_view key,
+                                         std::string_view newKey, History history) {
+    return change([&](ProfileModel& m) { return m.renameSetting(section, key, newKey, history); });
+}
+
+EditOutcome ProfileHandle::renameSection(std::string_view section, std::string_view newName,
+                                         History history) {
+    return change([&](ProfileModel& m) { return m.renameSection(section, newName, history); });
+}
+
+EditOutcome ProfileHandle::addSection(std::string_view section, History history) {
+    return change([&](ProfileModel& m) { return m.addSection(section, history); });
+}
+
+EditOutcome ProfileHandle::replaceSection(std::string_view section, std::optional<std::string_view> text,
+                                          History history) {
+    return change([&](ProfileModel& m) { return m.replaceSection(section, text, history); });
+}
+
+EditOutcome ProfileHandle::moveSection(std::string_view section, std::size_t from, std::size_t to,
+                                       History history) {
+    return change([&](ProfileModel& m) { return m.moveSection(section, from, to, history); });
+}
+
+EditOutcome ProfileHandle::moveSetting(std::string_view section, std::string_view key, std::size_t from,
+                                       std::size_t to, History history) {
+    return change([&](ProfileModel& m) { return m.moveSetting(section, key, from, to, history); });
+}
+
+EditOutcome ProfileHandle::appendLine(std::string_view section, std::string_view line, History history) {
+    return change([&](ProfileModel& m) { return m.appendLine(section, line, history); });
+}
+
+EditOutcome ProfileHandle::deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
+                                            History history) {
+    return change([&](ProfileModel& m) { return m.deleteDuplicates(section, key, history); });
+}
+
+bool ProfileHandle::changed() const { return isOpen() && open_->file->changed(); }
+
+bool ProfileHandle::writePending() const { return isOpen() && open_->file->writePending(); }
+
+void ProfileHandle::reloadAsWritten() {
+    if (!isOpen()) return;
+    ProfileModel& model = open_->file->model();
+    static_cast<void>(model.load(model.text()));
+}
+
+WriteResult ProfileHandle::write() {
+    if (!isOpen()) {
+        WriteResult result;
+        result.outcome = WriteOutcome::Failed;
+        result.error = EBADF;
+        return result;
+    }
+    WriteResult result = open_->file->write();
+    if (result.ok()) forget();
+    return result;
+}
+
+void ProfileHandle::forget() {
+    if (isOpen()) open_->store->drop(open_.get());
+}
+
+// ---------------------------------------------------------------------------
+// The store
+
 ProfileStore::ProfileStore() = default;
-ProfileStore::~ProfileStore() = default;
+ProfileStore::~ProfileStore() { forgetAll(); }
 
 // Spellings that differ in case, separators or relative form meet the same
 // model; on a file system that tells case apart, two files that both exist are
 // never taken for one.
-std::vector<ProfileStore::Open>::iterator ProfileStore::find(std::string_view path) {
+std::shared_ptr<OpenProfile> ProfileStore::lookUp(std::string_view path) const {
+    if (path.empty() || open_.empty()) return nullptr;
     const PathIdentity id = identify(path);
-    for (auto it = open_.begin(); it != open_.end(); ++it) {
-        const bool bothKnown = id.identity.known && it->identity.known;
-        if (sameFile(id.identity, it->identity)) return it;
-        if (it->exact == id.exact) return it;
-        if (!bothKnown && lowerAscii(it->exact) == lowerAscii(id.exact)) return it;
+    for (const auto& open : open_) {
+        const bool bothKnown = id.identity.known && open->identity.known;
+        if (sameFile(id.identity, open->identity)) return open;
+        if (open->exact == id.exact) return open;
+        if (!bothKnown && lowerAscii(open->exact) == lowerAscii(id.exact)) return open;
     }
-    return open_.end();
+    return nullptr;
 }
 
-std::vector<ProfileStore::Open>::const_iterator ProfileStore::find(std::string_view path) const {
-    return const_cast<ProfileStore*>(this)->find(path);
-}
-
-DCpfile* ProfileStore::open(std::string_view path) {
-    if (path.empty()) return nullptr;
-    if (auto it = find(path); it != open_.end()) return it->file.get();
+ProfileHandle ProfileStore::open(std::string_view path) {
+    if (path.empty()) return {};
+    if (auto open = lookUp(path)) return ProfileHandle(std::move(open));
     auto file = std::make_unique<DCpfile>(path);
-    if (file->errorState() != DCfile::kUsable) return nullptr;
+    if (file->errorState() != DCfile::kUsable) return {};
     PathIdentity id = identify(path);
-    open_.push_back(Open{std::move(id.exact), id.identity, std::move(file)});
-    return open_.back().file.get();
+    auto open =
+        std::make_shared<OpenProfile>(OpenProfile{this, std::move(id.exact), id.identity, std::move(file)});
+    open_.push_back(open);
+    return ProfileHandle(std::move(open));
 }
 
-bool ProfileStore::isOpen(std::string_view path) const { return find(path) != open_.end(); }
+ProfileHandle ProfileStore::find(std::string_view path) const { return ProfileHandle(lookUp(path)); }
 
-std::optional<std::string> ProfileStore::readSetting(std::string_view section, std::string_view key,
-                                                     std::string_view defaultValue, std::string_view path) {
-    const DCpfile* file = open(path);
-    if (!file) return std::nullopt;
-    const auto found = key.empty() ? file->model().sectionText(section) : file->model().value(section, key);
-    return found ? *found : std::string(defaultValue);
-}
-
-std::optional<std::vector<std::string>> ProfileStore::readSettingNames(
-    std::optional<std::string_view> section, std::string_view path) {
-    const DCpfile* file = open(path);
-    if (!file) return std::nullopt;
-    return section ? file->model().keyNames(*section) : file->model().sectionNames();
-}
-
-std::optional<std::vector<std::string>> ProfileStore::readEntryNames(std::optional<std::string_view> section,
-                                                                     std::string_view path) {
-    const DCpfile* file = open(path);
-    if (!file) return std::nullopt;
-    return file->model().entryNames(section);
-}
-
-std::optional<std::string> ProfileStore::readSection(std::string_view section, std::string_view path) {
-    const DCpfile* file = open(path);
-    if (!file) return std::nullopt;
-    return file->model().allSectionsText(section);
-}
-
-std::optional<std::vector<std::string>> ProfileStore::readSection(std::string_view section,
-                                                                  std::string_view key,
-                                                                  std::string_view path) {
-    const DCpfile* file = open(path);
-    if (!file) return std::nullopt;
-    return file->model().allValues(section, key);
-}
-
-template <typename Change>
-bool ProfileStore::change(std::string_view path, Change&& apply) {
-    DCpfile* file = open(path);
-    if (!file) return false;
-    if (!apply(file->model())) return false;
-    file->setChanged();
-    return true;
-}
-
-bool ProfileStore::updateSetting(std::string_view section, std::optional<std::string_view> key,
-                                 std::optional<std::string_view> value, std::string_view path,
-                                 History history) {
-    return change(path, [&](ProfileModel& m) { return m.updateSetting(section, key, value, history); });
-}
-
-bool ProfileStore::replaceSection(std::string_view section, std::optional<std::string_view> text,
-                                  std::string_view path, History history) {
-    return change(path, [&](ProfileModel& m) { return m.replaceSection(section, text, history); });
-}
-
-bool ProfileStore::moveSection(std::string_view section, std::size_t from, std::size_t to,
-                               std::string_view path, History history) {
-    // Equal positions change nothing, but the file must still be readable.
-    if (from == to) return open(path) != nullptr;
-    return change(path, [&](ProfileModel& m) { return m.moveSection(section, from, to, history); });
-}
-
-bool ProfileStore::moveSetting(std::string_view section, std::string_view key, std::size_t from,
-                               std::size_t to, std::string_view path, History history) {
-    if (from == to) return open(path) != nullptr;
-    return change(path, [&](ProfileModel& m) { return m.moveSetting(section, key, from, to, history); });
-}
-
-bool ProfileStore::renameSection(std::string_view section, std::string_view newName, std::string_view path,
-                                 History history) {
-    return change(path, [&](ProfileModel& m) { return m.renameSection(section, newName, history); });
-}
-
-bool ProfileStore::renameSetting(std::string_view section, std::string_view key, std::string_view newKey,
-                                 std::string_view path, History history) {
-    return change(path, [&](ProfileModel& m) { return m.renameSetting(section, key, newKey, history); });
-}
-
-bool ProfileStore::restoreEntry(std::string_view section, std::optional<std::string_view> key,
-                                std::string_view path, History history) {
-    return change(path, [&](ProfileModel& m) { return m.restoreEntry(section, key, history); });
-}
-
-bool ProfileStore::deleteDuplicates(std::string_view section, std::optional<std::string_view> key,
-                                    std::string_view path, History history) {
-    DCpfile* file = open(path);
-    if (!file) return false;
-    bool marked = false;
-    const bool ok = file->model().deleteDuplicates(section, key, history, marked);
-    if (marked) file->setChanged();
-    return ok;
-}
-
-FlushResult ProfileStore::flush(std::string_view path) {
-    auto it = find(path);
-    if (it == open_.end()) {
-        FlushResult result;
-        result.target = std::string(path);
-        result.notOpen = true;
-        result.error = ENOENT;
-        return result;
+void ProfileStore::drop(const OpenProfile* open) {
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->get() != open) continue;
+        (*it)->store = nullptr;
+        (*it)->file.reset();
+        open_.erase(it);
+        return;
     }
-    FlushResult result = it->file->write();
-    if (result.ok) open_.erase(it);
-    return result;
 }
 
-void ProfileStore::forget(std::string_view path) {
-    if (auto it = find(path); it != open_.end()) open_.erase(it);
-}
-
-void ProfileStore::forgetAll() { open_.clear(); }
-
-bool ProfileStore::writePending(std::string_view path) const {
-    auto it = find(path);
-    return it != open_.end() && it->file->writePending();
+void ProfileStore::forgetAll() {
+    for (const auto& open : open_) {
+        open->store = nullptr;
+        open->file.reset();
+    }
+    open_.clear();
 }
 
 bool ProfileStore::hasWritePending() const {
-    for (const Open& o : open_)
-        if (o.file->writePending()) return true;
+    for (const auto& open : open_)
+        if (open->file->writePending()) return true;
     return false;
 }
 

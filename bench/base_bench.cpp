@@ -7,7 +7,7 @@
 
 #include "base/atomic_replace.h"
 #include "base/dcirfile.h"
-#include "base/dcpfile.h"
+#include "base/profile_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -278,8 +278,8 @@ void BM_UpdaterRoundTripUnchanged(benchmark::State& state) {
         // file, the check that nobody changed the file, the replacement.
         dudaz::DCpfile file(path);
         file.setChanged();
-        const dudaz::FlushResult written = file.write();
-        failures += !written.ok;
+        const dudaz::WriteResult written = file.write();
+        failures += !written.ok();
         ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
@@ -290,14 +290,16 @@ void BM_UpdaterRoundTripUnchanged(benchmark::State& state) {
 void BM_UpdaterRoundTripOneKey(benchmark::State& state) {
     const std::string& source = fileOfMegabytes(static_cast<int>(state.range(0)));
     const std::string path = workCopy(source);
-    dudaz::resetProfiles();
+    dudaz::ProfileStore store;
     double ratio = 0;
     int failures = 0;
     long round = 0;
     for (auto _ : state) {
         HeapPeak peak;
-        failures += !dudaz::updateSetting("Section10", "Key3", "changed " + std::to_string(++round), path);
-        failures += !dudaz::flushProfile(path);
+        dudaz::ProfileHandle file = store.open(path);
+        failures +=
+            !dudaz::succeeded(file.setValue("Section10", "Key3", "changed " + std::to_string(++round)));
+        failures += !file.write().ok();
         ratio = static_cast<double>(peak.bytes()) / static_cast<double>(fileSize(path));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));

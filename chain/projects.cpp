@@ -183,14 +183,13 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
 
     const std::string& registryPath = registry.path;
     ProfileStore store;
+    ProfileHandle file = store.open(registryPath);
     const auto flushRegistry = [&] {
-        const FlushResult result = store.flush(registryPath);
-        if (!result.ok && !result.notOpen)
-            logMessage(1, 1, "Cannot update projects.ini: ", describeFlush(result));
-        return result.ok;
+        const WriteResult result = file.write();
+        if (!result.ok()) logMessage(1, 1, "Cannot update projects.ini: ", describeWrite(result));
+        return result.ok();
     };
-    if (!store.updateSetting("Projects", "LastActive", name, registryPath))
-        return RegisterResult::WriteFailed;
+    if (!succeeded(file.setValue("Projects", "LastActive", name))) return RegisterResult::WriteFailed;
 
     if (const int at = registry.position(name); at != 0) {
         const long id = registry.ids[at - 1];
@@ -217,7 +216,7 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     const std::string idText = std::to_string(id);
 
     const auto put = [&](std::string_view section, std::string_view key, std::string_view value) {
-        return store.updateSetting(section, key, value, registryPath);
+        return succeeded(file.setValue(section, key, value));
     };
     bool ok = put("Projects", "NextID", std::to_string(id + 1));
     ok = put("Active", name, idText) && ok;

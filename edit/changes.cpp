@@ -14,22 +14,26 @@ namespace {
 
 // The updater operations a change is made of.
 enum class Op {
-    Update,
+    SetValue,
+    DeleteSetting,
+    DeleteSection,
+    AddSection,
     Replace,
     MoveSection,
     MoveSetting,
-    Restore,
+    RestoreSection,
+    RestoreSetting,
     RenameSetting,
     RenameSection,
     DeleteDuplicates
 };
 
 struct Step {
-    Op op = Op::Update;
+    Op op = Op::SetValue;
     bool onDestination = false;
     std::string section;
     std::optional<std::string> key;
-    // Update: the value (none deletes); renames: the new name; replace: the section text.
+    // SetValue: the value; renames: the new name; Replace: the section text.
     std::optional<std::string> value;
     std::size_t from = 0;
     std::size_t to = 0;
@@ -223,46 +227,47 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
     case ActionCode::AddSect:
     case ActionCode::AddVNSect:
         if (changed && !usableText(S)) return plan;
-        add(Op::Update, S, none, " ", comment("added [", S));
+        add(Op::AddSection, S, none, none, comment("added [", S));
         if (changed) add(Op::Replace, S, none, r.content, comment("added [", S));
         break;
     case ActionCode::AddSet:
     case ActionCode::AddVKSet:
     case ActionCode::AddBKSet:
-        add(Op::Update, S, K, V, comment("added ", K));
+        add(Op::SetValue, S, K, V, comment("added ", K));
         break;
     case ActionCode::EditSect:
         if (!usableText(S)) return plan;
         add(Op::Replace, S, none, r.content, comment("edited [", S));
         break;
     case ActionCode::EditSet:
-        add(Op::Update, S, K, V, comment("edited ", K, r.previousValue));
+        add(Op::SetValue, S, K, V, comment("edited ", K, r.previousValue));
         break;
     case ActionCode::DelSect:
         if (changed && !usableText(S)) return plan;
         if (changed) add(Op::Replace, S, none, r.content, comment("deleted [", S));
-        add(Op::Update, S, none, none, comment("deleted [", S));
+        add(Op::DeleteSection, S, none, none, comment("deleted [", S));
         break;
     case ActionCode::DelSet:
-        add(Op::Update, S, K, none, comment("deleted ", K));
+        add(Op::DeleteSetting, S, K, none, comment("deleted ", K));
         break;
     case ActionCode::RestSect: {
         const std::string restored = S.empty() ? std::string() : S.substr(1);
         if (changed && !usableText(restored, S)) return plan;
-        add(Op::Restore, S, none, none, comment("restored [", S));
+        add(Op::RestoreSection, S, none, none, comment("restored [", S));
         if (changed)
             add(Op::Replace, restored, none, withHead(r.content, restored), comment("restored [", restored));
         break;
     }
     case ActionCode::RestSet:
-        add(Op::Restore, S, K, none, comment("restored ", K));
+        add(Op::RestoreSetting, S, K, none, comment("restored ", K));
         break;
     case ActionCode::RenSect:
         if (!usableText(S, r.newName)) return plan;
         add(Op::Replace, S, none, withHead(r.content, S), comment("renamed [", r.newName, S));
         add(Op::RenameSection, S, none, r.newName, comment("renamed [", r.newName, S));
         if (r.addFormatAlias)
-            add(Op::Update, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail = true;
+            add(Op::SetValue, "FormatAliases", S, r.newName, comment("renamed [", r.newName, S)).mayFail =
+                true;
         break;
     case ActionCode::RenSet:
         add(Op::RenameSetting, S, K, r.newName, comment("renamed ", r.newName, K));
@@ -283,21 +288,21 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
     }
     case ActionCode::MovFSect:
         if (!usableText(S)) return plan;
-        add(Op::Update, S, none, " ", comment("moved [", S, src), true);
+        add(Op::AddSection, S, none, none, comment("moved [", S, src), true);
         add(Op::Replace, S, none, r.content, comment("moved [", S, src), true);
-        add(Op::Update, S, none, none, comment("moved [", S, dest, {}, "to"));
+        add(Op::DeleteSection, S, none, none, comment("moved [", S, dest, {}, "to"));
         break;
     case ActionCode::MovFSet:
-        add(Op::Update, S, K, V, comment("moved ", K, src), true);
-        add(Op::Update, S, K, none, comment("moved ", K, dest, {}, "to"));
+        add(Op::SetValue, S, K, V, comment("moved ", K, src), true);
+        add(Op::DeleteSetting, S, K, none, comment("moved ", K, dest, {}, "to"));
         break;
     case ActionCode::CopySect:
         if (!usableText(S)) return plan;
-        add(Op::Update, S, none, " ", comment("copied [", S, src), true);
+        add(Op::AddSection, S, none, none, comment("copied [", S, src), true);
         add(Op::Replace, S, none, r.content, comment("edited [", S, src), true);
         break;
     case ActionCode::CopySet:
-        add(Op::Update, S, K, V, comment("copied ", K, src), true);
+        add(Op::SetValue, S, K, V, comment("copied ", K, src), true);
         break;
     case ActionCode::MergeSect:
         if (!usableText(S)) return plan;
@@ -309,7 +314,7 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
             plan.refusal = "Select value to use for this setting.";
             return plan;
         }
-        add(Op::Update, S, K, V, comment("edited merged ", K, r.previousValue));
+        add(Op::SetValue, S, K, V, comment("edited merged ", K, r.previousValue));
         add(Op::DeleteDuplicates, S, K, none, comment("deleted duplicate ", K));
         break;
     case ActionCode::None:
@@ -319,30 +324,39 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
     return plan;
 }
 
-bool runOperation(ProfileStore& store, const Step& s, const std::string& path) {
-    const ProfileStore::History history = s.comment ? ProfileStore::History(*s.comment) : std::nullopt;
-    const auto opt = [](const std::optional<std::string>& v) -> std::optional<std::string_view> {
-        return v ? std::optional<std::string_view>(*v) : std::nullopt;
-    };
+EditOutcome runOperation(ProfileHandle& file, const Step& s) {
+    const ProfileHandle::History history = s.comment ? ProfileHandle::History(*s.comment) : std::nullopt;
+    const std::string& key = s.key ? *s.key : std::string();
+    const std::string& value = s.value ? *s.value : std::string();
     switch (s.op) {
-    case Op::Update:
-        return store.updateSetting(s.section, opt(s.key), opt(s.value), path, history);
+    case Op::SetValue:
+        return file.setValue(s.section, key, value, history);
+    case Op::DeleteSetting:
+        return file.deleteSetting(s.section, key, history);
+    case Op::DeleteSection:
+        return file.deleteSection(s.section, history);
+    case Op::AddSection:
+        return file.addSection(s.section, history);
     case Op::Replace:
-        return store.replaceSection(s.section, opt(s.value), path, history);
+        return file.replaceSection(s.section, s.value ? std::optional<std::string_view>(value) : std::nullopt,
+                                   history);
     case Op::MoveSection:
-        return store.moveSection(s.section, s.from, s.to, path, history);
+        return file.moveSection(s.section, s.from, s.to, history);
     case Op::MoveSetting:
-        return store.moveSetting(s.section, s.key.value_or(""), s.from, s.to, path, history);
-    case Op::Restore:
-        return store.restoreEntry(s.section, opt(s.key), path, history);
+        return file.moveSetting(s.section, key, s.from, s.to, history);
+    case Op::RestoreSection:
+        return file.restoreSection(s.section, history);
+    case Op::RestoreSetting:
+        return file.restoreSetting(s.section, key, history);
     case Op::RenameSetting:
-        return store.renameSetting(s.section, s.key.value_or(""), s.value.value_or(""), path, history);
+        return file.renameSetting(s.section, key, value, history);
     case Op::RenameSection:
-        return store.renameSection(s.section, s.value.value_or(""), path, history);
+        return file.renameSection(s.section, value, history);
     case Op::DeleteDuplicates:
-        return store.deleteDuplicates(s.section, opt(s.key), path, history);
+        return file.deleteDuplicates(s.section, s.key ? std::optional<std::string_view>(key) : std::nullopt,
+                                     history);
     }
-    return false;
+    return EditOutcome::Refused;
 }
 
 // What is logged when an operation fails: the error, then its continuation.
@@ -352,10 +366,22 @@ std::vector<LogLine> failureLines(const Step& s, const std::string& path) {
     std::vector<LogLine> lines;
     const auto error = [&](std::string text) { lines.push_back(LogLine{1, std::move(text)}); };
     const auto more = [&](std::string text) { lines.push_back(LogLine{0, std::move(text)}); };
-    switch (s.op) {
-    case Op::Update:
+    const auto failedUpdate = [&](std::string_view key, std::string_view value) {
         error("Failed to update [" + S + "] in file " + path);
-        more("for setting " + s.key.value_or("NULL") + " = " + s.value.value_or("NULL"));
+        more("for setting " + std::string(key) + " = " + std::string(value));
+    };
+    switch (s.op) {
+    case Op::SetValue:
+        failedUpdate(key, s.value.value_or(""));
+        break;
+    case Op::DeleteSetting:
+        failedUpdate(key, "NULL");
+        break;
+    case Op::DeleteSection:
+        failedUpdate("NULL", "NULL");
+        break;
+    case Op::AddSection:
+        failedUpdate("NULL", " ");
         break;
     case Op::Replace:
         error("Failed to update [" + S + "] in file " + path);
@@ -367,9 +393,12 @@ std::vector<LogLine> failureLines(const Step& s, const std::string& path) {
         error("Failed to move " + key + "in [" + S + "]");
         more("in file " + path);
         break;
-    case Op::Restore:
-        error(s.key ? "Failed to restore setting " + key + " in section [" + S + "]"
-                    : "Failed to restore section [" + S + "]");
+    case Op::RestoreSetting:
+        error("Failed to restore setting " + key + " in section [" + S + "]");
+        more("in file " + path);
+        break;
+    case Op::RestoreSection:
+        error("Failed to restore section [" + S + "]");
         more("in file " + path);
         break;
     case Op::RenameSetting:
@@ -396,9 +425,9 @@ std::vector<LogLine> failureLines(const Step& s, const std::string& path) {
 // what is to be deleted must still be there, what is to be restored still
 // deleted, and a new name must not be taken. Empty answer: go on.
 std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
-    DCpfile* file = store.open(r.file.path);
+    const ProfileHandle file = store.open(r.file.path);
     if (!file) return {};  // the operation fails and says why
-    const ProfileModel& m = file->model();
+    const ProfileModel& m = file.model();
     const std::string& S = r.section;
     const std::string& K = r.setting;
     const std::string& P = r.file.path;
@@ -572,6 +601,7 @@ struct ChangeSession::Pending {
     ChangeRequest request;
     std::size_t step = 0;
     std::string path;
+    ProfileHandle file;
     // The ".new" file that holds the changes, as written.
     std::string newPath;
     DiskIdentity newIdentity;
@@ -601,19 +631,20 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
     };
     // A failed write of `path` at step `index`: the changes wait in the store
     // (and in a ".new" file when one could be written).
-    const auto writeFailed = [&](const FlushResult& flushed, const std::string& path, std::size_t index) {
-        if (flushed.changedOnDisk) {
+    const auto writeFailed = [&](const WriteResult& flushed, ProfileHandle file, const std::string& path,
+                                 std::size_t index) {
+        if (flushed.outcome == WriteOutcome::ChangedOnDisk) {
             // Our model is stale: a fresh read is needed, the user prepares again.
-            result.log.push_back(LogLine{1, describeFlush(flushed)});
-            store.forget(path);
+            result.log.push_back(LogLine{1, describeWrite(flushed)});
+            file.forget();
             pending_.reset();
             result.outcome = ChangeOutcome::Failed;
             result.message =
                 "File " + path + " was changed by another program; apply the action again to change it.";
             return;
         }
-        pending_ = std::make_unique<Pending>(Pending{request, index, path, {}, {}});
-        if (flushed.newWritten) {
+        pending_ = std::make_unique<Pending>(Pending{request, index, path, file, {}, {}});
+        if (flushed.outcome == WriteOutcome::KeptInNew) {
             pending_->newPath = flushed.newPath;
             pending_->newIdentity = identityNow(flushed.newPath);
             result.log.push_back(
@@ -624,7 +655,7 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         } else {
             // Not even the ".new" file could be written: the changes are kept
             // in memory only, and the next apply writes them again.
-            result.log.push_back(LogLine{1, describeFlush(flushed)});
+            result.log.push_back(LogLine{1, describeWrite(flushed)});
             result.outcome = ChangeOutcome::Failed;
             result.message = "Could not update .ini file.";
         }
@@ -639,7 +670,8 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
 
     if (pending_) {
         const std::string waiting = pending_->path;
-        if (!store.isOpen(waiting)) {
+        ProfileHandle waitingFile = pending_->file;
+        if (!waitingFile.isOpen()) {
             // The waiting changes are gone from the store: the same change runs
             // its failed step again, any other change starts afresh.
             std::string dropped = "The changes waiting for " + waiting + " were dropped";
@@ -660,21 +692,21 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         } else {
             const bool same = pending_->request == request;
             const std::size_t failedStep = pending_->step;
-            const FlushResult flushed = store.flush(waiting);
-            if (!flushed.ok) {
+            const WriteResult flushed = waitingFile.write();
+            if (!flushed.ok()) {
                 const std::size_t keepStep = failedStep;
                 const ChangeRequest keepRequest = pending_->request;
-                writeFailed(flushed, waiting, keepStep);
+                writeFailed(flushed, waitingFile, waiting, keepStep);
                 if (pending_) pending_->request = keepRequest;
                 if (!same && result.outcome == ChangeOutcome::WritePending)
                     result.message = "File not updated, changes in .new: the earlier change to " + waiting +
                                      " is still waiting to be written; nothing else was changed.";
-                else if (!same && !flushed.changedOnDisk)
+                else if (!same && flushed.outcome != WriteOutcome::ChangedOnDisk)
                     result.message = "The earlier change to " + waiting +
                                      " could not be written; nothing else was changed.";
                 return result;
             }
-            if (flushed.wrote) {
+            if (flushed.wrote()) {
                 result.writtenFiles.push_back(waiting);
                 remember(waiting);
             }
@@ -695,10 +727,11 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
 
     // Files another program changed since they were read are not touched.
     for (const ChangeFile* f : involvedFiles(request)) {
-        if (store.writePending(f->path)) continue;
+        ProfileHandle open = store.find(f->path);
+        if (open.writePending()) continue;
         std::string problem = changedOnDisk(*f, ourWrites_);
         if (problem.empty()) continue;
-        store.forget(f->path);
+        open.forget();
         // A resumed change has steps on disk already; a new one has nothing.
         result.outcome = resumed ? ChangeOutcome::Failed : ChangeOutcome::Refused;
         result.message = std::move(problem);
@@ -707,11 +740,13 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
 
     if (!resumed) {
         // A fresh change works on the files as they are now.
-        for (const ChangeFile* f : involvedFiles(request))
-            if (!store.writePending(f->path)) store.forget(f->path);
-        if (std::string problem = stateProblem(request, store); !problem.empty()) {
+        const auto forgetUnlessPending = [&] {
             for (const ChangeFile* f : involvedFiles(request))
-                if (!store.writePending(f->path)) store.forget(f->path);
+                if (ProfileHandle open = store.find(f->path); !open.writePending()) open.forget();
+        };
+        forgetUnlessPending();
+        if (std::string problem = stateProblem(request, store); !problem.empty()) {
+            forgetUnlessPending();
             return refuse(std::move(problem));
         }
     }
@@ -719,21 +754,22 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
     for (std::size_t i = start; i < plan.steps.size(); ++i) {
         const Step& step = plan.steps[i];
         const std::string& path = pathOf(step);
-        if (!runOperation(store, step, path)) {
+        ProfileHandle file = store.open(path);
+        if (!succeeded(runOperation(file, step))) {
             for (LogLine& line : failureLines(step, path))
                 result.log.push_back(std::move(line));
-            if (!store.writePending(path)) static_cast<void>(store.flush(path));
+            if (!file.writePending()) static_cast<void>(file.write());
             if (step.mayFail) continue;
             result.outcome = ChangeOutcome::Failed;
             result.message = "Could not update .ini file.";
             return result;
         }
-        const FlushResult flushed = store.flush(path);
-        if (!flushed.ok) {
-            writeFailed(flushed, path, i);
+        const WriteResult flushed = file.write();
+        if (!flushed.ok()) {
+            writeFailed(flushed, file, path, i);
             return result;
         }
-        if (flushed.wrote) {
+        if (flushed.wrote()) {
             if (std::find(result.writtenFiles.begin(), result.writtenFiles.end(), path) ==
                 result.writtenFiles.end())
                 result.writtenFiles.push_back(path);
@@ -768,21 +804,21 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
     }
     struct Seen {
         std::string path;
-        DCpfile* file;
+        ProfileHandle file;
         std::string before;
         bool changed = false;
     };
     std::vector<Seen> seen;
     for (const Step& step : plan.steps) {
         const std::string& path = step.onDestination ? request.destination.path : request.file.path;
-        DCpfile* file = scratch.open(path);
-        auto it =
-            std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.file == file && file; });
+        ProfileHandle file = scratch.open(path);
+        auto it = std::find_if(seen.begin(), seen.end(),
+                               [&](const Seen& s) { return file.isOpen() && s.file == file; });
         if (file && it == seen.end()) {
-            seen.push_back(Seen{path, file, std::string(file->model().original())});
+            seen.push_back(Seen{path, file, std::string(file.model().original())});
             it = seen.end() - 1;
         }
-        if (!runOperation(scratch, step, path)) {
+        if (!succeeded(runOperation(file, step))) {
             for (LogLine& line : failureLines(step, path))
                 result.log.push_back(std::move(line));
             if (step.mayFail) continue;
@@ -791,16 +827,16 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
             result.previews.clear();
             return result;
         }
-        if (file->changed()) {
+        if (file.changed()) {
             it->changed = true;
             // As a write and the fresh read of the next step would leave it.
-            file->model().load(file->model().text());
+            file.reloadAsWritten();
         }
         if (step.mayFail) result.formatAliasAdded = true;
     }
     for (const Seen& s : seen)
         if (s.changed)
-            result.previews.push_back(ChangeResult::Preview{s.path, s.before, s.file->model().text()});
+            result.previews.push_back(ChangeResult::Preview{s.path, s.before, s.file.model().text()});
     result.outcome = ChangeOutcome::Done;
     result.message = std::string(successMessage(request.action));
     return result;

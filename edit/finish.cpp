@@ -82,21 +82,25 @@ public:
     StoreReader(const StoreReader&) = delete;
     StoreReader& operator=(const StoreReader&) = delete;
     ~StoreReader() {
-        for (const std::string& path : opened_)
-            if (!store_.writePending(path)) store_.forget(path);
+        for (ProfileHandle& file : opened_)
+            if (!file.writePending()) file.forget();
     }
 
+    /// What `read` gives for the file; nullopt when it cannot be read.
     template <typename Read>
-    auto read(std::string_view path, Read&& read) {
-        const bool wasOpen = store_.isOpen(path);
-        auto result = read(store_);
-        if (!wasOpen && store_.isOpen(path)) opened_.emplace_back(path);
-        return result;
+    auto read(std::string_view path, Read&& read) -> std::optional<decltype(read(ProfileHandle()))> {
+        ProfileHandle file = store_.find(path);
+        if (!file) {
+            file = store_.open(path);
+            if (!file) return std::nullopt;
+            opened_.push_back(file);
+        }
+        return read(file);
     }
 
 private:
     ProfileStore& store_;
-    std::vector<std::string> opened_;
+    std::vector<ProfileHandle> opened_;
 };
 
 const IniSectionInfo* findFileSection(const FinishSource& source) {
@@ -140,7 +144,7 @@ std::optional<std::string> readSectionContent(const FinishSource& source, const 
     // the file.
     const std::string& name = fileSection ? fileSection->name : source.section;
     if (source.action == ActionCode::MergeSect) {
-        auto text = reader.read(path, [&](ProfileStore& s) { return s.readSection(name, path); });
+        auto text = reader.read(path, [&](const ProfileHandle& f) { return f.allSectionsText(name); });
         if (!text) {
             logFailedReadAll(plan, source.section, std::nullopt, path);
             return std::nullopt;
@@ -148,7 +152,7 @@ std::optional<std::string> readSectionContent(const FinishSource& source, const 
         if (text->empty()) return std::nullopt;
         return text;
     }
-    auto text = reader.read(path, [&](ProfileStore& s) { return s.readSetting(name, "", "", path); });
+    auto text = reader.read(path, [&](const ProfileHandle& f) { return f.sectionText(name).value_or(""); });
     if (!text) logFailedRead(plan, source.section, "", path);
     // A missing section reads as an empty text: the text then comes from a
     // later file.
@@ -169,8 +173,8 @@ std::optional<std::string> readSectionContent(const FinishSource& source, const 
             for (const std::string& n : later->sectionNames)
                 holds = holds || sameNoCase(n, source.section);
             if (!holds) continue;
-            auto laterText = reader.read(later->path, [&](ProfileStore& s) {
-                return s.readSetting(source.section, "", "", later->path);
+            auto laterText = reader.read(later->path, [&](const ProfileHandle& f) {
+                return f.sectionText(source.section).value_or("");
             });
             if (!laterText) {
                 logFailedRead(plan, source.section, "", later->path);
@@ -196,7 +200,7 @@ const SettingInfo* catalogueSetting(const SectionInfo* section, std::string_view
 void sectionMoveEntries(const FinishSource& source, const IniSectionInfo* fileSection, StoreReader& reader,
                         FinishPlan& plan) {
     const std::string& path = source.file->path;
-    auto names = reader.read(path, [&](ProfileStore& s) { return s.readEntryNames(std::nullopt, path); });
+    auto names = reader.read(path, [&](const ProfileHandle& f) { return f.entryNames(std::nullopt); });
     if (!names) {
         logFailedRead(plan, source.section, "", path);
         return;
@@ -246,7 +250,7 @@ void settingMoveEntries(const FinishSource& source, const IniSectionInfo* fileSe
                         const IniSettingInfo* fileSetting, StoreReader& reader, FinishPlan& plan) {
     if (!fileSection) return;
     const std::string& path = source.file->path;
-    auto keys = reader.read(path, [&](ProfileStore& s) { return s.readEntryNames(fileSection->name, path); });
+    auto keys = reader.read(path, [&](const ProfileHandle& f) { return f.entryNames(fileSection->name); });
     if (!keys) {
         logFailedRead(plan, source.section, "", path);
         return;
@@ -283,7 +287,7 @@ void mergeValueEntries(const FinishSource& source, StoreReader& reader, FinishPl
         return false;
     };
     auto values = reader.read(
-        path, [&](ProfileStore& s) { return s.readSection(source.section, source.setting, path); });
+        path, [&](const ProfileHandle& f) { return f.allValues(source.section, source.setting); });
     if (!values) logFailedReadAll(plan, source.section, source.setting, path);
     bool first = true;
     for (std::string value : values.value_or(std::vector<std::string>{})) {

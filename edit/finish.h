@@ -85,7 +85,7 @@ struct FinishPlan {
     // belong to the section, the head line "[" name "]" with the rest of
     // that line, then every line of the section, each ended by "\n" (a
     // merge: every section of the name, the later heads written ";[").
-    // Handed back unchanged to ProfileStore::replaceSection it leaves the
+    // Handed back unchanged to ProfileHandle::replaceSection it leaves the
     // file as it was. A text from a later file is that file's section; a new
     // section starts as "\n[" name "]\n"; empty when there is no text.
     // An edited text that differs from it is a changed text.

@@ -3,7 +3,7 @@
 // file written again must come out byte for byte the same. A change on top of
 // it must leave a file that loads and keeps the change.
 
-#include "base/dcpfile.h"
+#include "base/profile_model.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             (name[2] | 0x20) == 'd');
     if (!hasEnd) check(once == input);
 
-    check(second.updateSetting("FuzzSection", "FuzzKey", "1", "; fuzz"));
-    check(second.updateSetting("FuzzSection", "FuzzKey", "2", std::nullopt));
+    check(dudaz::succeeded(second.setValue("FuzzSection", "FuzzKey", "1", "; fuzz")));
+    check(dudaz::succeeded(second.setValue("FuzzSection", "FuzzKey", "2", std::nullopt)));
     const std::string changed = second.text();
     dudaz::ProfileModel third;
     check(third.load(changed));

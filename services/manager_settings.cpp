@@ -52,13 +52,12 @@ ProfileStore& storeOf(ManagerSettings& s) {
 // could not be written or replaced is worth a line in the log. Changes whose
 // write failed stay open and go out with the next write, unless another
 // program changed the file: then the next write starts from the file as it is.
-bool flushSettings(ManagerSettings& s) {
-    ProfileStore& store = storeOf(s);
-    const FlushResult result = store.flush(s.path);
-    if (result.ok) return true;
-    if (!result.notOpen)
-        logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeFlush(result));
-    if (result.changedOnDisk) store.forget(s.path);
+bool flushSettings(ProfileHandle& file) {
+    if (!file) return false;
+    const WriteResult result = file.write();
+    if (result.ok()) return true;
+    logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeWrite(result));
+    if (result.outcome == WriteOutcome::ChangedOnDisk) file.forget();
     return false;
 }
 
@@ -140,10 +139,10 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
 
 bool writeManagerSettings(ManagerSettings& s) {
     // The manager's own file never receives history comments.
-    ProfileStore& store = storeOf(s);
+    ProfileHandle file = storeOf(s).open(s.path);
     bool ok = true;
     auto put = [&](const char* section, const char* key, const std::string& value) {
-        ok = store.updateSetting(section, key, value, s.path) && ok;
+        ok = succeeded(file.setValue(section, key, value)) && ok;
     };
     if (s.childMode) {
         put("Placement", "ChildPosX", std::to_string(s.posX));
@@ -158,13 +157,14 @@ bool writeManagerSettings(ManagerSettings& s) {
         put("Placement", "SizeY", std::to_string(s.sizeY));
     }
     // Flushed even after a failed update, so that what was changed is written.
-    const bool flushed = flushSettings(s);
+    const bool flushed = flushSettings(file);
     return ok && flushed;
 }
 
 bool writeColourSetting(ManagerSettings& s, ColourKey key) {
-    const bool updated = storeOf(s).updateSetting("Colors", colourKeyName(key), s.colourValue(key), s.path);
-    const bool flushed = flushSettings(s);
+    ProfileHandle file = storeOf(s).open(s.path);
+    const bool updated = succeeded(file.setValue("Colors", colourKeyName(key), s.colourValue(key)));
+    const bool flushed = flushSettings(file);
     return updated && flushed;
 }
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "base/dcirfile.h"
-#include "base/dcpfile.h"
+#include "base/profile_store.h"
 #include "base/platform.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
@@ -148,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return r.errorState() == 1 && !r.loaded();
                        }},
         NotRegularCase{"DCpfile", [](const std::string& p) { return DCpfile(p).errorState() == 1; }},
-        NotRegularCase{"readSetting",
-                       [](const std::string& p) { return !readSetting("S", "K", "", p).has_value(); }}),
+        NotRegularCase{"ProfileStore",
+                       [](const std::string& p) {
+                           ProfileStore store;
+                           return !store.open(p).isOpen();
+                       }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(OpenRegularFile, WritingRefusesAPipeButTakesADevice) {

@@ -1,6 +1,6 @@
 #include "base/atomic_replace.h"
 #include "support/read_file.h"
-#include "base/dcpfile.h"
+#include "base/profile_store.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,6 @@ constexpr std::string_view kChanged = "\r\n[S]\r\nA=2\r\n";
 class UpdaterFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-faults-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = fs::canonical(pattern);
@@ -52,7 +51,7 @@ protected:
         write(path_, kOriginal);
     }
     void TearDown() override {
-        resetProfiles();
+        store_.forgetAll();
         if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
         std::error_code ec;
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -65,21 +64,29 @@ protected:
         mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options) == 0;
         return mounted_;
     }
-    // The updater must report a failed flush, keep the model and its pending write.
+    // The file of path_, opened in the store (or the one open there).
+    ProfileHandle& file() { return file_ = store_.open(path_); }
+    // The updater must report a failed write, keep the model and its pending write.
     void expectFailedFlush(int code) {
-        EXPECT_FALSE(flushProfile(path_));
-        EXPECT_EQ(lastFlushError(), code);
-        EXPECT_TRUE(hasWritePending());
-        EXPECT_TRUE(writePending(path_));
-        EXPECT_EQ(failedProfilePath(), path_);
+        failed_ = file_.write();
+        EXPECT_FALSE(failed_.ok());
+        EXPECT_EQ(failed_.error, code);
+        EXPECT_TRUE(store_.hasWritePending());
+        EXPECT_TRUE(file_.writePending());
+        EXPECT_EQ(failed_.target, path_);
     }
     void expectSuccessfulRetry() {
-        EXPECT_TRUE(flushProfile(path_));
-        EXPECT_EQ(lastFlushError(), 0);
-        EXPECT_FALSE(hasWritePending());
+        const WriteResult retried = file_.write();
+        EXPECT_TRUE(retried.ok());
+        EXPECT_EQ(retried.error, 0);
+        EXPECT_FALSE(store_.hasWritePending());
         EXPECT_EQ(read(path_), kChanged);
         EXPECT_FALSE(fs::exists(newPath_));
     }
+
+    ProfileStore store_;
+    ProfileHandle file_;
+    WriteResult failed_;
 
     fs::path dir_;
     fs::path mountPoint_;
@@ -90,7 +97,7 @@ protected:
 
 TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere) {
     write(newPath_, "an older .new file");
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     {
         // Half the bytes go out, then the disk is full.
         bool first = true;
@@ -110,14 +117,14 @@ TEST_F(UpdaterFaults, InjectedFullDiskLeavesFileAndNewFileAsTheyWere) {
     EXPECT_EQ(read(newPath_), "an older .new file");
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini", "file.new"}));
     // A later change is applied, and the retry writes it.
-    EXPECT_TRUE(updateSetting("S", "A", "3", path_));
-    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_TRUE(succeeded(file().setValue("S", "A", "3")));
+    EXPECT_TRUE(file_.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=3\r\n");
     EXPECT_EQ(read(newPath_), "an older .new file");
 }
 
 TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile) {
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     {
         ScopedFileSystemCalls failing({{},
                                        [](int) {
@@ -133,8 +140,7 @@ TEST_F(UpdaterFaults, InjectedFsyncFailureNeverReplacesTheFile) {
 }
 
 TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement) {
-    setHistoryComment("; history");
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2", "; history")));
     int writes = 0;
     {
         ScopedFileSystemCalls busy({[&](int fd, const void* data, std::size_t size) {
@@ -146,10 +152,10 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
         expectFailedFlush(EBUSY);
     }
     EXPECT_GT(writes, 0);
-    EXPECT_EQ(pendingNewPath(), newPath_);
+    EXPECT_EQ(failed_.outcome, WriteOutcome::KeptInNew);
+    EXPECT_EQ(failed_.newPath, newPath_);
     EXPECT_EQ(read(path_), kOriginal);
     EXPECT_EQ(read(newPath_), "\r\n[S]\r\n; history\r\nA=2\r\n");
-    EXPECT_FALSE(historyComment().has_value());  // it went out with the .new file
 
     writes = 0;
     ScopedFileSystemCalls counting({[&](int fd, const void* data, std::size_t size) {
@@ -158,17 +164,17 @@ TEST_F(UpdaterFaults, FailedReplacementKeepsNewFileAndRetriesOnlyTheReplacement)
                                     },
                                     {},
                                     {}});
-    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_TRUE(file_.write().ok());
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(read(path_), "\r\n[S]\r\n; history\r\nA=2\r\n");
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini"}));
 }
 
 TEST_F(UpdaterFaults, NewFileRemovedWhilePendingIsWrittenAgain) {
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     {
         ScopedFileSystemCalls busy({{}, {}, failingReplacementOf(path_, EBUSY)});
-        EXPECT_FALSE(flushProfile(path_));
+        EXPECT_FALSE(file_.write().ok());
     }
     ASSERT_TRUE(fs::exists(newPath_));
     fs::remove(newPath_);
@@ -177,19 +183,19 @@ TEST_F(UpdaterFaults, NewFileRemovedWhilePendingIsWrittenAgain) {
 
 TEST_F(UpdaterFaults, MarksMadeWhilePendingAreWrittenByTheRetry) {
     write(path_, "\r\n[S]\r\nA=1\r\nA=1\r\n");
-    ASSERT_TRUE(updateSetting("S", "B", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "B", "2")));
     {
         ScopedFileSystemCalls busy({{}, {}, failingReplacementOf(path_, EBUSY)});
-        EXPECT_FALSE(flushProfile(path_));
+        EXPECT_FALSE(file_.write().ok());
     }
-    ASSERT_TRUE(deleteDuplicates("S", "A", path_));
-    EXPECT_TRUE(flushProfile(path_));
+    ASSERT_TRUE(succeeded(file().deleteDuplicates("S", "A")));
+    EXPECT_TRUE(file_.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=1\r\n;=A=1\r\nB=2\r\n");
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"file.ini"}));
 }
 
 TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced) {
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     ::chmod(path_.c_str(), 0444);
     expectFailedFlush(EACCES);
     EXPECT_EQ(read(path_), kOriginal);
@@ -199,7 +205,7 @@ TEST_F(UpdaterFaults, ReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(UpdaterFaults, FileReplacedByFolder) {
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     fs::remove(path_);
     fs::create_directory(path_);
     write(fs::path(path_) / "inside", "kept");
@@ -212,7 +218,7 @@ TEST_F(UpdaterFaults, FileReplacedByFolder) {
 }
 
 TEST_F(UpdaterFaults, FileVanishedBetweenReadAndWrite) {
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     fs::remove(path_);
     expectFailedFlush(ENOENT);
     EXPECT_FALSE(fs::exists(path_));  // never created
@@ -222,16 +228,16 @@ TEST_F(UpdaterFaults, FileVanishedBetweenReadAndWrite) {
 }
 
 TEST_F(UpdaterFaults, ReadOnlyFolder) {
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     int expected = EACCES;
     if (::geteuid() == 0) {
         // Permissions do not stop root: a read-only file system does.
         if (!mountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a file system here";
-        resetProfiles();
+        store_.forgetAll();
         path_ = (mountPoint_ / "file.ini").string();
         newPath_ = (mountPoint_ / "file.new").string();
         write(path_, kOriginal);
-        ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+        ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
         ASSERT_EQ(::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
         expected = EROFS;
     } else {
@@ -255,12 +261,12 @@ TEST_F(UpdaterFaults, RealFullDisk) {
     write(path_, big);
     const auto filler = mountPoint_ / "filler";
     write(filler, std::string(20000, 'f'));
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     expectFailedFlush(ENOSPC);
     EXPECT_EQ(read(path_), big);
     EXPECT_EQ(listing(mountPoint_), (std::vector<std::string>{"file.ini", "filler"}));
     fs::remove(filler);
-    EXPECT_TRUE(flushProfile(path_));
+    EXPECT_TRUE(file_.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n; " + std::string(30000, 'x') + "\r\n");
 }
 
@@ -269,8 +275,8 @@ TEST_F(UpdaterFaults, SymbolicLinkStaysALink) {
     write(real, kOriginal);
     fs::remove(path_);
     fs::create_symlink(real, path_);
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
-    ASSERT_TRUE(flushProfile(path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
+    ASSERT_TRUE(file_.write().ok());
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(read(real), kChanged);
 }
@@ -281,8 +287,8 @@ TEST_F(UpdaterFaults, SymbolicLinkToAnotherFileSystem) {
     write(real, kOriginal);
     fs::remove(path_);
     fs::create_symlink(real, path_);
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
-    ASSERT_TRUE(flushProfile(path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
+    ASSERT_TRUE(file_.write().ok());
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(read(real), kChanged);
     EXPECT_FALSE(fs::exists(newPath_));
@@ -290,29 +296,32 @@ TEST_F(UpdaterFaults, SymbolicLinkToAnotherFileSystem) {
 
 TEST_F(UpdaterFaults, PermissionBitsKept) {
     ::chmod(path_.c_str(), 0640);
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
-    ASSERT_TRUE(flushProfile(path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
+    ASSERT_TRUE(file_.write().ok());
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(UpdaterFaults, SuccessOfAnotherFileClearsTheReportedFailure) {
+TEST_F(UpdaterFaults, SuccessOfAnotherFileLeavesTheWaitingWriteAlone) {
     const auto other = (dir_ / "other.ini").string();
     write(other, kOriginal);
-    ASSERT_TRUE(updateSetting("S", "A", "2", path_));
+    ASSERT_TRUE(succeeded(file().setValue("S", "A", "2")));
     fs::remove(path_);
-    EXPECT_FALSE(flushProfile(path_));
-    ASSERT_TRUE(updateSetting("S", "A", "2", other));
-    EXPECT_TRUE(flushProfile(other));
-    EXPECT_EQ(lastFlushError(), 0);
-    EXPECT_FALSE(failedProfilePath().has_value());
+    EXPECT_FALSE(file_.write().ok());
+    ProfileHandle otherFile = store_.open(other);
+    ASSERT_TRUE(succeeded(otherFile.setValue("S", "A", "2")));
+    const WriteResult written = otherFile.write();
+    EXPECT_TRUE(written.ok());
+    EXPECT_EQ(written.error, 0);
+    EXPECT_EQ(written.outcome, WriteOutcome::Written);
+    EXPECT_EQ(written.target, other);
     // The first file's write still waits for its own retry.
-    EXPECT_TRUE(writePending(path_));
+    EXPECT_TRUE(file_.writePending());
 }
 
 TEST_F(UpdaterFaults, ReadOnlyUseJustForgetsTheModel) {
-    EXPECT_EQ(readSetting("S", "A", "", path_), "1");
+    EXPECT_EQ(file().value("S", "A").value_or(""), "1");
     ScopedFileSystemCalls noWrites({[](int, const void*, std::size_t) -> ssize_t {
                                         ADD_FAILURE() << "nothing should be written";
                                         errno = EIO;
@@ -320,8 +329,11 @@ TEST_F(UpdaterFaults, ReadOnlyUseJustForgetsTheModel) {
                                     },
                                     {},
                                     {}});
-    EXPECT_TRUE(flushProfile(path_));
-    EXPECT_FALSE(flushProfile(path_));
+    const WriteResult unchanged = file_.write();
+    EXPECT_TRUE(unchanged.ok());
+    EXPECT_EQ(unchanged.outcome, WriteOutcome::Unchanged);
+    EXPECT_FALSE(file_.write().ok());
+    EXPECT_FALSE(store_.find(path_).isOpen());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "base/dcirfile.h"
 #include "support/read_file.h"
 #include "base/dclog.h"
-#include "base/dcpfile.h"
+#include "base/profile_store.h"
 
 #include <gtest/gtest.h>
 
@@ -74,34 +74,32 @@ const BadInput kInputs[] = {
 class UpdaterFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-input-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
     void TearDown() override {
-        resetProfiles();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
+    ProfileStore store_;
 };
 using UpdaterInput_NotText = UpdaterFolder;
 
 class UpdaterInput : public ::testing::TestWithParam<BadInput> {
 protected:
     void SetUp() override {
-        resetProfiles();
         std::string pattern = (fs::temp_directory_path() / "dcpfile-input-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
     void TearDown() override {
-        resetProfiles();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
+    ProfileStore store_;
 };
 
 TEST_P(UpdaterInput, EveryLineReadIsWrittenBack) {
@@ -115,8 +113,10 @@ TEST_P(UpdaterInput, ChangeThroughTheFileKeepsTheRest) {
     const std::string input = GetParam().make();
     const auto path = dir_ / "bad.ini";
     std::ofstream(path, std::ios::binary) << input;
-    ASSERT_TRUE(updateSetting("AddedByTest", "Key", "1", path.string()));
-    ASSERT_TRUE(flushProfile(path.string()));
+    ProfileHandle file = store_.open(path.string());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(succeeded(file.setValue("AddedByTest", "Key", "1")));
+    ASSERT_TRUE(file.write().ok());
     const std::string end = lineEndOf(input);
     std::string expected = input;
     if (!input.empty() && input.back() != '\n' && input.back() != '\r') expected += end;
@@ -142,9 +142,10 @@ TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone) {
         SCOPED_TRACE(name);
         const auto path = (dir_ / "wide.ini").string();
         std::ofstream(path, std::ios::binary) << bytes;
-        EXPECT_FALSE(updateSetting("S", "A", "2", path));
-        EXPECT_FALSE(readSetting("S", "A", "", path).has_value());
-        EXPECT_FALSE(flushProfile(path));
+        ProfileHandle handle = store_.open(path);
+        EXPECT_FALSE(succeeded(handle.setValue("S", "A", "2")));
+        EXPECT_FALSE(handle.isOpen());
+        EXPECT_FALSE(handle.write().ok());
         EXPECT_EQ(read(path), bytes);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
         DCpfile file(path);
@@ -160,7 +161,7 @@ TEST_F(UpdaterInput_NotText, RefusalIsLogged) {
     const auto nul = (dir_ / "nul.ini").string();
     std::ofstream(wide, std::ios::binary) << "\xFF\xFE[\0S\0]\0"s;
     std::ofstream(nul, std::ios::binary) << "x\n[S]\nA=\0\n"s;
-    EXPECT_FALSE(updateSetting("S", "A", "2", wide));
+    EXPECT_FALSE(store_.open(wide).isOpen());
     DCirfile reader(nul);
     closeLog();
     const std::string text = read(log);

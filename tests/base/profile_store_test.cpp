@@ -111,31 +111,38 @@ TEST_F(Store, EveryChangeSurvivesAFailedWrite) {
             SCOPED_TRACE(std::string(fault.name) + " then " + std::to_string(static_cast<int>(next)));
             write(path_, kOriginal);
             ProfileStore store;
-            ASSERT_TRUE(store.updateSetting("S", "A", "2", path_, "; h"));
+            ProfileHandle file = store.open(path_);
+            ASSERT_TRUE(succeeded(file.setValue("S", "A", "2", "; h")));
             {
                 ScopedFileSystemCalls seam(fault.calls);
-                const FlushResult failed = store.flush(path_);
-                EXPECT_FALSE(failed.ok);
+                const WriteResult failed = file.write();
+                EXPECT_FALSE(failed.ok());
                 EXPECT_EQ(failed.error, fault.error);
-                EXPECT_EQ(failed.newWritten, fault.newWritten);
+                EXPECT_EQ(failed.outcome, fault.newWritten ? WriteOutcome::KeptInNew : WriteOutcome::Failed);
                 EXPECT_EQ(failed.target, path_);
                 if (fault.newWritten) {
                     EXPECT_EQ(failed.newPath, (dir_ / "file.new").string());
                     EXPECT_EQ(read(failed.newPath), "\r\n[S]\r\n; h\r\nA=2\r\n");
+                } else {
+                    EXPECT_TRUE(failed.newPath.empty());
                 }
-                EXPECT_FALSE(describeFlush(failed).empty());
+                EXPECT_FALSE(describeWrite(failed).empty());
+                EXPECT_EQ(failed.problem().message, describeWrite(failed));
+                EXPECT_EQ(failed.problem().path, path_);
+                EXPECT_EQ(failed.problem().error, fault.error);
             }
-            EXPECT_TRUE(store.writePending(path_));
+            EXPECT_TRUE(file.writePending());
             EXPECT_EQ(read(path_), kOriginal);
             if (next == Next::DifferentChange) {
-                EXPECT_TRUE(store.updateSetting("S", "B", "5", path_, "; h"));
+                EXPECT_TRUE(succeeded(file.setValue("S", "B", "5", "; h")));
             } else if (next == Next::RepeatedChange) {
-                EXPECT_TRUE(store.updateSetting("S", "A", "2", path_, "; h"));
+                EXPECT_TRUE(succeeded(file.setValue("S", "A", "2", "; h")));
             }
-            const FlushResult retried = store.flush(path_);
-            EXPECT_TRUE(retried.ok) << describeFlush(retried);
+            const WriteResult retried = file.write();
+            EXPECT_TRUE(retried.ok()) << describeWrite(retried);
             EXPECT_EQ(read(path_), expected);
-            EXPECT_FALSE(store.isOpen(path_));
+            EXPECT_FALSE(store.find(path_).isOpen());
+            EXPECT_FALSE(file.isOpen());
             EXPECT_EQ(listing(dir_), Names{"file.ini"});
         }
     }
@@ -148,15 +155,17 @@ TEST_F(Store, TwoStoresSavingFilesOfOneBaseNameAtOnce) {
     write(cfg, "\n[Cfg]\nA=1\n");
     ProfileStore first;
     ProfileStore second;
-    ASSERT_TRUE(first.updateSetting("Ini", "A", "ini", ini));
-    ASSERT_TRUE(second.updateSetting("Cfg", "A", "cfg", cfg));
-    FlushResult inner;
+    ProfileHandle firstFile = first.open(ini);
+    ProfileHandle secondFile = second.open(cfg);
+    ASSERT_TRUE(succeeded(firstFile.setValue("Ini", "A", "ini")));
+    ASSERT_TRUE(succeeded(secondFile.setValue("Cfg", "A", "cfg")));
+    WriteResult inner;
     {
-        ScopedFileSystemCalls meanwhile(interrupting([&] { inner = second.flush(cfg); }));
-        const FlushResult outer = first.flush(ini);
-        EXPECT_TRUE(outer.ok) << describeFlush(outer);
+        ScopedFileSystemCalls meanwhile(interrupting([&] { inner = secondFile.write(); }));
+        const WriteResult outer = firstFile.write();
+        EXPECT_TRUE(outer.ok()) << describeWrite(outer);
     }
-    EXPECT_TRUE(inner.ok) << describeFlush(inner);
+    EXPECT_TRUE(inner.ok()) << describeWrite(inner);
     EXPECT_EQ(read(ini), "\n[Ini]\nA=ini\n");
     EXPECT_EQ(read(cfg), "\n[Cfg]\nA=cfg\n");
     EXPECT_EQ(listing(dir_), (Names{"a.cfg", "a.ini", "file.ini"}));
@@ -168,23 +177,25 @@ TEST_F(Store, FilesOfOneBaseNameKeepTheirOwnNewFiles) {
     write(ini, "\n[Ini]\nA=1\n");
     write(cfg, "\n[Cfg]\nA=1\n");
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("Ini", "A", "ini", ini));
-    ASSERT_TRUE(store.updateSetting("Cfg", "A", "cfg", cfg));
+    ProfileHandle iniFile = store.open(ini);
+    ProfileHandle cfgFile = store.open(cfg);
+    ASSERT_TRUE(succeeded(iniFile.setValue("Ini", "A", "ini")));
+    ASSERT_TRUE(succeeded(cfgFile.setValue("Cfg", "A", "cfg")));
     {
         ScopedFileSystemCalls busy({{}, {}, [](const char*, const char*) {
                                         errno = EBUSY;
                                         return -1;
                                     }});
-        const FlushResult a = store.flush(ini);
-        const FlushResult b = store.flush(cfg);
+        const WriteResult a = iniFile.write();
+        const WriteResult b = cfgFile.write();
         EXPECT_EQ(a.newPath, (dir_ / "a.new").string());
         EXPECT_EQ(b.newPath, (dir_ / "a.cfg.new").string());
-        EXPECT_NE(describeFlush(b).find("a.new was there already"), std::string::npos) << describeFlush(b);
+        EXPECT_NE(describeWrite(b).find("a.new was there already"), std::string::npos) << describeWrite(b);
     }
     EXPECT_EQ(read(dir_ / "a.new"), "\n[Ini]\nA=ini\n");
     EXPECT_EQ(read(dir_ / "a.cfg.new"), "\n[Cfg]\nA=cfg\n");
-    EXPECT_TRUE(store.flush(ini).ok);
-    EXPECT_TRUE(store.flush(cfg).ok);
+    EXPECT_TRUE(iniFile.write().ok());
+    EXPECT_TRUE(cfgFile.write().ok());
     EXPECT_EQ(read(ini), "\n[Ini]\nA=ini\n");
     EXPECT_EQ(read(cfg), "\n[Cfg]\nA=cfg\n");
     EXPECT_EQ(listing(dir_), (Names{"a.cfg", "a.ini", "file.ini"}));
@@ -196,11 +207,13 @@ TEST_F(Store, ForeignNewFileIsNeverTouched) {
     write(notes, "\n[N]\nA=1\n");
     write(mine, "the user's own notes");
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("N", "A", "2", notes));
-    EXPECT_TRUE(store.flush(notes).ok);
+    ProfileHandle file = store.open(notes);
+    ASSERT_TRUE(succeeded(file.setValue("N", "A", "2")));
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(read(mine), "the user's own notes");
 
-    ASSERT_TRUE(store.updateSetting("N", "A", "3", notes));
+    file = store.open(notes);
+    ASSERT_TRUE(succeeded(file.setValue("N", "A", "3")));
     {
         ScopedFileSystemCalls busy({{}, {}, [&](const char* from, const char* to) {
                                         if (notes == to) {
@@ -209,13 +222,13 @@ TEST_F(Store, ForeignNewFileIsNeverTouched) {
                                         }
                                         return ::rename(from, to);
                                     }});
-        const FlushResult failed = store.flush(notes);
-        EXPECT_FALSE(failed.ok);
-        EXPECT_TRUE(failed.newWritten);
+        const WriteResult failed = file.write();
+        EXPECT_FALSE(failed.ok());
+        EXPECT_EQ(failed.outcome, WriteOutcome::KeptInNew);
         EXPECT_EQ(failed.newPath, notes + ".new");
     }
     EXPECT_EQ(read(mine), "the user's own notes");
-    EXPECT_TRUE(store.flush(notes).ok);
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(read(notes), "\n[N]\nA=3\n");
     EXPECT_EQ(read(mine), "the user's own notes");
     EXPECT_EQ(listing(dir_), (Names{"file.ini", "notes.ini", "notes.new"}));
@@ -227,8 +240,9 @@ TEST_F(Store, LinkNamedLikeANewFileStaysALink) {
     const auto link = dir_ / "x.new";
     fs::create_symlink(real, link);
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "2", link.string()));
-    EXPECT_TRUE(store.flush(link.string()).ok);
+    ProfileHandle file = store.open(link.string());
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "2")));
+    EXPECT_TRUE(file.write().ok());
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read(real), "\n[S]\nA=2\n");
     EXPECT_EQ(listing(dir_), (Names{"file.ini", "real.ini", "x.new"}));
@@ -239,8 +253,9 @@ TEST_F(Store, OwnerAndGroupAreKept) {
     ASSERT_EQ(::chown(path_.c_str(), 12345, 12345), 0);
     ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "2", path_));
-    EXPECT_TRUE(store.flush(path_).ok);
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "2")));
+    EXPECT_TRUE(file.write().ok());
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 12345u);
@@ -252,25 +267,27 @@ TEST_F(Store, OwnerAndGroupAreKept) {
 TEST_F(Store, FileChangedOnDiskIsNotReplaced) {
     const std::string theirs = "\r\n[S]\r\nA=1\r\nB=theirs\r\n";
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "ours", path_));
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "ours")));
     write(path_, theirs);
-    const FlushResult refused = store.flush(path_);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.changedOnDisk);
+    const WriteResult refused = file.write();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.outcome, WriteOutcome::ChangedOnDisk);
     EXPECT_EQ(refused.error, ESTALE);
-    EXPECT_NE(describeFlush(refused).find("changed by another program"), std::string::npos);
+    EXPECT_NE(describeWrite(refused).find("changed by another program"), std::string::npos);
     EXPECT_EQ(read(path_), theirs);
     // Our change is kept: in the model, and on disk beside the file.
-    ASSERT_TRUE(refused.newWritten);
+    ASSERT_FALSE(refused.newPath.empty());
     EXPECT_EQ(read(refused.newPath), "\r\n[S]\r\nA=ours\r\n");
-    EXPECT_TRUE(store.writePending(path_));
-    EXPECT_EQ(store.readSetting("S", "A", "", path_), "ours");
-    EXPECT_FALSE(store.flush(path_).ok);
+    EXPECT_TRUE(file.writePending());
+    EXPECT_EQ(file.value("S", "A").value_or(""), "ours");
+    EXPECT_FALSE(file.write().ok());
     EXPECT_EQ(read(path_), theirs);
     // Read again, the change is made on top of theirs.
-    store.forget(path_);
-    ASSERT_TRUE(store.updateSetting("S", "A", "ours", path_));
-    EXPECT_TRUE(store.flush(path_).ok);
+    file.forget();
+    file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "ours")));
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=ours\r\nB=theirs\r\n");
     // The changes that were forgotten stay in their ".new" file for the user.
     EXPECT_EQ(listing(dir_), (Names{"file.ini", "file.new"}));
@@ -279,37 +296,41 @@ TEST_F(Store, FileChangedOnDiskIsNotReplaced) {
 TEST_F(Store, FileWrittenByAnotherProgramDuringTheSaveIsNotReplaced) {
     const std::string theirs = "\r\n[S]\r\nA=theirs\r\n";
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "ours", path_));
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "ours")));
     ScopedFileSystemCalls meanwhile(interrupting([&] { write(path_, theirs); }));
-    const FlushResult refused = store.flush(path_);
-    EXPECT_TRUE(refused.changedOnDisk);
+    const WriteResult refused = file.write();
+    EXPECT_EQ(refused.outcome, WriteOutcome::ChangedOnDisk);
     EXPECT_EQ(read(path_), theirs);
 }
 
 TEST_F(Store, TwoStoresSavingOneFileNeverLoseAChangeSilently) {
     ProfileStore first;
     ProfileStore second;
-    ASSERT_TRUE(first.updateSetting("S", "A", "first", path_));
-    ASSERT_TRUE(second.updateSetting("S", "B", "second", path_));
-    FlushResult inner;
-    FlushResult outer;
+    ProfileHandle firstFile = first.open(path_);
+    ProfileHandle secondFile = second.open(path_);
+    ASSERT_TRUE(succeeded(firstFile.setValue("S", "A", "first")));
+    ASSERT_TRUE(succeeded(secondFile.setValue("S", "B", "second")));
+    WriteResult inner;
+    WriteResult outer;
     {
-        ScopedFileSystemCalls meanwhile(interrupting([&] { inner = second.flush(path_); }));
-        outer = first.flush(path_);
+        ScopedFileSystemCalls meanwhile(interrupting([&] { inner = secondFile.write(); }));
+        outer = firstFile.write();
     }
-    EXPECT_TRUE(inner.ok) << describeFlush(inner);
-    EXPECT_FALSE(outer.ok);
-    EXPECT_TRUE(outer.changedOnDisk);
+    EXPECT_TRUE(inner.ok()) << describeWrite(inner);
+    EXPECT_FALSE(outer.ok());
+    EXPECT_EQ(outer.outcome, WriteOutcome::ChangedOnDisk);
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=1\r\nB=second\r\n");
-    EXPECT_TRUE(first.writePending(path_));
+    EXPECT_TRUE(firstFile.writePending());
 }
 
 TEST_F(Store, SameBytesWrittenAgainIsNoChange) {
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "2", path_));
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "2")));
     fs::remove(path_);
     write(path_, kOriginal);  // another file now, with the same content
-    EXPECT_TRUE(store.flush(path_).ok);
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n");
 }
 
@@ -324,8 +345,9 @@ TEST_F(Store, TemporaryFilesOfAKilledRunAreRemovedByTheNextSave) {
     FileDescriptor held(::open(live.c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "2", path_));
-    EXPECT_TRUE(store.flush(path_).ok);
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "2")));
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(listing(dir_),
               (Names{".file.ini.dudaz-GhIjKl", ".file.ini.keep", ".other.ini.dudaz-MnOpQr", "file.ini"}));
 }
@@ -337,7 +359,8 @@ TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ProfileStore store;
-        store.updateSetting("S", "A", "2", path_);
+        ProfileHandle file = store.open(path_);
+        static_cast<void>(file.setValue("S", "A", "2"));
         ScopedFileSystemCalls dying({[](int fd, const void* data, std::size_t size) -> ssize_t {
                                          (void)::write(fd, data, size / 2);
                                          ::kill(::getpid(), SIGKILL);
@@ -345,7 +368,7 @@ TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext) {
                                      },
                                      {},
                                      {}});
-        (void)store.flush(path_);
+        (void)file.write();
         ::_exit(0);
     }
     int status = 0;
@@ -356,8 +379,9 @@ TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext) {
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].rfind(".file.ini.dudaz-", 0), 0u) << left[0];
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "3", path_));
-    EXPECT_TRUE(store.flush(path_).ok);
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "3")));
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=3\r\n");
     EXPECT_EQ(listing(dir_), Names{"file.ini"});
 }
@@ -365,25 +389,30 @@ TEST_F(Store, SaveKilledHalfWayIsCleanedUpByTheNext) {
 TEST_F(Store, HistoryCommentIsAnArgumentOfEachChange) {
     write(path_, "\r\n[S]\r\nA=1\r\nB=1\r\n");
     ProfileStore store;
-    ASSERT_TRUE(store.updateSetting("S", "A", "2", path_, "; by Pat"));
-    ASSERT_TRUE(store.updateSetting("S", "B", "2", path_));
-    ASSERT_TRUE(store.renameSection("S", "T", path_, "; renamed"));
-    EXPECT_TRUE(store.flush(path_).ok);
+    ProfileHandle file = store.open(path_);
+    ASSERT_TRUE(succeeded(file.setValue("S", "A", "2", "; by Pat")));
+    ASSERT_TRUE(succeeded(file.setValue("S", "B", "2")));
+    ASSERT_TRUE(succeeded(file.renameSection("S", "T", "; renamed")));
+    EXPECT_TRUE(file.write().ok());
     EXPECT_EQ(read(path_), "\r\n; renamed\r\n[T]\r\n; by Pat\r\nA=2\r\nB=2\r\n");
 }
 
 TEST_F(Store, StoresAreIndependent) {
     ProfileStore first;
     ProfileStore second;
-    ASSERT_TRUE(first.updateSetting("S", "A", "2", path_));
-    EXPECT_EQ(second.readSetting("S", "A", "", path_), "1");
-    EXPECT_TRUE(second.flush(path_).ok);  // nothing changed there
+    ProfileHandle firstFile = first.open(path_);
+    ProfileHandle secondFile = second.open(path_);
+    ASSERT_TRUE(succeeded(firstFile.setValue("S", "A", "2")));
+    EXPECT_EQ(secondFile.value("S", "A").value_or(""), "1");
+    EXPECT_TRUE(secondFile.write().ok());  // nothing changed there
     EXPECT_EQ(read(path_), kOriginal);
-    EXPECT_TRUE(first.flush(path_).ok);
+    EXPECT_TRUE(firstFile.write().ok());
     EXPECT_EQ(read(path_), "\r\n[S]\r\nA=2\r\n");
-    const FlushResult notOpen = first.flush(path_);
-    EXPECT_FALSE(notOpen.ok);
-    EXPECT_TRUE(notOpen.notOpen);
+    const WriteResult notOpen = firstFile.write();
+    EXPECT_FALSE(notOpen.ok());
+    EXPECT_EQ(notOpen.outcome, WriteOutcome::Failed);
+    EXPECT_EQ(notOpen.error, EBADF);
+    EXPECT_FALSE(first.find(path_).isOpen());
 }
 
 // The names at the positions the moves take: deleted sections, "end",
@@ -391,12 +420,13 @@ TEST_F(Store, StoresAreIndependent) {
 TEST_F(Store, EntryNamesAreThePositionsOfTheMoves) {
     write(path_, "; f\n[A]\n[End]\n[;Gone]\n[S]\nA=1\n;=D=0\nX=\nA=2\nC=3\n[s]\nZ=1\n");
     ProfileStore store;
-    EXPECT_EQ(store.readEntryNames(std::nullopt, path_), (Names{"A", "End", ";Gone", "S", "s"}));
-    EXPECT_EQ(store.readEntryNames("s", path_), (Names{"A", ";=D", "X", "A", "C"}));
-    EXPECT_EQ(store.readEntryNames("Missing", path_), Names{});
-    ASSERT_TRUE(store.moveSetting("S", "C", 4, 1, path_));
-    EXPECT_EQ(store.readEntryNames("S", path_), (Names{"A", "C", ";=D", "X", "A"}));
-    EXPECT_FALSE(store.readEntryNames(std::nullopt, (dir_ / "none.ini").string()).has_value());
+    ProfileHandle file = store.open(path_);
+    EXPECT_EQ(file.entryNames(std::nullopt), (Names{"A", "End", ";Gone", "S", "s"}));
+    EXPECT_EQ(file.entryNames("s"), (Names{"A", ";=D", "X", "A", "C"}));
+    EXPECT_EQ(file.entryNames("Missing"), Names{});
+    ASSERT_TRUE(succeeded(file.moveSetting("S", "C", 4, 1)));
+    EXPECT_EQ(file.entryNames("S"), (Names{"A", "C", ";=D", "X", "A"}));
+    EXPECT_FALSE(store.open((dir_ / "none.ini").string()).isOpen());
 }
 
 // A section's text as read, put back unchanged, leaves the file as it was,
@@ -413,10 +443,11 @@ TEST_F(Store, SectionTextPutBackUnchangedLeavesTheFileAsItWas) {
     for (const std::string& original : files) {
         write(path_, original);
         ProfileStore store;
-        const auto text = store.readSetting("s", "", "", path_);
+        ProfileHandle file = store.open(path_);
+        const auto text = file.sectionText("s");
         ASSERT_TRUE(text.has_value());
-        ASSERT_TRUE(store.replaceSection("S", *text, path_));
-        ASSERT_TRUE(store.flush(path_).ok);
+        ASSERT_TRUE(succeeded(file.replaceSection("S", *text)));
+        ASSERT_TRUE(file.write().ok());
         EXPECT_EQ(read(path_), original);
     }
 }

@@ -7,7 +7,7 @@
 
 #include "base/dclist.h"
 #include "base/dclog.h"
-#include "base/dcpfile.h"
+#include "base/profile_store.h"
 #include "base/platform.h"
 #include "chain/projects.h"
 #include "support/read_file.h"
@@ -56,17 +56,13 @@ class ProjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLogState();
-        resetProfiles();
         registry.path = tree.path(kRegistry);
         formatNames.add("HTML", 1);
         formatFiles.add("quilhtm.ini", 1);
         formatNames.add("RTF", 2);
         formatFiles.add("quilrtf.ini", 2);
     }
-    void TearDown() override {
-        closeLog();
-        resetProfiles();
-    }
+    void TearDown() override { closeLog(); }
     std::string log() {
         closeLog();
         return tree.read("test.log");
@@ -182,8 +178,10 @@ TEST_F(ProjectsTest, RegisteringTwiceChangesOnlyLastActive) {
     const std::string first = tree.read(kRegistry);
 
     tree.write(kRegistry, withoutCr(first));  // another project may have been active meanwhile
-    updateSetting("Projects", "LastActive", "Guide", registry.path);
-    ASSERT_TRUE(flushProfile(registry.path));
+    ProfileStore store;
+    ProfileHandle file = store.open(registry.path);
+    ASSERT_TRUE(succeeded(file.setValue("Projects", "LastActive", "Guide")));
+    ASSERT_TRUE(file.write().ok());
 
     ProjectRegistry nextRun;
     nextRun.path = registry.path;

@@ -140,7 +140,7 @@ TEST_P(EveryAction, WritesTheWholeChangeAndPreviewsTheSameBytes) {
     ASSERT_EQ(preview.outcome, ChangeOutcome::Done) << preview.message;
     EXPECT_EQ(read("src.ini"), c.source) << "a preview writes nothing";
     EXPECT_EQ(read("dest.ini"), kDestination);
-    EXPECT_FALSE(store->isOpen(r.file.path));
+    EXPECT_FALSE(store->find(r.file.path).isOpen());
 
     const ChangeResult result = session.apply(r, history);
     ASSERT_EQ(result.outcome, ChangeOutcome::Done) << result.message;
@@ -865,7 +865,7 @@ TEST_F(ChangesTest, AFileChangedByAnotherProgramIsNotOverwritten) {
     ChangeRequest r = request(ActionCode::EditSet, "Alpha", "A");
     r.value = "5";
     r.file.readAs = identityOf(path);
-    ASSERT_TRUE(store->readSection("Alpha", path).has_value());  // as the Finish page reads it
+    ASSERT_TRUE(store->open(path).sectionText("Alpha").has_value());  // as the Finish page reads it
     const std::string other = "; settings\n[Alpha]\nA=1\nNew=yes\n";
     dir.write("src.ini", other);
 
@@ -873,7 +873,7 @@ TEST_F(ChangesTest, AFileChangedByAnotherProgramIsNotOverwritten) {
     EXPECT_EQ(refused.outcome, ChangeOutcome::Refused);
     EXPECT_NE(refused.message.find("apply the action again"), std::string::npos) << refused.message;
     EXPECT_EQ(read("src.ini"), other);
-    EXPECT_FALSE(store->isOpen(path)) << "the next read sees the file as it is";
+    EXPECT_FALSE(store->find(path).isOpen()) << "the next read sees the file as it is";
     EXPECT_EQ(session.preview(r, off).outcome, ChangeOutcome::Refused);
 
     r.file.readAs = identityOf(path);
@@ -907,12 +907,12 @@ TEST_F(ChangesTest, AFileChangedWhileItIsWrittenIsNotReplaced) {
     EXPECT_NE(result.message.find("apply the action again"), std::string::npos) << result.message;
     EXPECT_EQ(read("src.ini"), other);
     EXPECT_EQ(session.pendingFile(), "") << "nothing waits to overwrite the other program's change";
-    EXPECT_FALSE(store->isOpen(path));
+    EXPECT_FALSE(store->find(path).isOpen());
 }
 
 TEST_F(ChangesTest, AFreshChangeReadsTheFileAgain) {
     const std::string path = dir.write("src.ini", kSource);
-    ASSERT_TRUE(store->readSection("Alpha", path).has_value());
+    ASSERT_TRUE(store->open(path).sectionText("Alpha").has_value());
     dir.write("src.ini", "; settings\n[Alpha]\nA=1\nNew=yes\n");
     ChangeRequest r = request(ActionCode::EditSet, "Alpha", "A");
     r.value = "5";

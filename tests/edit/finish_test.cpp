@@ -609,13 +609,13 @@ TEST_F(Finish, AFailedReadIsLoggedAndALaterFileStillGivesTheText) {
 
 TEST_F(Finish, ReadingLeavesNoFileOpenThatWasNotOpen) {
     files("[Fonts]\nA=Left\n", "; later\n[Options]\nTitle=B\n");
-    ASSERT_TRUE(store.updateSetting("Fonts", "B", "Right", chosenPath));
+    ASSERT_TRUE(succeeded(store.open(chosenPath).setValue("Fonts", "B", "Right")));
     FinishPlan plan = prepare(ActionCode::EditSect, FinishMode::Content, "Fonts");
     EXPECT_EQ(plan.preparedContent, "[Fonts]\nA=Left\nB=Right\n") << "a change waiting for its write shows";
     plan = prepare(ActionCode::EditSect, FinishMode::Content, "Options");
     EXPECT_EQ(plan.preparedContent, "[Options]\nTitle=B\n");
-    EXPECT_TRUE(store.isOpen(chosenPath));
-    EXPECT_FALSE(store.isOpen(laterPath));
+    EXPECT_TRUE(store.find(chosenPath).isOpen());
+    EXPECT_FALSE(store.find(laterPath).isOpen());
 }
 
 // ---- whole texts of any length
@@ -648,8 +648,9 @@ TEST_P(RoundTrip, PreparedTextPutBackLeavesTheFileByteForByte) {
     plainFile(c.file);
     const FinishPlan plan = prepare(ActionCode::EditSect, FinishMode::Content, c.section);
     ASSERT_FALSE(plan.preparedContent.empty());
-    ASSERT_TRUE(store.replaceSection(c.section, plan.preparedContent, chosenPath));
-    ASSERT_TRUE(store.flush(chosenPath).ok);
+    ProfileHandle file = store.open(chosenPath);
+    ASSERT_TRUE(succeeded(file.replaceSection(c.section, plan.preparedContent)));
+    ASSERT_TRUE(file.write().ok());
     EXPECT_EQ(testing::readFile(chosenPath), c.file);
 }
 
@@ -702,11 +703,12 @@ TEST_P(MovePositions, MoveTheEntryWhereTheListShowsIt) {
     EXPECT_EQ(plan.finishRow, c.from);
     const std::size_t from = plan.positions.at(static_cast<std::size_t>(c.from));
     const std::size_t to = plan.positions.at(static_cast<std::size_t>(c.to));
-    const bool moved = c.mode == FinishMode::SectionMove
-                           ? store.moveSection(c.section, from, to, chosenPath)
-                           : store.moveSetting(c.section, c.setting, from, to, chosenPath);
-    ASSERT_TRUE(moved);
-    ASSERT_TRUE(store.flush(chosenPath).ok);
+    ProfileHandle file = store.open(chosenPath);
+    const EditOutcome moved = c.mode == FinishMode::SectionMove
+                                  ? file.moveSection(c.section, from, to)
+                                  : file.moveSetting(c.section, c.setting, from, to);
+    ASSERT_TRUE(succeeded(moved));
+    ASSERT_TRUE(file.write().ok());
     EXPECT_EQ(testing::readFile(chosenPath), c.after);
 }
 

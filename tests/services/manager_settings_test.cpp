@@ -4,7 +4,6 @@
 
 #include "base/atomic_replace.h"
 #include "base/dclog.h"
-#include "base/dcpfile.h"
 #include "services/manager_settings.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
@@ -17,16 +16,8 @@ const std::string kFirst = "; dudaz settings\n";
 
 class ManagerSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetLogState();
-        resetProfiles();
-        setHistoryComment(std::nullopt);
-    }
-    void TearDown() override {
-        closeLog();
-        setHistoryComment(std::nullopt);
-        resetProfiles();
-    }
+    void SetUp() override { resetLogState(); }
+    void TearDown() override { closeLog(); }
     // Reads the settings from a file holding a comment line and `text` (or
     // from no file at all). The first line of an ini file is never a head.
     ManagerSettings read(const std::optional<std::string>& text, bool child = false) {
@@ -369,13 +360,12 @@ TEST_F(ManagerSettingsTest, MissingFileIsNeverCreated) {
 }
 
 TEST_F(ManagerSettingsTest, NoHistoryCommentInTheSettingsFile) {
+    // The settings store is the manager's own: history comments are given
+    // to each change of a converter's file and never reach this one.
     ManagerSettings s = read("[Colors]\nSystemIni=rgb(96,96,96)\n");
-    setHistoryComment("; changed by Pat");
     s.colours[static_cast<int>(ColourKey::SystemIni)] = "rgb(9, 8, 7)";
     ASSERT_TRUE(writeColourSetting(s, ColourKey::SystemIni));
     EXPECT_EQ(withoutCr(tree.read(kFile)), kFirst + "[Colors]\nSystemIni=rgb(9, 8, 7)\n");
-    // The comment pending for the converters' files is still there for them.
-    EXPECT_EQ(historyComment(), "; changed by Pat");
 
     s.dirty = true;
     ASSERT_TRUE(writeManagerSettings(s));

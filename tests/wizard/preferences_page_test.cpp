@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "base/dclog.h"
-#include "base/dcpfile.h"
 #include "services/manager_settings.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
@@ -29,17 +28,13 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLogState();
-        resetProfiles();
         tree.write(kFile, kSettings);
         ASSERT_TRUE(readManagerSettings(settings, false));
         ASSERT_TRUE(openLog(LogSettings{true, tree.path("prefs.log")}));
         initPreferencesPage(surface, settings);
         showHistoryPreferences(surface, settings);
     }
-    void TearDown() override {
-        closeLog();
-        resetProfiles();
-    }
+    void TearDown() override { closeLog(); }
     std::string log() {
         closeLog();
         return tree.read("prefs.log");

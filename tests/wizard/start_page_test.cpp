@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "base/dclog.h"
-#include "base/dcpfile.h"
 #include "catalogue/catalogue.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
@@ -20,7 +19,6 @@ class StartPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLogState();
-        resetProfiles();
         auto pair = [](DCnamelist& keys, DCnamelist& values, int n, const char* k, const char* v) {
             keys.add(k, n);
             values.add(v, n);
@@ -47,10 +45,7 @@ protected:
         fillProjectChoice(surface, projects);
         fillTemplateChoice(surface, catalogue);
     }
-    void TearDown() override {
-        closeLog();
-        resetProfiles();
-    }
+    void TearDown() override { closeLog(); }
 
     void expectStartFileShown(const std::string& text) {
         for (int field : kStartFileFields)
