@@ -59,7 +59,6 @@ Help=3
 class ProjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         resetProfiles();
         registry.path = tree.path(kRegistry);
         formatNames.add("HTML", 1);
@@ -67,10 +66,7 @@ protected:
         formatNames.add("RTF", 2);
         formatFiles.add("quilrtf.ini", 2);
     }
-    void TearDown() override {
-        closeLog();
-        resetProfiles();
-    }
+    void TearDown() override { resetProfiles(); }
     std::string log() {
         closeLog();
         return tree.read("test.log");
@@ -87,6 +83,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;
     ProjectRegistry registry;
     DCnamelist formatNames, formatFiles;
 };

@@ -22,12 +22,10 @@ const std::string kFirst = "; dudaz settings\n";
 class ManagerSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         resetProfiles();
         setHistoryComment(std::nullopt);
     }
     void TearDown() override {
-        closeLog();
         setHistoryComment(std::nullopt);
         resetProfiles();
     }
@@ -41,6 +39,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;
     bool readOk = false;
 };
 

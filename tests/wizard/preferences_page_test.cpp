@@ -33,7 +33,6 @@ UserName=Pat
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         resetProfiles();
         tree.write(kFile, kSettings);
         ASSERT_TRUE(readManagerSettings(settings, false));
@@ -41,10 +40,7 @@ protected:
         initPreferencesPage(surface, settings);
         showHistoryPreferences(surface, settings);
     }
-    void TearDown() override {
-        closeLog();
-        resetProfiles();
-    }
+    void TearDown() override { resetProfiles(); }
     std::string log() {
         closeLog();
         return tree.read("prefs.log");
@@ -55,6 +51,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;
     ManagerSettings settings;
     FakeSurface surface;
     std::string topic;

@@ -23,7 +23,6 @@ constexpr int kStartFileFields[] = {
 class StartPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         resetProfiles();
         auto pair = [](DCnamelist& keys, DCnamelist& values, int n, const char* k, const char* v) {
             keys.add(k, n);
@@ -51,10 +50,7 @@ protected:
         fillProjectChoice(surface, projects);
         fillTemplateChoice(surface, catalogue);
     }
-    void TearDown() override {
-        closeLog();
-        resetProfiles();
-    }
+    void TearDown() override { resetProfiles(); }
 
     void expectStartFileShown(const std::string& text) {
         for (int field : kStartFileFields)
@@ -72,6 +68,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;  // what the pages log stays in the test
     Catalogue catalogue;
     ProjectRegistry projects;
     StartFileState start;
