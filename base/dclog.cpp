@@ -13,16 +13,16 @@ std::function<std::time_t()>& clockSlot() {
     return clock;
 }
 
-// The program's log, and the one the free functions act on: the program's
-// unless a ScopedLogSink has installed another.
+// The program's log, and the latest scope still alive, whose log the free
+// functions act on instead.
 Log& programLog() {
     static Log log;
     return log;
 }
 
-Log*& installedSlot() {
-    static Log* installed = &programLog();
-    return installed;
+ScopedLogSink*& latestScope() {
+    static ScopedLogSink* latest = nullptr;
+    return latest;
 }
 
 }  // namespace
@@ -161,15 +161,28 @@ void Log::flushQueue() {
     flushing_ = false;
 }
 
-ScopedLogSink::ScopedLogSink() : previous_(installedSlot()) { installedSlot() = &log_; }
+ScopedLogSink::ScopedLogSink() { install(); }
 
-ScopedLogSink::ScopedLogSink(LogSink& sink) : log_(sink), previous_(installedSlot()) {
-    installedSlot() = &log_;
+ScopedLogSink::ScopedLogSink(LogSink& sink) : log_(sink) { install(); }
+
+void ScopedLogSink::install() {
+    below_ = latestScope();
+    latestScope() = this;
 }
 
-ScopedLogSink::~ScopedLogSink() { installedSlot() = previous_; }
+ScopedLogSink::~ScopedLogSink() {
+    // Unlinked wherever it stands: the scopes above it keep theirs.
+    for (ScopedLogSink** link = &latestScope(); *link; link = &(*link)->below_)
+        if (*link == this) {
+            *link = below_;
+            break;
+        }
+}
 
-Log& installedLog() { return *installedSlot(); }
+Log& installedLog() {
+    ScopedLogSink* latest = latestScope();
+    return latest ? latest->log() : programLog();
+}
 
 void logMessage(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
                 std::string_view p4, std::string_view p5) {

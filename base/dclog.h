@@ -134,11 +134,13 @@ private:
     std::vector<QueuedMessage> queue_;
 };
 
-/// Installs a log for its own lifetime: the free functions below act on it,
-/// and the log installed before comes back at its end. Without a sink the
-/// log starts closed, as the program's does (nothing is written unless
-/// openLog is called in the scope, and waiting library messages go with
-/// it); with one, every entry goes to that sink.
+/// Installs a log for its own lifetime: the free functions below act on the
+/// log of the latest scope still alive, or on the program's when none is.
+/// Scopes may end in any order (a test replacing one harness with the next
+/// makes the new one before the old one goes). Without a sink the log starts
+/// closed, as the program's does (nothing is written unless openLog is
+/// called in the scope, and waiting library messages go with it); with one,
+/// every entry goes to that sink.
 class ScopedLogSink {
 public:
     ScopedLogSink();
@@ -150,8 +152,10 @@ public:
     Log& log() { return log_; }
 
 private:
+    void install();
+
     Log log_;
-    Log* previous_;
+    ScopedLogSink* below_ = nullptr;  // the scope installed before this one
 };
 
 /// The installed log: the program's own, or the innermost ScopedLogSink's.

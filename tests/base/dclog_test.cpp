@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -201,6 +202,24 @@ TEST_F(LogFile, AScopeHidesTheLogBeforeItAndGivesItBack) {
     EXPECT_EQ(inner.entries, (Entries{{1, 1, "inner"}}));
     EXPECT_EQ(outer.entries, (Entries{{1, 1, "outer"}}));
     EXPECT_EQ(&installedLog(), &outerScope.log());
+}
+
+TEST_F(LogFile, ScopesMayEndInAnyOrder) {
+    RecordingSink first, second, third;
+    auto a = std::make_unique<ScopedLogSink>(first);
+    auto b = std::make_unique<ScopedLogSink>(second);
+    a.reset();  // the older scope goes first: the newer one stays installed
+    logMessage(1, 1, "to second");
+    {
+        ScopedLogSink c(third);
+        b.reset();  // ends below the latest
+        logMessage(1, 1, "to third");
+    }
+    EXPECT_EQ(&installedLog(), &own.log());  // back to the fixture's log
+    logMessage(1, 1, "nowhere: the fixture's log is closed");
+    EXPECT_EQ(first.entries, Entries{});
+    EXPECT_EQ(second.entries, (Entries{{1, 1, "to second"}}));
+    EXPECT_EQ(third.entries, (Entries{{1, 1, "to third"}}));
 }
 
 TEST_F(LogFile, EachLogKeepsItsOwnQueue) {
