@@ -430,6 +430,7 @@ struct DefaultAliasCase {
     bool child;
     const char* topic;
 };
+void PrintTo(const DefaultAliasCase& c, std::ostream* os) { *os << c.name; }
 
 class ActionTopicWithoutAnAction : public CategoryAndAction,
                                    public ::testing::WithParamInterface<DefaultAliasCase> {};
