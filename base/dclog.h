@@ -158,7 +158,7 @@ private:
     ScopedLogSink* below_ = nullptr;  // the scope installed before this one
 };
 
-/// The installed log: the program's own, or the innermost ScopedLogSink's.
+/// The installed log: the latest living ScopedLogSink's, else the program's.
 Log& installedLog();
 
 /// Pieces: up to five; an empty string_view stands for a null piece and is
