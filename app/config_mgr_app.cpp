@@ -54,6 +54,10 @@ void registerImageHandlers() {
     addHandler<wxGIFHandler>(wxBITMAP_TYPE_GIF);
 }
 
+ConfigMgrApp::ConfigMgrApp() = default;
+
+ConfigMgrApp::~ConfigMgrApp() = default;
+
 void ConfigMgrApp::setOptions(const Options& options) {
     options_ = options;
     parsed_ = true;
@@ -83,8 +87,9 @@ bool ConfigMgrApp::OnInit() {
         }
     }
 
+    catalogue_ = std::make_unique<Catalogue>();
     auto* dialog =
-        new ConfigMgr(options_, theCatalogue(), nullptr, id::Dialog, _("Quillet Configuration Manager"),
+        new ConfigMgr(options_, *catalogue_, nullptr, id::Dialog, _("Quillet Configuration Manager"),
                       wxDefaultPosition, wxDefaultSize, kConfigMgrStyle);
     stampWhenShown(*dialog);
     dialog->ShowModal();

@@ -1,16 +1,24 @@
 #pragma once
 // The application object: parses the command line, runs the main dialog
 // modally and ends the program when it closes.
+#include <memory>
 #include <string>
 
 #include <wx/app.h>
 
 #include "wizard/options.h"
 
+namespace dudaz {
+class Catalogue;
+}
+
 namespace dudaz::app {
 
 class ConfigMgrApp : public wxApp {
 public:
+    ConfigMgrApp();
+    ~ConfigMgrApp() override;
+
     // The command line already parsed by main, before the toolkit started.
     void setOptions(const Options& options);
 
@@ -26,6 +34,9 @@ public:
 
 private:
     Options options_;
+    // The program's catalogue, read by the dialog at start-up. wx deletes
+    // the dialog while it cleans up, before it deletes the application.
+    std::unique_ptr<Catalogue> catalogue_;
     bool parsed_ = false;
     int exitStatus_ = 0;
 };

@@ -13,25 +13,16 @@ std::function<std::time_t()>& clockSlot() {
     return clock;
 }
 
-// The process-wide log state: the one log, whether logging is on, whether
-// libraryLog has somewhere to go yet, and the messages waiting for it.
-struct QueuedMessage {
-    int level;
-    int verbosity;
-    std::string pieces[5];
-};
+// The program's log, and the latest scope still alive, whose log the free
+// functions act on instead.
+Log& programLog() {
+    static Log log;
+    return log;
+}
 
-struct LogState {
-    std::unique_ptr<DClog> log;
-    bool on = true;
-    bool entryInstalled = false;
-    bool flushing = false;
-    std::vector<QueuedMessage> queue;
-};
-
-LogState& state() {
-    static LogState s;
-    return s;
+ScopedLogSink*& latestScope() {
+    static ScopedLogSink* latest = nullptr;
+    return latest;
 }
 
 }  // namespace
@@ -109,73 +100,108 @@ void DClog::writeEntry(int level, int verbosity, std::string_view p1, std::strin
     flush();
 }
 
-void logMessage(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
-                std::string_view p4, std::string_view p5) {
-    LogState& s = state();
-    if (!s.on || !s.log) return;
-    s.log->writeEntry(level, verbosity, p1, p2, p3, p4, p5);
+LogSink::~LogSink() = default;
+
+Log::Log() = default;
+
+Log::Log(LogSink& sink) : sink_(&sink), entryInstalled_(true) {}
+
+Log::~Log() { close(); }
+
+bool Log::open(const LogSettings& settings) {
+    if (!settings.useLog || settings.fileName.empty()) {
+        on_ = false;
+        return false;
+    }
+    auto file = std::make_unique<DClog>(settings.fileName);
+    if (file->errorState() != DCfile::kUsable) {
+        on_ = false;
+        return false;
+    }
+    file_ = std::move(file);
+    sink_ = file_.get();
+    on_ = true;
+    entryInstalled_ = true;
+    return true;
 }
 
-void libraryLog(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
-                std::string_view p4, std::string_view p5) {
-    LogState& s = state();
-    if (!s.entryInstalled) {
+void Log::close() {
+    if (file_) file_->close();
+    file_.reset();
+    sink_ = nullptr;
+}
+
+void Log::message(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
+                  std::string_view p4, std::string_view p5) {
+    if (!on()) return;
+    sink_->writeEntry(level, verbosity, p1, p2, p3, p4, p5);
+}
+
+void Log::library(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
+                  std::string_view p4, std::string_view p5) {
+    if (!entryInstalled_) {
         // Copies: the caller's texts need not outlive the wait for the log.
-        s.queue.push_back(QueuedMessage{
+        queue_.push_back(QueuedMessage{
             level,
             verbosity,
             {std::string(p1), std::string(p2), std::string(p3), std::string(p4), std::string(p5)}});
         return;
     }
-    if (!s.queue.empty() && !s.flushing) flushQueue();
-    logMessage(level, verbosity, p1, p2, p3, p4, p5);
+    if (!queue_.empty() && !flushing_) flushQueue();
+    message(level, verbosity, p1, p2, p3, p4, p5);
 }
 
-void flushQueue() {
-    LogState& s = state();
-    if (!s.entryInstalled || s.queue.empty() || s.flushing) return;
-    s.flushing = true;
-    std::vector<QueuedMessage> waiting = std::move(s.queue);
-    s.queue.clear();
+void Log::flushQueue() {
+    if (!entryInstalled_ || queue_.empty() || flushing_) return;
+    flushing_ = true;
+    std::vector<QueuedMessage> waiting = std::move(queue_);
+    queue_.clear();
     for (const QueuedMessage& m : waiting)
-        libraryLog(m.level, m.verbosity, m.pieces[0], m.pieces[1], m.pieces[2], m.pieces[3], m.pieces[4]);
-    s.flushing = false;
+        library(m.level, m.verbosity, m.pieces[0], m.pieces[1], m.pieces[2], m.pieces[3], m.pieces[4]);
+    flushing_ = false;
 }
 
-std::size_t queuedMessages() { return state().queue.size(); }
+ScopedLogSink::ScopedLogSink() { install(); }
 
-bool openLog(const LogSettings& settings) {
-    LogState& s = state();
-    if (!settings.useLog || settings.fileName.empty()) {
-        s.on = false;
-        return false;
-    }
-    auto log = std::make_unique<DClog>(settings.fileName);
-    if (log->errorState() != DCfile::kUsable) {
-        s.on = false;
-        return false;
-    }
-    s.log = std::move(log);
-    s.on = true;
-    s.entryInstalled = true;
-    return true;
+ScopedLogSink::ScopedLogSink(LogSink& sink) : log_(sink) { install(); }
+
+void ScopedLogSink::install() {
+    below_ = latestScope();
+    latestScope() = this;
 }
 
-void closeLog() {
-    LogState& s = state();
-    if (s.log) s.log->close();
-    s.log.reset();
+ScopedLogSink::~ScopedLogSink() {
+    // Unlinked wherever it stands: the scopes above it keep theirs.
+    for (ScopedLogSink** link = &latestScope(); *link; link = &(*link)->below_)
+        if (*link == this) {
+            *link = below_;
+            break;
+        }
 }
 
-bool loggingOn() { return state().on && state().log != nullptr; }
-
-void resetLogState() {
-    LogState& s = state();
-    s.log.reset();
-    s.on = true;
-    s.entryInstalled = false;
-    s.flushing = false;
-    s.queue.clear();
+Log& installedLog() {
+    ScopedLogSink* latest = latestScope();
+    return latest ? latest->log() : programLog();
 }
+
+void logMessage(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
+                std::string_view p4, std::string_view p5) {
+    installedLog().message(level, verbosity, p1, p2, p3, p4, p5);
+}
+
+void libraryLog(int level, int verbosity, std::string_view p1, std::string_view p2, std::string_view p3,
+                std::string_view p4, std::string_view p5) {
+    installedLog().library(level, verbosity, p1, p2, p3, p4, p5);
+}
+
+void flushQueue() { installedLog().flushQueue(); }
+
+std::size_t queuedMessages() { return installedLog().queuedMessages(); }
+
+bool openLog(const LogSettings& settings) { return installedLog().open(settings); }
+
+void closeLog() { installedLog().close(); }
+
+bool loggingOn() { return installedLog().on(); }
 
 }  // namespace dudaz

@@ -678,9 +678,4 @@ void loadCatalogueModel(Catalogue& c, bool checkAlias, const CatalogueScope& sco
 
 std::string defaultCataloguePath() { return "%tesselhome%/qlt/local/manager/local_qlt_settings.ini"; }
 
-Catalogue& theCatalogue() {
-    static Catalogue catalogue;
-    return catalogue;
-}
-
 }  // namespace dudaz

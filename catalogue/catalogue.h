@@ -464,7 +464,4 @@ void loadCatalogueModel(Catalogue& catalogue, bool checkAlias, const CatalogueSc
 /// The built-in catalogue path, "%tesselhome%/qlt/local/manager/local_qlt_settings.ini".
 std::string defaultCataloguePath();
 
-/// The process-wide catalogue the program uses; tests make their own.
-Catalogue& theCatalogue();
-
 }  // namespace dudaz

@@ -141,9 +141,9 @@ private:
             logMessage(2, 1, keys.missing, path);
             return nullptr;
         }
-        DCirfile* built = filekind::isFormat(kind)
-                              ? buildFormatChain(static_cast<DCfrfile&>(*reader), "Templates", keys.key, link)
-                              : buildChain(*reader, "Templates", keys.key, link);
+        DCirfile* built = filekind::isFormat(kind) ? chains_.buildFormat(static_cast<DCfrfile&>(*reader),
+                                                                         "Templates", keys.key, link)
+                                                   : chains_.build(*reader, "Templates", keys.key, link);
         if (head) *head = built;
         openStarts_.push_back(std::move(reader));
         return openStarts_.back().get();
@@ -210,12 +210,12 @@ private:
     void loadAll() {
         DCirfile* start = openStart();
         if (!start) return;
-        buildChain(*start, "Templates", "Configs", false);
+        chains_.build(*start, "Templates", "Configs", false);
         const std::vector<DCirfile*> configs = chainOf(*start, filekind::Configs);
         const int kind = kindOfLetter();
         if (kind == filekind::Configs) registerFiles(configs, filekind::Configs);
         load_->configFileCount_ = static_cast<int>(configs.size());
-        if (request_.logIniChains) logChain("Configs");
+        if (request_.logIniChains) chains_.logChain("Configs");
         info("Processed config files");
 
         if (kind == filekind::Macros) {
@@ -225,14 +225,14 @@ private:
             for (DCirfile* f : configs)
                 gather(*f, {"Macros", "MacroFile"}, filekind::Macros, combined);
             registerFiles(combined.files, filekind::Macros);
-            if (request_.logIniChains) logChain("Macros");
+            if (request_.logIniChains) chains_.logChain("Macros");
             info("Processed macro files");
         } else if (kind == filekind::Languages) {
             Gathered languages;
             for (DCirfile* f : configs)
                 gather(*f, {"Languages", "LanguageText"}, filekind::Languages, languages);
             registerFiles(languages.files, filekind::Languages);
-            if (request_.logIniChains) logChain("Languages");
+            if (request_.logIniChains) chains_.logChain("Languages");
             info("Processed language files");
         } else if (filekind::isFormat(kind)) {
             Gathered formats, pages, tables, subformats;
@@ -256,7 +256,7 @@ private:
                 registerFiles(subformats.files, kind);
             else
                 registerFiles(pages.files, kind);
-            if (request_.logIniChains) logChain("Formats");
+            if (request_.logIniChains) chains_.logChain("Formats");
             info("Processed format files");
         }
     }
@@ -264,7 +264,7 @@ private:
     void loadChain() {
         DCirfile* start = openStart();
         if (!start) return;
-        DCirfile* head = buildChain(*start, "Templates", "Configs", true);
+        DCirfile* head = chains_.build(*start, "Templates", "Configs", true);
         const std::vector<DCirfile*> configs = chainOf(*start, filekind::Configs);
         std::vector<DCirfile*> formatFiles;
         const int kind = kindOfLetter();
@@ -520,6 +520,9 @@ private:
     const CategoryRequest& request_;
     const CategoryCatalogue& catalogue_;
     std::unique_ptr<CategoryLoad> load_;
+    // The chains of this load and their path list. Its listing stays off:
+    // the log names what was processed, not every file.
+    ChainLoad chains_;
     std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
     std::vector<DCirfile*> registered_;                  // reader of each registered file
     // The section being read, kept between sections to spare allocations.

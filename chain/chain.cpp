@@ -8,26 +8,16 @@ namespace dudaz {
 
 namespace {
 
-DCnamelist& pathList() {
-    static DCnamelist list;
-    return list;
-}
-
-bool& listingSwitch() {
-    static bool on = false;
-    return on;
-}
-
 void warn(const DCirfile& holder, std::string_view word, std::string_view reference,
           std::string_view target) {
     libraryLog(2, 1, holder.path(), word, reference, " ", target);
 }
 
-void addToChain(DCchainLists& lists, DCirfile& reader) {
+void addToChain(DCchainLists& lists, DCnamelist& paths, DCirfile& reader) {
     ++lists.count;
     lists.files.append(&reader, lists.count);
     lists.names.add(reader.baseName(), lists.count);
-    pathList().add(reader.path(), lists.count);
+    paths.add(reader.path(), lists.count);
 }
 
 // Where a chain's references are resolved: against the folder of the file
@@ -38,6 +28,7 @@ enum class Resolve { HoldingFile, LastReached };
 
 struct Follow {
     DCchainLists& lists;
+    DCnamelist& paths;  // the load's path list
     Resolve resolve;
     bool formatFiles;  // open DCfrfile readers
     DCirfile* lastAdded = nullptr;
@@ -85,7 +76,7 @@ void followReferences(Follow& f, DCirfile& from, std::string_view section, std::
         }
         if (reader->findSection("Templates") && reader->findKey("Scope")) reader->scope = reader->valueText();
         if (!reader->directory().empty()) f.lastFolder = reader->directory();
-        addToChain(f.lists, *reader);
+        addToChain(f.lists, f.paths, *reader);
         current = reader.get();
         f.lastAdded = current;
         f.lists.owned.push_back(std::move(reader));
@@ -125,14 +116,15 @@ std::string DCchainLists::name(int n) const { return names.getName(n).value_or(s
 
 DCfrfile::DCfrfile(std::string_view path) : DCirfile(path), formatLists(std::make_shared<DCchainLists>()) {}
 
-DCirfile* buildChain(DCirfile& start, std::string_view sectionName, std::string_view keyName, bool link) {
+DCirfile* ChainLoad::build(DCirfile& start, std::string_view sectionName, std::string_view keyName,
+                           bool link) {
     auto lists = std::make_shared<DCchainLists>();
     start.chainLists = lists;
-    if (DCirfile* before = start.nextReader()) addToChain(*lists, *before);
-    addToChain(*lists, start);
+    if (DCirfile* before = start.nextReader()) addToChain(*lists, paths_, *before);
+    addToChain(*lists, paths_, start);
 
     std::string section(sectionName), key(keyName);
-    Follow follow{*lists, Resolve::HoldingFile, false, nullptr, start.directory()};
+    Follow follow{*lists, paths_, Resolve::HoldingFile, false, nullptr, start.directory()};
 
     if (start.findSection(section)) {
         if (start.findKey("Scope")) start.scope = start.valueText();
@@ -172,12 +164,12 @@ DCirfile* buildChain(DCirfile& start, std::string_view sectionName, std::string_
     return head;
 }
 
-DCfrfile* buildFormatChain(DCfrfile& start, std::string_view sectionName, std::string_view keyName,
-                           bool link) {
+DCfrfile* ChainLoad::buildFormat(DCfrfile& start, std::string_view sectionName, std::string_view keyName,
+                                 bool link) {
     auto lists = std::make_shared<DCchainLists>();
     start.formatLists = lists;
-    if (DCirfile* before = start.nextReader()) addToChain(*lists, *before);
-    addToChain(*lists, start);
+    if (DCirfile* before = start.nextReader()) addToChain(*lists, paths_, *before);
+    addToChain(*lists, paths_, start);
 
     std::string section(sectionName), key(keyName);
     if (start.findSection(section)) {
@@ -188,7 +180,7 @@ DCfrfile* buildFormatChain(DCfrfile& start, std::string_view sectionName, std::s
         section = "FDK";
     }
 
-    Follow follow{*lists, Resolve::LastReached, true, nullptr, start.directory()};
+    Follow follow{*lists, paths_, Resolve::LastReached, true, nullptr, start.directory()};
     followReferences(follow, start, section, key, key);
     auto* head = follow.lastAdded ? static_cast<DCfrfile*>(follow.lastAdded) : &start;
 
@@ -198,19 +190,22 @@ DCfrfile* buildFormatChain(DCfrfile& start, std::string_view sectionName, std::s
     return head;
 }
 
-void logChain(std::optional<std::string_view> key) {
+void ChainLoad::logChain(std::optional<std::string_view> key) const {
     flushQueue();
-    const DCnamelist& list = pathList();
-    if (!loggingOn() || list.empty() || !listingSwitch()) return;
+    if (!loggingOn() || paths_.empty() || !listing_) return;
     libraryLog(4, 1, "Ini chain for ", key ? *key : std::string_view("unknown"), ":");
-    for (const auto* e = list.first(); e; e = e->next())
+    for (const auto* e = paths_.first(); e; e = e->next())
         if (e->name && !e->name->empty() && e->number != 0) libraryLog(4, 1, "  ", *e->name);
 }
 
-const DCnamelist& chainPathList() { return pathList(); }
+DCirfile* buildChain(DCirfile& start, std::string_view section, std::string_view key, bool link) {
+    ChainLoad load;
+    return load.build(start, section, key, link);
+}
 
-void setChainListing(bool on) { listingSwitch() = on; }
-
-bool chainListing() { return listingSwitch(); }
+DCfrfile* buildFormatChain(DCfrfile& start, std::string_view section, std::string_view key, bool link) {
+    ChainLoad load;
+    return load.buildFormat(start, section, key, link);
+}
 
 }  // namespace dudaz

@@ -41,28 +41,49 @@ public:
     std::shared_ptr<DCchainLists> formatLists;
 };
 
-/// Follows the references of `key` in `section` from `start` (see the ini
-/// chain rules: Document loop, ConfigTemplate / LanguageText / MacroFile
-/// alternatives, "end" mark) and, with `link`, links the readers so that a
-/// look-up through the head asks the start first. Returns the head: the last
-/// file the reference loop added, or &start when it added none (also when
-/// nothing could be followed). Problems are logged as warnings; never fails.
+/// One load of ini chains (a category's files, say): builds them, keeps the
+/// list of every path added to any of its chains and, when its listing is
+/// on, lists that list in the log after each chain.
+class ChainLoad {
+public:
+    explicit ChainLoad(bool listing = false) : listing_(listing) {}
+    ChainLoad(const ChainLoad&) = delete;
+    ChainLoad& operator=(const ChainLoad&) = delete;
+
+    /// Follows the references of `key` in `section` from `start` (see the ini
+    /// chain rules: Document loop, ConfigTemplate / LanguageText / MacroFile
+    /// alternatives, "end" mark) and, with `link`, links the readers so that
+    /// a look-up through the head asks the start first. Returns the head: the
+    /// last file the reference loop added, or &start when it added none (also
+    /// when nothing could be followed). Problems are logged as warnings;
+    /// never fails.
+    DCirfile* build(DCirfile& start, std::string_view section, std::string_view key, bool link);
+    /// The same for format files (Formats, Pages, Tables, SubFormats), with
+    /// the DCfrfile lists. Returns &start when nothing was added.
+    DCfrfile* buildFormat(DCfrfile& start, std::string_view section, std::string_view key, bool link);
+
+    /// Writes out the queued early log messages and, when the listing is on,
+    /// lists the path list under "Ini chain for <key>:".
+    void logChain(std::optional<std::string_view> key) const;
+
+    /// Every path added to a chain of this load, numbered by the file's
+    /// number within its chain (numbers repeat across chains). Only grows.
+    const DCnamelist& pathList() const { return paths_; }
+
+    /// The chain-listing switch (off unless asked for at construction).
+    void setListing(bool on) { listing_ = on; }
+    bool listing() const { return listing_; }
+
+private:
+    DCnamelist paths_;
+    bool listing_ = false;
+};
+
+/// A chain built on a load of its own (ChainLoad::build), for a caller that
+/// keeps no path list.
 DCirfile* buildChain(DCirfile& start, std::string_view section, std::string_view key, bool link);
 
-/// The same for format files (Formats, Pages, Tables, SubFormats), with the
-/// DCfrfile lists. Returns &start when nothing was added.
+/// A format chain built on a load of its own (ChainLoad::buildFormat).
 DCfrfile* buildFormatChain(DCfrfile& start, std::string_view section, std::string_view key, bool link);
-
-/// Writes out the queued early log messages and, when the chain-listing switch
-/// is on, lists the chain path list under "Ini chain for <key>:".
-void logChain(std::optional<std::string_view> key);
-
-/// The process-wide list of every path added to any chain, numbered by the
-/// file's number within its chain (numbers repeat across chains). Only grows.
-const DCnamelist& chainPathList();
-
-/// The chain-listing switch (off at start).
-void setChainListing(bool on);
-bool chainListing();
 
 }  // namespace dudaz

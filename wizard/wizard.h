@@ -31,7 +31,7 @@ using Placement = WindowPlacement;
 
 class Wizard {
 public:
-    // The catalogue is the program's one (theCatalogue()) or a test's own.
+    // The catalogue is the program's (the application object's) or a test's own.
     explicit Wizard(Catalogue& catalogue);
     ~Wizard();
     Wizard(const Wizard&) = delete;

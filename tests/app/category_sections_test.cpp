@@ -32,7 +32,7 @@ struct Listed {
 };
 
 TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
-    dialog_ = new ConfigMgr(Options{}, theCatalogue());
+    dialog_ = new ConfigMgr(Options{}, catalogue_);
     dialog_->InitDialog();
     dialog_->Move(0, 0);
     dialog_->Show();

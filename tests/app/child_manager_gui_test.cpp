@@ -94,7 +94,7 @@ protected:
     }
 
     app::ConfigMgr& open(const Options& o) {
-        dialog_ = new app::ConfigMgr(o, theCatalogue());
+        dialog_ = new app::ConfigMgr(o, catalogue_);
         dialog_->InitDialog();
         dialog_->Move(0, 0);
         dialog_->Show();

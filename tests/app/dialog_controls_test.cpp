@@ -322,14 +322,19 @@ protected:
         REQUIRE_DISPLAY();
         // A tree with no files at all: the dialog must still open.
         useAsInstallation(tree_);
-        dialog_ = new ConfigMgr(Options{}, theCatalogue());
+        dialog_ = new ConfigMgr(Options{}, catalogue_);
     }
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
         pump(1);
+        // Deleted by now, while the catalogue it refers to still lives.
+        if (dialog_) {
+            EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(dialog_));
+        }
     }
 
     TempTree tree_;
+    Catalogue catalogue_;          // the dialog's; TearDown has the dialog deleted first
     ConfigMgr* dialog_ = nullptr;  // a top-level window: wx deletes it after Destroy()
 };
 

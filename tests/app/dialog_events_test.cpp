@@ -41,9 +41,13 @@ protected:
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
         pump(1);
+        // Deleted by now, while the catalogue it refers to still lives.
+        if (dialog_) {
+            EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(dialog_));
+        }
     }
     ConfigMgr& open(const Options& options = {}) {
-        dialog_ = new ConfigMgr(options, theCatalogue());
+        dialog_ = new ConfigMgr(options, catalogue_);
         dialog_->InitDialog();
         return *dialog_;
     }
@@ -66,6 +70,7 @@ protected:
     }
 
     TempTree tree_;
+    Catalogue catalogue_;  // the dialog's; TearDown has the dialog deleted first
     ConfigMgr* dialog_ = nullptr;
 };
 
@@ -268,12 +273,14 @@ TEST_F(DialogAtWork, TheWizardEndsTheModalLoopWithItsCode) {
 class DialogPlacement : public ::testing::Test {
 protected:
     void SetUp() override { REQUIRE_DISPLAY(); }
+    void TearDown() override { pump(1); }  // a destroyed dialog goes while its catalogue lives
     TempTree tree_;
+    Catalogue catalogue_;
 };
 
 TEST_F(DialogPlacement, NothingStoredCentresTheDialog) {
     useAsInstallation(tree_);
-    auto* d = new ConfigMgr(Options{}, theCatalogue());
+    auto* d = new ConfigMgr(Options{}, catalogue_);
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxRect r = d->GetRect();
     EXPECT_NEAR(r.x + r.width / 2, screen.x + screen.width / 2, 2);
@@ -286,7 +293,7 @@ TEST_F(DialogPlacement, StoredPlacementIsUsedAndTheFinalOneSaved) {
                 "[Logging]\r\nUseLog=No\r\n[Placement]\r\nPosX=100\r\nPosY=50\r\n"
                 "SizeX=600\r\nSizeY=800\r\n");
     useAsInstallation(tree_);
-    auto* d = new ConfigMgr(Options{}, theCatalogue());
+    auto* d = new ConfigMgr(Options{}, catalogue_);
     EXPECT_EQ(d->GetPosition(), wxPoint(100, 50));
     EXPECT_EQ(d->GetSize(), wxSize(600, 800));
     d->Show();

@@ -27,7 +27,7 @@ using app::ConfigMgr;
 using SampleEditSetting = SampleDialogTest;
 
 TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
-    dialog_ = new ConfigMgr(Options{}, theCatalogue());
+    dialog_ = new ConfigMgr(Options{}, catalogue_);
     dialog_->InitDialog();
     dialog_->Move(0, 0);
     dialog_->Show();

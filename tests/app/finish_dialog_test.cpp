@@ -38,7 +38,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class SampleFinish : public SampleDialogTest {
 protected:
     void open() {
-        dialog_ = new ConfigMgr(Options{}, theCatalogue());
+        dialog_ = new ConfigMgr(Options{}, catalogue_);
         dialog_->InitDialog();
         dialog_->Move(0, 0);
         dialog_->Show();

@@ -16,6 +16,7 @@
 
 #include "app/config_mgr.h"
 #include "app/config_mgr_app.h"
+#include "catalogue/catalogue.h"
 #include "wizard/wizard.h"
 #include "support/temp_tree.h"
 
@@ -100,6 +101,10 @@ protected:
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
         pump(1);
+        // Deleted by now, while the catalogue it refers to still lives.
+        if (dialog_) {
+            EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(dialog_));
+        }
     }
 
     bool send(UiEvent e, bool checked = false) {
@@ -108,6 +113,7 @@ protected:
     }
 
     TempTree tree_;
+    Catalogue catalogue_;  // the dialog's; TearDown has the dialog deleted first
     app::ConfigMgr* dialog_ = nullptr;
 };
 

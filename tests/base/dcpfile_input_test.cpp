@@ -155,7 +155,7 @@ TEST_F(UpdaterInput_NotText, IsRefusedAndLeftAlone) {
 
 TEST_F(UpdaterInput_NotText, RefusalIsLogged) {
     const auto log = (dir_ / "log.txt").string();
-    resetLogState();
+    ScopedLogSink own;
     ASSERT_TRUE(openLog(LogSettings{true, log}));
     const auto wide = (dir_ / "wide.ini").string();
     const auto nul = (dir_ / "nul.ini").string();
@@ -165,7 +165,6 @@ TEST_F(UpdaterInput_NotText, RefusalIsLogged) {
     DCirfile reader(nul);
     closeLog();
     const std::string text = read(log);
-    resetLogState();
     EXPECT_NE(text.find("Not changing " + wide + ": it is UTF-16 or UTF-32 text, not an ini file."),
               std::string::npos)
         << text;

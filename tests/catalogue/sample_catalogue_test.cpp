@@ -43,13 +43,14 @@ protected:
         ::setenv("tesselhome", kSampleRoot.c_str(), 1);
         const ::dudaz::testing::TempTree dir;
         logPath_ = dir.path("log.txt");
-        resetLogState();
-        opened_ = openLog(LogSettings{true, logPath_.string()});
-        catalogue_ = std::make_unique<Catalogue>();
-        loaded_ = loadCatalogue(*catalogue_, defaultCataloguePath());
-        loadCatalogueModel(*catalogue_, /*checkAlias=*/true);
-        closeLog();
-        resetLogState();
+        {
+            ScopedLogSink ownLog;  // the load's messages go to this log only
+            opened_ = openLog(LogSettings{true, logPath_.string()});
+            catalogue_ = std::make_unique<Catalogue>();
+            loaded_ = loadCatalogue(*catalogue_, defaultCataloguePath());
+            loadCatalogueModel(*catalogue_, /*checkAlias=*/true);
+            closeLog();
+        }
 
         std::ifstream in(logPath_);
         std::string line;

@@ -240,64 +240,88 @@ TEST(ChainAlternatives, LanguageTextAndMacroFile) {
     EXPECT_EQ(buildChain(mac, "Templates", "Macros", false)->baseName(), "m2");
 }
 
-TEST(ChainPathList, HoldsEveryChainNumberedWithinItsChain) {
+TEST(ChainPathList, HoldsEveryChainOfItsLoadNumberedWithinItsChain) {
     TempTree dir;
     dir.write("s1.ini", "; s\n[Templates]\nConfigs=a1.ini\n");
     dir.write("a1.ini", "; a\n[X]\nY=1\n");
     dir.write("s2.ini", "; s\n[Templates]\nConfigs=a2.ini\n");
     dir.write("a2.ini", "; a\n[X]\nY=1\n");
-    const std::size_t before = chainPathList().count();
+    using Paths = std::vector<std::pair<std::string, int>>;
+    auto pathsOf = [](const ChainLoad& load) {
+        Paths added;
+        for (const auto* e = load.pathList().first(); e; e = e->next())
+            added.emplace_back(*e->name, e->number);
+        return added;
+    };
+    ChainLoad load;
     DCirfile s1(dir.path("s1.ini"));
-    buildChain(s1, "Templates", "Configs", true);
+    load.build(s1, "Templates", "Configs", true);
+    // Another load keeps a list of its own, and a chain built on no load
+    // adds to neither.
+    ChainLoad other;
+    DCirfile alone(dir.path("s1.ini"));
+    other.build(alone, "Templates", "Configs", true);
+    DCirfile unlisted(dir.path("s2.ini"));
+    buildChain(unlisted, "Templates", "Configs", true);
     DCirfile s2(dir.path("s2.ini"));
-    buildChain(s2, "Templates", "Configs", true);
-    ASSERT_EQ(chainPathList().count(), before + 4);
-    std::vector<std::pair<std::string, int>> added;
-    const auto* e = chainPathList().first();
-    for (std::size_t i = 0; i < before; ++i)
-        e = e->next();
-    for (; e; e = e->next())
-        added.emplace_back(*e->name, e->number);
-    EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{{dir.path("s1.ini"), 1},
-                                                               {dir.path("a1.ini"), 2},
-                                                               {dir.path("s2.ini"), 1},
-                                                               {dir.path("a2.ini"), 2}}));
+    load.build(s2, "Templates", "Configs", true);
+    ASSERT_EQ(load.pathList().count(), 4u);
+    EXPECT_EQ(pathsOf(load), (Paths{{dir.path("s1.ini"), 1},
+                                    {dir.path("a1.ini"), 2},
+                                    {dir.path("s2.ini"), 1},
+                                    {dir.path("a2.ini"), 2}}));
+    EXPECT_EQ(pathsOf(other), (Paths{{dir.path("s1.ini"), 1}, {dir.path("a1.ini"), 2}}));
 }
 
 TEST(ChainLog, ListingOnlyWhenSwitchedOn) {
     TempTree dir;
     dir.write("s.ini", "; s\n[X]\nY=1\n");
     LogCapture log;
+    ChainLoad load;
     DCirfile s(dir.path("s.ini"));
-    buildChain(s, "Templates", "Configs", true);
+    load.build(s, "Templates", "Configs", true);
     EXPECT_TRUE(log.lines().empty());
-    setChainListing(true);
-    logChain("Configs");
-    setChainListing(false);
+    load.setListing(true);
+    load.logChain("Configs");
+    load.setListing(false);
     const std::vector<std::string> lines = log.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), "I1: Ini chain for Configs:");
     EXPECT_EQ(lines.back(), "I1:   " + dir.path("s.ini"));
 }
 
+TEST(ChainLog, ALoadWithListingOnListsItsPathsAfterEachChain) {
+    TempTree dir;
+    dir.write("s.ini", "; s\n[Templates]\nConfigs=a.ini\n");
+    dir.write("a.ini", "; a\n[X]\nY=1\n");
+    LogCapture log;
+    ChainLoad listing(true);
+    EXPECT_TRUE(listing.listing());
+    DCirfile s(dir.path("s.ini"));
+    listing.build(s, "Templates", "Configs", true);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"I1: Ini chain for Configs:", "I1:   " + dir.path("s.ini"),
+                                        "I1:   " + dir.path("a.ini")}));
+}
+
 TEST(ChainLog, WarningsBeforeTheLogOpensAreWrittenLater) {
     TempTree dir;
     dir.write("s.ini", "; s\n[Templates]\nConfigs=none.ini\n");
-    resetLogState();
+    ScopedLogSink ownLog;  // not open yet: library messages wait
+    ChainLoad load;
     {
         DCirfile s(dir.path("s.ini"));
-        buildChain(s, "Templates", "Configs", true);
+        load.build(s, "Templates", "Configs", true);
     }
     EXPECT_EQ(queuedMessages(), 1u);
     TempTree logDir;
     openLog(LogSettings{true, logDir.path("log.txt")});
-    logChain("Configs");
+    load.logChain("Configs");
     const std::string text = readFile(logDir.path("log.txt"));
     EXPECT_NE(
         text.find("W1: " + dir.path("s.ini") + " refers to nonexistent Configs " + dir.path("none.ini")),
         std::string::npos);
     closeLog();
-    resetLogState();
 }
 
 TEST(FormatChain, ResolvesAgainstTheFileReachedLastAndUsesItsOwnLists) {

@@ -55,14 +55,12 @@ Help=3
 class ProjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         registry.path = tree.path(kRegistry);
         formatNames.add("HTML", 1);
         formatFiles.add("quilhtm.ini", 1);
         formatNames.add("RTF", 2);
         formatFiles.add("quilrtf.ini", 2);
     }
-    void TearDown() override { closeLog(); }
     std::string log() {
         closeLog();
         return tree.read("test.log");
@@ -79,6 +77,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;
     ProjectRegistry registry;
     DCnamelist formatNames, formatFiles;
 };

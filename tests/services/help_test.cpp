@@ -71,15 +71,12 @@ mv "$dir/argv.tmp" "$dir/argv.txt"
 class ShowHelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         tree.write("cat.ini", kCatalogue);
         ASSERT_TRUE(loadCatalogue(catalogue, tree.path("cat.ini")));
         loadCatalogueModel(catalogue, false);
         ASSERT_TRUE(openLog(LogSettings{true, tree.path("help.log")}));
         settings.chmPath = "%tesselhome%/qlt/usersguide/guide.htb";
     }
-    void TearDown() override { closeLog(); }
-
     std::string log() {
         closeLog();
         return tree.read("help.log");
@@ -102,6 +99,7 @@ protected:
     }
 
     TempTree tree{asInstallation, {{"GUIDE", "/guide"}}};
+    ScopedLogSink ownLog;  // the catalogue's messages and the help's go to help.log
     Catalogue catalogue;
     ManagerSettings settings;
     RecordingViewer viewer;

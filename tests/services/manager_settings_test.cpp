@@ -16,8 +16,6 @@ const std::string kFirst = "; dudaz settings\n";
 
 class ManagerSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetLogState(); }
-    void TearDown() override { closeLog(); }
     // Reads the settings from a file holding a comment line and `text` (or
     // from no file at all). The first line of an ini file is never a head.
     ManagerSettings read(const std::optional<std::string>& text, bool child = false) {
@@ -28,6 +26,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;
     bool readOk = false;
 };
 

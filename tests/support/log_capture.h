@@ -1,6 +1,8 @@
 #pragma once
-// A log opened in its own temporary folder for one test; lines() gives its
-// message and continuation lines without the time stamps and the start line.
+// A log of the test's own, installed for the capture's lifetime and opened in
+// its own temporary folder; lines() gives its message and continuation lines
+// without the time stamps and the start line. The log installed before comes
+// back when the capture ends.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,14 +15,7 @@ namespace dudaz::testing {
 
 class LogCapture {
 public:
-    LogCapture() {
-        resetLogState();
-        openLog(LogSettings{true, dir_.path("log.txt")});
-    }
-    ~LogCapture() {
-        closeLog();
-        resetLogState();
-    }
+    LogCapture() { scope_.log().open(LogSettings{true, dir_.path("log.txt")}); }
     /// Message and continuation lines, without time stamps and the start line.
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
@@ -47,6 +42,7 @@ public:
 
 private:
     ::dudaz::testing::TempTree dir_;
+    ScopedLogSink scope_;  // ends (closing the log) before the folder goes
 };
 
 }  // namespace dudaz::testing

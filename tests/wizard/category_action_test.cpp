@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain/category_files.h"
+#include "edit/actions.h"
 #include "support/log_capture.h"
 #include "wizard/pages/action_page.h"
 #include "wizard/wizard_harness.h"
@@ -418,6 +419,41 @@ TEST_F(CategoryAndAction, DuplicateSettingsSwitchToMergeSet) {
     h->surface.clickButton(id::ApplyActionButton);
     EXPECT_EQ(names(), (std::vector<std::string>{"heads"}));
 }
+
+// The Action page's help topic when no action has one of its own: the
+// [Help] DefaultAlias setting, which a child manager does not read.
+struct DefaultAliasCase {
+    const char* name;
+    const char* helpSection;  // appended to the manager settings
+    bool child;
+    const char* topic;
+};
+void PrintTo(const DefaultAliasCase& c, std::ostream* os) { *os << c.name; }
+
+class ActionTopicWithoutAnAction : public CategoryAndAction,
+                                   public ::testing::WithParamInterface<DefaultAliasCase> {};
+
+TEST_P(ActionTopicWithoutAnAction, IsTheDefaultAlias) {
+    const DefaultAliasCase& c = GetParam();
+    tree.write(testing::kManagerSettingsFile, std::string(kSettings) + c.helpSection);
+    Options options;
+    if (c.child) options.result = tree.path("result.txt").string();
+    open(options);
+    h->surface.clickButton(id::ApplySelectionsButton);
+    EXPECT_EQ(h->surface.text(id::ActionStatus), "Action not selected yet.");
+    EXPECT_EQ(h->wizard.topics().action, c.topic);
+    // An action's own topic is not replaced.
+    h->surface.selectRadio(id::EditSetRadio);
+    EXPECT_EQ(h->wizard.topics().action, actionHelpId(actionNumber(ActionCode::EditSet)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ActionTopicWithoutAnAction,
+    ::testing::Values(DefaultAliasCase{"Set", "[Help]\nDefaultAlias=IDH_ZNoAction\n", false, "IDH_ZNoAction"},
+                      DefaultAliasCase{"NotSet", "", false, "IDH_Dummy"},
+                      DefaultAliasCase{"ChildIgnoresIt", "[Help]\nDefaultAlias=IDH_ZNoAction\n", true,
+                                       "IDH_Dummy"}),
+    [](const ::testing::TestParamInfo<DefaultAliasCase>& info) { return std::string(info.param.name); });
 
 // "Apply section" for a list of one row, counted.
 struct Jump {

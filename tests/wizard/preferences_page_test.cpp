@@ -27,14 +27,12 @@ UserName=Pat
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         tree.write(kFile, kSettings);
         ASSERT_TRUE(readManagerSettings(settings, false));
         ASSERT_TRUE(openLog(LogSettings{true, tree.path("prefs.log")}));
         initPreferencesPage(surface, settings);
         showHistoryPreferences(surface, settings);
     }
-    void TearDown() override { closeLog(); }
     std::string log() {
         closeLog();
         return tree.read("prefs.log");
@@ -45,6 +43,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;
     ManagerSettings settings;
     FakeSurface surface;
     std::string topic;

@@ -18,7 +18,6 @@ constexpr int kStartFileFields[] = {
 class StartPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogState();
         auto pair = [](DCnamelist& keys, DCnamelist& values, int n, const char* k, const char* v) {
             keys.add(k, n);
             values.add(v, n);
@@ -45,7 +44,6 @@ protected:
         fillProjectChoice(surface, projects);
         fillTemplateChoice(surface, catalogue);
     }
-    void TearDown() override { closeLog(); }
 
     void expectStartFileShown(const std::string& text) {
         for (int field : kStartFileFields)
@@ -63,6 +61,7 @@ protected:
     }
 
     TempTree tree{asInstallation};
+    ScopedLogSink ownLog;  // what the pages log stays in the test
     Catalogue catalogue;
     ProjectRegistry projects;
     StartFileState start;

@@ -370,7 +370,7 @@ namespace {
 TEST(WizardUnattached, EventsAndInitialisationBeforeAttachDoNothing) {
     TempTree tree{asInstallation};
     tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
-    resetLogState();
+    ScopedLogSink ownLog;
     Catalogue catalogue;
     Wizard wizard(catalogue);
     wizard.construct({});

@@ -53,16 +53,16 @@ public:
 // hand.
 struct WizardHarness {
     explicit WizardHarness(const Options& options = {}, bool initialise = true) {
-        resetLogState();
         wizard.construct(options);
         wizard.attach(surface);
         wizard.setHelpViewer(&help);
         if (initialise) wizard.onInitDialog();
     }
-    ~WizardHarness() { closeLog(); }
-
     WizardState& state() { return wizard.state(); }
 
+    // The wizard's log (opened by construct as the settings say) is the
+    // harness's own and goes with it.
+    ScopedLogSink ownLog;
     Catalogue catalogue;
     Wizard wizard{catalogue};
     FakeSurface surface;

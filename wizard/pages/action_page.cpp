@@ -129,7 +129,9 @@ void setAction(ActionPage& page, bool reset) {
         enableNameBoxes(page, false, false, false);
     }
 
-    page.topics.action = actionHelpId(code);
+    // No action (or an unknown one) has no topic of its own: the page holds
+    // the DefaultAlias setting.
+    page.topics.action = actionInfo(st.action) ? std::string(actionHelpId(code)) : page.settings.defaultAlias;
     const std::string description = actionDescription(code);
     if (!description.empty()) {
         s.setText(id::ActionStatus, description);
