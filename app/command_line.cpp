@@ -8,7 +8,7 @@
 #include <wx/intl.h>
 #include <wx/msgout.h>
 
-#include "base/platform.h"
+#include "chain/start_file.h"
 
 namespace dudaz::app {
 
@@ -100,9 +100,9 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
     parsed.result = value("r");
     // The start file is registered as a project and handed to child
     // managers: a path relative to this run's working folder would mean
-    // nothing to either.
-    if (!parsed.start.empty() && isRelativePath(parsed.start))
-        parsed.start = makeAbsolute(parsed.start, currentDirectory());
+    // nothing to either. It is resolved as every start file is: %name%
+    // references expanded, then made absolute.
+    if (!parsed.start.empty()) parsed.start = startFilePath(parsed.start);
     options = std::move(parsed);
     return CommandLine::Run;
 }

@@ -22,10 +22,11 @@ inline constexpr int kExitUsageError = 2;
 /// Gives the option table to `parser`.
 void describeOptions(wxCmdLineParser& parser);
 
-/// Parses argv. A relative start file is made absolute against the current
-/// folder. On Help or Error the usage text (after the parser's own error
-/// message) has been written through wx's message output (stderr when no
-/// GUI runs) and `options` is left untouched.
+/// Parses argv. The start file is resolved as every start file is
+/// (startFilePath): its %name% references expanded, then made absolute
+/// against the current folder. On Help or Error the usage text (after the
+/// parser's own error message) has been written through wx's message output
+/// (stderr when no GUI runs) and `options` is left untouched.
 CommandLine parseCommandLine(int argc, char** argv, Options& options);
 
 }  // namespace dudaz::app

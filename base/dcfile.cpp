@@ -41,6 +41,13 @@ DCfile::DCfile(std::optional<std::string_view> path, int mode) : mode_(mode == k
     open(path, mode_);
 }
 
+DCfile::DCfile(NameOnly name) : mode_(kRead) {
+    path_ = expandEnvironment(name.path);
+    SplitPath split = splitPath(path_);
+    directory_ = std::move(split.directory);
+    baseName_ = std::move(split.baseName);
+}
+
 DCfile::~DCfile() { closeStream(); }
 
 void DCfile::closeStream() {

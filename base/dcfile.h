@@ -76,6 +76,14 @@ public:
     bool isStandardStream() const { return isStandard_; }
 
 protected:
+    /// A file known by its path only: nothing is opened (for a reader handed
+    /// the bytes of the file, which were read already). The path is expanded
+    /// and split as an open does; the error state is 0.
+    struct NameOnly {
+        std::string_view path;
+    };
+    explicit DCfile(NameOnly name);
+
     std::FILE* stream() const { return stream_; }
     void setErrorState(int state) { error_ = state; }
     /// The open algorithm shared by construction and reopen.
@@ -103,6 +111,9 @@ public:
     /// Reads up to `count` bytes at the current position into `into`; returns
     /// how many were read (0 without a stream).
     std::size_t readBytes(char* into, std::size_t count);
+
+protected:
+    explicit DCrfile(NameOnly name) : DCfile(name) {}
 };
 
 /// A file opened for writing: mode 1 (created or emptied) or 3 (append). The

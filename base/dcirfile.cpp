@@ -24,6 +24,25 @@ bool isWordSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
 
 DCirfile::DCirfile(std::string_view path) : DCrfile(path, kRead) { load(); }
 
+DCirfile::DCirfile(std::string_view path, std::string_view text) : DCrfile(NameOnly{path}) {
+    if (text.empty() || text.size() > UINT32_MAX - 2u) {
+        setErrorState(kEmptyOrShort);
+        return;
+    }
+    {
+        const std::new_handler fatal = std::set_new_handler(nullptr);
+        buffer_.reset(new (std::nothrow) char[text.size() + 2]);
+        std::set_new_handler(fatal);
+    }
+    if (!buffer_) {
+        setErrorState(kEmptyOrShort);
+        return;
+    }
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    length_ = text.size();
+    index();
+}
+
 DCirfile::~DCirfile() = default;
 
 void DCirfile::load() {
@@ -54,6 +73,10 @@ void DCirfile::load() {
     std::size_t got = readBytes(buffer_.get(), wanted);
     if (got < wanted) setErrorState(kEmptyOrShort);
     length_ = got;
+    index();
+}
+
+void DCirfile::index() {
     // Text that is no ini text reads as an empty file.
     if (const char* why = whyNotIniText(std::string_view(buffer_.get(), length_))) {
         logMessage(2, 1, "Reading ", path(), " as empty: ", why, ", not an ini file.");

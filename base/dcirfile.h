@@ -39,6 +39,10 @@ public:
     /// not be read whole (what was read is still used), or is 4 GiB or larger
     /// or too large for the memory at hand (nothing is loaded then).
     explicit DCirfile(std::string_view path);
+    /// Loads `text` as the content of the file at `path`, which is not opened
+    /// again: for a file whose bytes were read already. The error state and
+    /// every look-up are as if the file had been read with these bytes.
+    DCirfile(std::string_view path, std::string_view text);
     ~DCirfile() override;
 
     /// 0 when the next reader chain reports 0, else this file's own state:
@@ -136,6 +140,8 @@ private:
     using Pos = std::uint32_t;
 
     void load();
+    /// Indexes the length_ bytes in buffer_ (which has room for two more).
+    void index();
     /// The start of the line after the one holding `pos`; nullopt past the end.
     std::optional<Pos> lineAfter(Pos pos) const;
     Pos lineEnd(Pos lineStart) const;

@@ -118,11 +118,13 @@ private:
     }
 
     DCirfile* openStart() {
-        auto start = std::make_unique<DCirfile>(request_.startFile);
+        auto start = request_.startText ? std::make_unique<DCirfile>(request_.startFile, *request_.startText)
+                                        : std::make_unique<DCirfile>(request_.startFile);
         if (!opened(*start)) {
             logMessage(1, 1, "Cannot open config file ", request_.startFile);
             return nullptr;
         }
+        if (request_.startText) givenStart_ = start.get();
         openStarts_.push_back(std::move(start));
         return openStarts_.back().get();
     }
@@ -194,7 +196,9 @@ private:
             info.categoryNumber = kind;
             info.category = catalogue_.categoryOfKind(kind);
             info.path = f->path();
-            info.readAs = identityOf(info.path);
+            // A start file read before the load was identified then, with
+            // the bytes the load reads.
+            info.readAs = f == givenStart_ ? request_.startReadAs : identityOf(info.path);
             info.isSystem = isSystemPath(info.path);
             info.scope = f->scope ? f->scope : catalogue_.scope(info.name);
             info.position = static_cast<int>(load_->files_.size()) + 1;
@@ -524,6 +528,7 @@ private:
     // the log names what was processed, not every file.
     ChainLoad chains_;
     std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
+    const DCirfile* givenStart_ = nullptr;               // the start reader made of request_.startText
     std::vector<DCirfile*> registered_;                  // reader of each registered file
     // The section being read, kept between sections to spare allocations.
     std::vector<SeenKey> seen_;

@@ -191,6 +191,11 @@ public:
 
 struct CategoryRequest {
     std::string startFile;  // empty: nothing is loaded
+    // The start file's bytes when they were read already (resolveStartFile):
+    // the start file is then not read again. Null: it is read.
+    std::shared_ptr<const std::string> startText;
+    // With startText: the start file's identity when those bytes were read.
+    DiskIdentity startReadAs;
     // Which files: 'C', 'L', 'M', 'F', 'T', 'S', 'P'; anything else (the
     // content models, or a category of no known kind) loads none.
     char letter = 0;

@@ -146,8 +146,10 @@ bool loadProjects(ProjectRegistry& registry) {
     return true;
 }
 
-RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
-                               const DCnamelist& formatNames, const DCnamelist& formatFiles) {
+namespace {
+
+RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string& path, DCirfile& startFile,
+                                   const DCnamelist& formatNames, const DCnamelist& formatFiles) {
     const std::size_t cut = lastSeparator(path);
     const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
     const std::string fileName = cut == std::string::npos ? path : path.substr(cut + 1);
@@ -158,7 +160,6 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     else
         logMessage(2, 1, "Unrecognized ini type: ", fileName);
 
-    DCirfile startFile(path);
     const std::string book = startFileValue(startFile, "Setup", "FrameBook");
     const std::string chapter = startFileValue(startFile, "Setup", "FrameChapter");
     const std::string name = startFileValue(startFile, "Setup", "ProjectName");
@@ -238,6 +239,20 @@ RegisterResult registerProject(ProjectRegistry& registry, const std::string& pat
     registry.frameChapters[id] = chapter;
     registry.nextId = id + 1;
     return RegisterResult::Added;
+}
+
+}  // namespace
+
+RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
+                               const DCnamelist& formatNames, const DCnamelist& formatFiles) {
+    DCirfile startFile(path);
+    return registerProjectFrom(registry, path, startFile, formatNames, formatFiles);
+}
+
+RegisterResult registerProject(ProjectRegistry& registry, const StartFile& start,
+                               const DCnamelist& formatNames, const DCnamelist& formatFiles) {
+    DCirfile startFile(start.path, *start.text);
+    return registerProjectFrom(registry, start.path, startFile, formatNames, formatFiles);
 }
 
 bool fileExists(const std::string& path) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "chain/start_file.h"
+
 namespace dudaz {
 
 class DCnamelist;
@@ -40,6 +42,10 @@ struct ProjectRegistry {
 /// The start file chosen on the Start page and what goes with it.
 struct StartFileState {
     std::optional<std::string> startFile;  // none until one is chosen
+    // The start file resolved and read (resolveStartFile), and the name it
+    // was resolved from: the one resolution of the name startFile holds.
+    std::optional<StartFile> read;
+    std::string readFrom;
     std::string sourceFolder;
     std::string outputFolder;
     std::string systemStartFolder = defaultSystemStartFolder;
@@ -70,6 +76,10 @@ enum class RegisterResult {
 /// run sees the first. Returns WriteFailed when the registry file is missing
 /// or cannot be replaced; it is never created.
 RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
+                               const DCnamelist& formatNames, const DCnamelist& formatFiles);
+/// The same for a start file read already: its bytes are looked at, the file
+/// is not read again.
+RegisterResult registerProject(ProjectRegistry& registry, const StartFile& start,
                                const DCnamelist& formatNames, const DCnamelist& formatFiles);
 
 /// True when the path, after expansion of %name% references, names a regular

@@ -197,15 +197,16 @@ int runChange(const ChangeOptions& o) {
 
     std::string error;
     Installation installation;
-    const std::optional<std::string> start = startRun(o.startFile, installation, !o.dryRun, {}, error);
-    if (!start) return badInput(error);
+    const Result<StartFile> start = startRun(o.startFile, installation, !o.dryRun, {});
+    if (!start) return badInput(start.message());
     const Catalogue& catalogue = *installation.catalogue;
     const ManagerSettings& settings = installation.settings;
     const std::optional<CategoryChoice> category = chooseCategory(catalogue, o.category, error);
     if (!category) return badInput(error);
     const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start);
     if (load->empty())
-        return refuse("No ini files of the " + category->name + " category in the chain of " + *start + ".");
+        return refuse("No ini files of the " + category->name + " category in the chain of " + start->path +
+                      ".");
 
     const ActionCode action = o.action;
     const bool sectionAction = isSectionAction(action);
@@ -292,7 +293,7 @@ int runChange(const ChangeOptions& o) {
     query.setting = setting;
     query.sectionMode = sectionAction;
     query.duplicatedOnly = sectionAction ? action == ActionCode::MergeSect : action == ActionCode::MergeSet;
-    const ItemValues values = itemValuesAcrossChain(*load, query, *start, settingInfo);
+    const ItemValues values = itemValuesAcrossChain(*load, query, start->path, settingInfo);
     if (!sectionAction && !values.known && !info->flags.addSetting)
         return refuse("No such setting in current .ini files.");
 

@@ -1,9 +1,5 @@
 #include "cli/context.h"
 
-#include <sys/stat.h>
-
-#include "base/dclog.h"
-#include "base/file_io.h"
 #include "base/nocase.h"
 #include "base/platform.h"
 #include "edit/category_catalogue.h"
@@ -37,23 +33,6 @@ const Kind* kindNamed(const Catalogue& catalogue, std::string_view name) {
 }
 
 }  // namespace
-
-std::string openInstallation(Installation& installation, bool withLog, const CatalogueScope& scope) {
-    ensureInstallationRoot();
-    if (std::string problem = installationProblem(); !problem.empty()) return problem;
-    // A missing manager settings file is no error: every key keeps its default.
-    readManagerSettings(installation.settings, false);
-    Catalogue& catalogue = *installation.catalogue;
-    if (!loadCatalogue(catalogue, defaultCataloguePath()))
-        return "Cannot open the settings catalogue " + expandEnvironment(defaultCataloguePath()) + ".";
-    if (withLog && installation.settings.useLog)
-        openLog(LogSettings{true, installation.settings.logFileName});
-    loadCatalogueModel(catalogue, installation.settings.checkAlias, scope);
-    if (!catalogue.complete())
-        return "The settings catalogue " + expandEnvironment(defaultCataloguePath()) +
-               " has no [SectionHelp].";
-    return {};
-}
 
 std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_view given,
                                              std::string& error) {
@@ -95,47 +74,26 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
     return all;
 }
 
-std::optional<std::string> checkStartFile(std::string_view given, std::string& error) {
-    if (given.empty()) {
-        error = "No start file given.";
-        return std::nullopt;
-    }
-    const std::string path = makeAbsolute(expandEnvironment(given), currentDirectory());
-    struct stat st {};
-    if (::stat(toOpenPath(path).c_str(), &st) != 0) {
-        error = "Cannot open start file " + path + ": it does not exist.";
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "Cannot open start file " + path + ": it is no regular file.";
-        return std::nullopt;
-    }
-    std::string bytes;
-    if (const int e = readWhole(toOpenPath(path), bytes); e != 0) {
-        error = "Cannot read start file " + path + ".";
-        return std::nullopt;
-    }
-    if (const char* why = whyNotIniText(bytes)) {
-        error = "Start file " + path + " is no ini file: " + why + ".";
-        return std::nullopt;
-    }
-    return path;
-}
-
-std::optional<std::string> startRun(std::string_view startFile, Installation& installation, bool withLog,
-                                    const CatalogueScope& scope, std::string& error) {
-    std::optional<std::string> start = checkStartFile(startFile, error);
-    if (!start) return std::nullopt;
-    error = openInstallation(installation, withLog, scope);
-    if (!error.empty()) return std::nullopt;
+Result<StartFile> startRun(std::string_view startFile, Installation& installation, bool withLog,
+                           const CatalogueScope& scope) {
+    Result<StartFile> start = resolveStartFile(startFile);
+    if (!start) return start;
+    InstallationRequest request;
+    request.withLog = withLog;
+    request.needCatalogue = true;
+    request.scope = scope;
+    if (Status opened = openInstallation(installation.settings, *installation.catalogue, request); !opened)
+        return opened.problem();
     return start;
 }
 
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
-                                           const std::string& startFile, std::string_view onlySection) {
+                                           const StartFile& start, std::string_view onlySection) {
     CategoryRequest request;
     request.onlySection = std::string(onlySection);
-    request.startFile = startFile;
+    request.startFile = start.path;
+    request.startText = start.text;
+    request.startReadAs = start.readAs;
     request.letter = category.letter;
     request.getAllInis = installation.settings.getAllInis;
     request.logIniChains = installation.settings.logIniChains;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "base/result.h"
 #include "chain/category_files.h"
+#include "chain/start_file.h"
 #include "services/manager_settings.h"
 
 namespace dudaz::cli {
@@ -50,17 +52,6 @@ T& keepForRun(std::unique_ptr<T> object) {
     return result;
 }
 
-/// Reads the manager settings and the catalogue as the dialog's construction
-/// does; opens the log when the settings ask for it and `withLog` (changes
-/// are logged, reading a chain leaves the installation as it is). A command
-/// that reads a chain asks for the fixed keys of the sections it meets only
-/// (FixedKeys::OnDemand), and one about a single section for that section
-/// only; a change reads them all, as the dialog does. Returns the problem
-/// when the installation or its catalogue cannot be found (nothing is
-/// usable then); empty on success.
-std::string openInstallation(Installation& installation, bool withLog = false,
-                             const CatalogueScope& scope = {});
-
 /// One top-level kind of files: the letter the loader takes and the
 /// category the user named.
 struct CategoryChoice {
@@ -80,20 +71,23 @@ std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::st
 /// Every category with ini files, for checking a whole chain.
 std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);
 
-/// The start file made absolute; the reason in `error` when it cannot be
-/// read, is no regular file or holds no ini text (nullopt then).
-std::optional<std::string> checkStartFile(std::string_view given, std::string& error);
-
-/// Starts a command on a start file: checks the file (checkStartFile), then
-/// opens the installation (openInstallation). The start file made absolute;
-/// nullopt with the problem in `error` when either fails.
-std::optional<std::string> startRun(std::string_view startFile, Installation& installation, bool withLog,
-                                    const CatalogueScope& scope, std::string& error);
+/// Starts a command on a start file: resolves and reads it
+/// (resolveStartFile), then opens the installation as the dialog does
+/// (openInstallation, stopping at a missing installation or catalogue). The
+/// log is opened when the settings ask for it and `withLog` (changes are
+/// logged, reading a chain leaves the installation as it is). A command that
+/// reads a chain asks for the fixed keys of the sections it meets only
+/// (FixedKeys::OnDemand), and one about a single section for that section
+/// only; a change reads them all, as the dialog does. The start file, or the
+/// first problem.
+Result<StartFile> startRun(std::string_view startFile, Installation& installation, bool withLog,
+                           const CatalogueScope& scope);
 
 /// Loads the files of a category from the start file: every section, or
-/// only the sections named `onlySection` when it is not empty.
+/// only the sections named `onlySection` when it is not empty. The start
+/// file's bytes are those startRun read: it is not read again.
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
-                                           const std::string& startFile, std::string_view onlySection = {});
+                                           const StartFile& start, std::string_view onlySection = {});
 
 /// The catalogue record of a section as the category sees it: the one a
 /// loaded record of the name carries, else the category's own match.

@@ -41,10 +41,10 @@ std::string located(const FileValue& f, int line) {
 int runExplain(const ExplainOptions& options) {
     std::string error;
     Installation& installation = keepForRun(std::make_unique<Installation>());
-    const std::optional<std::string> start = startRun(
-        options.startFile, installation, false, CatalogueScope(FixedKeys::OnDemand, options.section), error);
+    const Result<StartFile> start = startRun(options.startFile, installation, false,
+                                             CatalogueScope(FixedKeys::OnDemand, options.section));
     if (!start) {
-        std::cerr << "dudazcli: " << error << "\n";
+        std::cerr << "dudazcli: " << start.message() << "\n";
         return kExitUsage;
     }
     const Catalogue& catalogue = *installation.catalogue;
@@ -62,7 +62,7 @@ int runExplain(const ExplainOptions& options) {
     query.section = options.section;
     query.setting = options.key;
     query.sectionMode = sectionMode;
-    const ItemValues values = itemValuesAcrossChain(*load, query, *start, settingInfo);
+    const ItemValues values = itemValuesAcrossChain(*load, query, start->path, settingInfo);
 
     const std::string item = "[" + options.section + "]" + (sectionMode ? "" : " " + options.key);
     if (!values.known && !sectionInfo) {
@@ -105,7 +105,7 @@ int runExplain(const ExplainOptions& options) {
 
     if (options.json) {
         nlohmann::ordered_json j;
-        j["start"] = *start;
+        j["start"] = start->path;
         j["category"] = category->name;
         j["section"] = options.section;
         if (!sectionMode) j["setting"] = options.key;
@@ -157,7 +157,7 @@ int runExplain(const ExplainOptions& options) {
         return kExitOk;
     }
 
-    std::cout << item << " in the " << category->name << " chain of " << *start << "\n";
+    std::cout << item << " in the " << category->name << " chain of " << start->path << "\n";
     std::cout << "Files, highest precedence first:\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FileValue& f = *rows[i].value;

@@ -229,15 +229,20 @@ private:
 // stops, nor every section of every kind of file.
 class ReferenceLines {
 public:
+    /// The lines of a file read already (the start file): it is not read again.
+    explicit ReferenceLines(const StartFile& start) {
+        cache_.emplace(start.path, scanIniLines(*start.text, kSections));
+    }
+
     const IniLines& of(const std::string& path) {
-        static const std::vector<std::string_view> sections = {"Templates", "Setup", "FDK", "Macros"};
         auto it = cache_.find(path);
         if (it == cache_.end())
-            it = cache_.emplace(path, readIniLines(path, sections).value_or(IniLines{})).first;
+            it = cache_.emplace(path, readIniLines(path, kSections).value_or(IniLines{})).first;
         return it->second;
     }
 
 private:
+    static inline const std::vector<std::string_view> kSections = {"Templates", "Setup", "FDK", "Macros"};
     std::map<std::string, IniLines> cache_;
 };
 
@@ -480,10 +485,9 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
 int runLint(const LintOptions& options) {
     std::string error;
     Installation& installation = keepForRun(std::make_unique<Installation>());
-    const std::optional<std::string> start =
-        startRun(options.startFile, installation, false, FixedKeys::OnDemand, error);
+    const Result<StartFile> start = startRun(options.startFile, installation, false, FixedKeys::OnDemand);
     if (!start) {
-        std::cerr << "dudazcli: " << error << "\n";
+        std::cerr << "dudazcli: " << start.message() << "\n";
         return kExitUsage;
     }
     std::vector<CategoryChoice> categories;
@@ -500,7 +504,7 @@ int runLint(const LintOptions& options) {
     }
 
     const char output = outputCodeOf(*start, *installation.catalogue);
-    ReferenceLines lines;
+    ReferenceLines lines(*start);
     Findings findings;
     // The letters the configuration files refer to: a category no file
     // refers to has no files beyond the configuration files, which the

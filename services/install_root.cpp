@@ -4,10 +4,20 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
+#include "base/dclog.h"
 #include "base/platform.h"
 
 namespace dudaz {
+
+namespace {
+
+Problem problem(std::string message, std::string path = {}, int error = 0) {
+    return Problem{std::move(message), std::move(path), 0, error};
+}
+
+}  // namespace
 
 std::string installationRootOf(const std::string& programPath) {
     namespace fs = std::filesystem;
@@ -30,13 +40,37 @@ std::string ensureInstallationRoot() {
     return root;
 }
 
-std::string installationProblem() {
+Status checkInstallationRoot() {
     const std::optional<std::string> root = environmentValue("tesselhome");
-    if (!root || root->empty()) return "Installation not found: tesselhome is not set.";
+    if (!root || root->empty()) return problem("Installation not found: tesselhome is not set.");
     std::error_code error;
     if (!std::filesystem::is_directory(toOpenPath(*root), error))
-        return "Installation not found: tesselhome names " + *root + ", which is no folder.";
+        return problem("Installation not found: tesselhome names " + *root + ", which is no folder.", *root,
+                       error.value());
     return {};
+}
+
+Status openInstallation(ManagerSettings& settings, Catalogue& catalogue, const InstallationRequest& request) {
+    ensureInstallationRoot();
+    const Status root = checkInstallationRoot();
+    if (!root && request.needCatalogue) return root;
+
+    // A missing manager settings file is no error: every key keeps its default.
+    readManagerSettings(settings, request.childMode);
+    const bool catalogueRead = loadCatalogue(catalogue, defaultCataloguePath());
+    const std::string catalogueFile = expandEnvironment(defaultCataloguePath());
+    if (!catalogueRead && request.needCatalogue)
+        return problem("Cannot open the settings catalogue " + catalogueFile + ".", catalogueFile);
+    if (request.withLog && settings.useLog) {
+        // A log that cannot be opened leaves logging off for the run.
+        openLog(LogSettings{true, settings.logFileName});
+    }
+    // Only now can the problem reach the log file.
+    if (!root) logMessage(1, 1, root.message());
+    loadCatalogueModel(catalogue, settings.checkAlias, request.scope);
+    if (request.needCatalogue && !catalogue.complete())
+        return problem("The settings catalogue " + catalogueFile + " has no [SectionHelp].", catalogueFile);
+    return root;
 }
 
 }  // namespace dudaz

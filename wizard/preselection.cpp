@@ -95,22 +95,26 @@ void applyPreselection(Wizard& w) {
     if (!o.setting.empty()) st.currentSetting = o.setting;
 
     // A start file that is not there would open empty pages without a word.
-    if (!fileExists(o.start)) {
+    Result<StartFile> resolved = resolveStartFile(o.start);
+    if (!resolved) {
         s.setText({id::Status, page::Start}, "Cannot find start file " + o.start + ".");
         return;
     }
     StartFileState& start = w.start();
-    start.startFile = o.start;
-    rememberFolders(start, w.projects(), o.start);
-    showStartFile(s, o.start);
+    start.startFile = resolved->path;
+    start.readFrom = resolved->path;
+    start.read = std::move(*resolved);
+    const std::string& startFile = start.read->path;
+    rememberFolders(start, w.projects(), startFile);
+    showStartFile(s, startFile);
     if (!applyStartFile(s, st, start, w.catalogue())) return;
     st.currentPage = page::Category;
 
     if (o.category.empty()) {
         const RegisterResult registered = registerProject(
-            w.projects(), o.start, w.catalogue().projectFormatNames, w.catalogue().projectFormatFiles);
+            w.projects(), *start.read, w.catalogue().projectFormatNames, w.catalogue().projectFormatFiles);
         if (registered == RegisterResult::WriteFailed)
-            logMessage(2, 1, "Cannot register the project of ", o.start);
+            logMessage(2, 1, "Cannot register the project of ", startFile);
         return;
     }
 

@@ -29,27 +29,22 @@ Wizard::~Wizard() = default;
 
 void Wizard::construct(const Options& options) {
     options_ = options;
-    installationProblem_ = ::dudaz::installationProblem();
-    if (!installationProblem_.empty()) {
-        std::fprintf(stderr, "dudaz: %s\n", installationProblem_.c_str());
-        logMessage(1, 1, installationProblem_);
-    }
     initialPlacement_ = Placement{};
     if (!options.result.empty()) {
         resultFile_ = options.result;
         childMode_ = true;
     }
 
-    // A missing manager settings file is no error: every key keeps its default.
-    readManagerSettings(settings_, childMode_);
-    initialPlacement_ = Placement{settings_.posX, settings_.posY, settings_.sizeX, settings_.sizeY};
-
-    loadCatalogue(catalogue_, defaultCataloguePath());
-    if (settings_.useLog) {
-        // A log that cannot be opened leaves logging off for the run.
-        openLog(LogSettings{settings_.useLog, settings_.logFileName});
+    // Missing files are no error here: every step keeps its defaults, and the
+    // dialog opens with what there is. A missing installation is logged once
+    // the log is open, and shown on standard error and the Start page.
+    InstallationRequest request;
+    request.childMode = childMode_;
+    if (const Status opened = openInstallation(settings_, catalogue_, request); !opened) {
+        installationProblem_ = opened.message();
+        std::fprintf(stderr, "dudaz: %s\n", installationProblem_.c_str());
     }
-    loadCatalogueModel(catalogue_, settings_.checkAlias);
+    initialPlacement_ = Placement{settings_.posX, settings_.posY, settings_.sizeX, settings_.sizeY};
     loadProjects(projects_);
 }
 

@@ -39,10 +39,12 @@ public:
 
     // Entry points, in the order the app calls them.
 
-    // The dialog's construction sequence up to the window: child mode,
-    // manager settings, initial placement, catalogue header, log, catalogue
-    // model, projects registry. Missing files are no error: each step keeps
-    // its defaults and logs what it must.
+    // The dialog's construction sequence up to the window: child mode, the
+    // installation as dudazcli opens it too (openInstallation: manager
+    // settings, catalogue header, log, catalogue model), initial placement,
+    // projects registry. Missing files are no error: each step keeps its
+    // defaults and logs what it must; a missing installation is logged once
+    // the log is open.
     void construct(const Options& options);
     // Placement read from the manager settings; the dialog is created with it
     // and centred when it is all -1.

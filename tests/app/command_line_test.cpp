@@ -126,6 +126,28 @@ TEST(CommandLine, RelativeStartFileIsMadeAbsolute) {
     }
 }
 
+TEST(CommandLine, StartFileNamesAreExpandedBeforeTheyAreMadeAbsolute) {
+    // As dudazcli and the Start page resolve them: a reference to a relative
+    // folder is taken from the current folder, not kept as a folder named
+    // after the reference.
+    ScopedEnvironment env{{"sfdir", "sub"}, {"sfroot", "/abs"}};
+    const std::string here = currentDirectory();
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"%sfroot%/e.ini", "/abs/e.ini"},
+        {"%sfdir%/f.ini", here + "/sub/f.ini"},
+        {"%sfunset%/g.ini", here + "/%sfunset%/g.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        Options options;
+        ASSERT_EQ(parse({"-s", c.given}, options), CommandLine::Run);
+        EXPECT_EQ(options.start, c.expected);
+    }
+}
+
 TEST(CommandLine, EmptyResultDoesNotSwitchChildModeOn) {
     Options options;
     ASSERT_EQ(parse({"-r", ""}, options), CommandLine::Run);

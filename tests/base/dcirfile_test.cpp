@@ -599,4 +599,51 @@ TEST_F(Reader, AccessorsWithoutAKey) {
 }
 
 }  // namespace
+namespace {
+
+// A reader made of bytes read already answers as one that reads the file:
+// the same path, folder and base name, error state, heads and values.
+struct GivenBytesCase {
+    const char* what;
+    std::string bytes;
+};
+
+void PrintTo(const GivenBytesCase& c, std::ostream* out) { *out << c.what; }
+
+class GivenBytes : public ::testing::TestWithParam<GivenBytesCase> {};
+
+TEST_P(GivenBytes, ReadAsTheFileIsRead) {
+    TempTree tree;
+    const std::string path = tree.write("sub/start.ini", GetParam().bytes);
+    DCirfile fromFile(path);
+    DCirfile fromBytes(path, GetParam().bytes);
+    EXPECT_EQ(fromBytes.errorState(), fromFile.errorState());
+    EXPECT_EQ(fromBytes.loaded(), fromFile.loaded());
+    EXPECT_EQ(fromBytes.path(), fromFile.path());
+    EXPECT_EQ(fromBytes.directory(), fromFile.directory());
+    EXPECT_EQ(fromBytes.baseName(), fromFile.baseName());
+    EXPECT_EQ(fromBytes.contentLength(), fromFile.contentLength());
+    EXPECT_FALSE(fromBytes.isOpen());
+    std::vector<std::string> heads[2];
+    int i = 0;
+    for (DCirfile* f : {&fromFile, &fromBytes}) {
+        for (const DCirfile::Head& h : f->sectionHeads())
+            heads[i].emplace_back(h.name);
+        if (f->findSection("Setup") && f->findKey("Key"))
+            heads[i].push_back(f->valueText().value_or("<none>"));
+        if (f->findSection("Setup") && f->findKey("Path"))
+            heads[i].push_back(f->valuePath().value_or("<none>"));
+        ++i;
+    }
+    EXPECT_EQ(heads[1], heads[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GivenBytes,
+    ::testing::Values(GivenBytesCase{"Ini", "; s\r\n[Setup]\r\nKey=two\r\nPath=a/b.ini\r\n[End]\r\n"},
+                      GivenBytesCase{"Empty", ""}, GivenBytesCase{"Utf16", "\xFF\xFE;\0\n\0"s},
+                      GivenBytesCase{"NulBytes", "; s\n[Setup]\nKey=\0x\n"s}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
 }  // namespace dudaz::testing

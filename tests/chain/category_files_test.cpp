@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "base/nocase.h"
 #include "base/platform.h"
+#include "chain/start_file.h"
 #include "support/log_capture.h"
 #include "support/temp_tree.h"
 
@@ -231,6 +233,34 @@ TEST_F(CategoryTree, FilesKeepTheirScopeAndSystemMark) {
     EXPECT_EQ(base.scope, "Base");        // its own comes first
     EXPECT_EQ(root.scope, std::nullopt);  // neither
     EXPECT_EQ(base.path, tree.path("qlt/system/configs/base.ini"));
+}
+
+// A start file resolved before the load is loaded from the bytes read then,
+// with the identity it had then: a change to it since is not read, and shows
+// as a different identity when a change is to be written.
+TEST_F(CategoryTree, AStartFileReadAlreadyIsNotReadAgain) {
+    const std::string path = tree.path("projects/one/start.ini").string();
+    const Result<StartFile> start = resolveStartFile(path);
+    ASSERT_TRUE(start.ok()) << start.message();
+    tree.write("projects/one/start.ini", "; changed since\n[Changed]\nZ=1\n");
+
+    CategoryRequest given = request('C');
+    given.startText = start->text;
+    given.startReadAs = start->readAs;
+    const std::unique_ptr<CategoryLoad> fromBytes = loadCategoryFiles(given, catalogue);
+    const std::unique_ptr<CategoryLoad> fromDisk = loadCategoryFiles(request('C'), catalogue);
+
+    ASSERT_FALSE(fromBytes->empty());
+    EXPECT_EQ(fileNames(*fromBytes), (std::vector<std::string>{"start", "base", "root"}));
+    const std::vector<std::string> sections = sectionNames(*fromBytes);
+    EXPECT_NE(std::find(sections.begin(), sections.end(), "Options"), sections.end());
+    EXPECT_EQ(std::find(sections.begin(), sections.end(), "Changed"), sections.end());
+    EXPECT_EQ(fromBytes->categoryFiles().front()->path, path);
+    EXPECT_EQ(fromBytes->categoryFiles().front()->readAs, start->readAs);
+    EXPECT_NE(fromBytes->categoryFiles().front()->readAs, identityOf(path));
+    // Read from the disk, the same request sees the change.
+    const std::vector<std::string> now = sectionNames(*fromDisk);
+    EXPECT_NE(std::find(now.begin(), now.end(), "Changed"), now.end());
 }
 
 TEST_F(CategoryTree, NothingIsLoadedWithoutAStartFile) {

@@ -145,6 +145,22 @@ TEST_F(ProjectsTest, RegistersANewProject) {
     EXPECT_EQ(registry.nextId, 10);
 }
 
+// A start file resolved already is registered from the bytes read then: it
+// is not read a second time.
+TEST_F(ProjectsTest, RegistersFromTheBytesReadWhenTheStartFileWasResolved) {
+    tree.write(kRegistry, kThreeProjects);
+    ASSERT_TRUE(loadProjects(registry));
+    const Result<StartFile> start =
+        resolveStartFile(startFile("work/new/quilhtm.ini", "NewBook", "/docs/new/book.book", "chap.fm"));
+    ASSERT_TRUE(start.ok()) << start.message();
+    startFile("work/new/quilhtm.ini", "Other");
+    EXPECT_EQ(registerProject(registry, *start, formatNames, formatFiles), RegisterResult::Added);
+    EXPECT_EQ(registry.position("NewBook"), 4);
+    EXPECT_EQ(registry.position("Other"), 0);
+    EXPECT_EQ(registry.outputDirs.at(9), tree.path("work/new"));
+    EXPECT_EQ(registry.frameBooks.at(9), "/docs/new/book.book");
+}
+
 struct SourceCase {
     const char* book;
     const char* chapter;

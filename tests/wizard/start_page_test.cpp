@@ -198,6 +198,53 @@ TEST_F(StartPageTest, ApplyOpensTheCategoryPage) {
     expectStartFileShown(tree.path("out/guide/quilxml.ini"));
 }
 
+// Each way of choosing a start file resolves it as dudazcli does, once: a
+// file that is no ini text is no start file. The choices keep their own
+// messages; a file chosen in the folder tree is refused by "Apply file".
+TEST_F(StartPageTest, EveryChoiceRefusesAStartFileThatIsNoIniText) {
+    const std::string utf16("\xFF\xFE;\0 \0x\0\n\0", 10);
+    tree.write("out/guide/quilxml.ini", utf16);
+    pickProject(1);
+    EXPECT_FALSE(start.startFile.has_value());
+    expectStartFileShown("Cannot find project start file.");
+
+    tree.write("qlt/local/starts/quilhtm.ini", utf16);
+    pickTemplate(1);
+    EXPECT_FALSE(start.startFile.has_value());
+    expectStartFileShown("Cannot find start template file.");
+
+    state.categoryOpen = true;
+    surface.setChecked(id::BrowseRadio, true);
+    const std::string browsed = tree.write("any/where/nul.ini", std::string("; a\n[S]\0\n", 10));
+    surface.chooseInDirTree(browsed, true);
+    chooseStartFile(surface, start, projects, catalogue);
+    EXPECT_FALSE(applyStartFile(surface, state, start, catalogue));
+    EXPECT_EQ(surface.text({id::Status, page::Start}),
+              "Start file " + browsed + " is no ini file: it holds NUL bytes.");
+    EXPECT_FALSE(state.categoryOpen);
+    EXPECT_EQ(surface.notebookPage(), page::Start);
+}
+
+// The start file is read when it is chosen; applying it reads it no more.
+TEST_F(StartPageTest, ApplyTakesTheStartFileAsItWasReadWhenChosen) {
+    const std::string file = tree.write("codes/quilhtm.ini", "; h\n[Options]\nOutput=Help\n");
+    surface.setChecked(id::BrowseRadio, true);
+    surface.chooseInDirTree(file, true);
+    chooseStartFile(surface, start, projects, catalogue);
+    ASSERT_TRUE(applyStartFile(surface, state, start, catalogue));
+    ASSERT_TRUE(start.read.has_value());
+    EXPECT_EQ(start.read->path, file);
+    EXPECT_EQ(state.outputLetter, 'H');
+
+    pickProject(1);
+    ASSERT_TRUE(start.read.has_value());
+    EXPECT_EQ(start.read->path, tree.path("out/guide/quilxml.ini"));
+    EXPECT_EQ(*start.read->text, "; xml start\n");
+    std::filesystem::remove(tree.path("out/guide/quilxml.ini"));
+    ASSERT_TRUE(applyStartFile(surface, state, start, catalogue));
+    EXPECT_EQ(state.outputLetter, 'X');
+}
+
 struct OutputCase {
     const char* name;
     const char* content;

@@ -179,6 +179,37 @@ INSTANTIATE_TEST_SUITE_P(
         InstallationCase{"Present", "<tree>", ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The settings of this run lie outside the installation tesselhome names and
+// ask for a log: the missing installation is written to it, once, besides
+// standard error and the Start page.
+TEST(InstallationLog, AMissingInstallationReachesTheLogTheSettingsAskFor) {
+    TempTree tree;
+    tree.write("elsewhere/local_dudaz.ini", R"(; the first line is never a head or a key
+[Logging]
+UseLog=Yes
+LogFileName=run.log
+)",
+               LineEnds::CrLf);
+    const std::string said =
+        "Installation not found: tesselhome names " + tree.path("nowhere") + ", which is no folder.";
+    ScopedEnvironment env{{"tesselhome", tree.path("nowhere")}};
+    resetLogState();
+    Catalogue catalogue;
+    Wizard wizard{catalogue};
+    wizard.settings().path = tree.path("elsewhere/local_dudaz.ini");
+    ::testing::internal::CaptureStderr();
+    wizard.construct({});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    closeLog();
+
+    EXPECT_EQ(wizard.installationProblem(), said);
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    const std::string log = tree.read("elsewhere/run.log");
+    const std::size_t at = log.find(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(said, at + 1), std::string::npos) << "logged twice:\n" << log;
+}
+
 TEST_F(WizardInit, PlacementComesFromTheManagerSettings) {
     tree.write(kManagerSettingsFile, R"(; the first line is never a head or a key
 [Placement]

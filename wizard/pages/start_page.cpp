@@ -35,6 +35,26 @@ bool plainFileName(const std::string& name) {
 void forgetStartFile(ControlSurface& surface, StartFileState& start, const char* message) {
     showStartFile(surface, message);
     start.startFile.reset();
+    start.read.reset();
+    start.readFrom.clear();
+}
+
+// Resolves the start file start.startFile names and keeps it with its bytes.
+// The problem when it cannot be read as a start file (nothing is kept then).
+Status resolveChosenStartFile(StartFileState& start) {
+    start.read.reset();
+    start.readFrom.clear();
+    Result<StartFile> resolved = resolveStartFile(start.startFile.value_or(""));
+    if (!resolved) return resolved.problem();
+    start.read = std::move(*resolved);
+    start.readFrom = *start.startFile;
+    return {};
+}
+
+// Takes the chosen start file when it can be read as one; else the Start
+// page shows the message.
+void takeStartFile(ControlSurface& surface, StartFileState& start, const char* message) {
+    if (!resolveChosenStartFile(start)) forgetStartFile(surface, start, message);
 }
 
 }  // namespace
@@ -79,7 +99,7 @@ void selectProject(ControlSurface& surface, StartFileState& start, const Project
         return;
     }
     start.startFile = joinPath(start.outputFolder, *fileName);
-    if (!fileExists(*start.startFile)) forgetStartFile(surface, start, missingProjectMessage);
+    takeStartFile(surface, start, missingProjectMessage);
 }
 
 void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalogue& catalogue, int index) {
@@ -97,19 +117,21 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
     // Paths keep their %name% references; opening a file expands them.
     const std::string localCopy = joinPath(start.localStartFolder, *fileName);
     start.startFile = localCopy;
-    if (!fileExists(localCopy)) {
-        const std::string shipped = joinPath(start.systemStartFolder, *fileName);
-        if (const int error = copyStartTemplate(shipped, localCopy); error != 0 && error != EEXIST)
-            logMessage(2, 1, "Cannot copy start template ", shipped, " to ", localCopy,
-                       std::string(": ") + std::strerror(error));
-    }
-    if (!fileExists(localCopy)) forgetStartFile(surface, start, missingTemplateMessage);
+    // A copy the user has already is kept: the copy is made only where
+    // nothing is yet.
+    const std::string shipped = joinPath(start.systemStartFolder, *fileName);
+    if (const int error = copyStartTemplate(shipped, localCopy); error != 0 && error != EEXIST)
+        logMessage(2, 1, "Cannot copy start template ", shipped, " to ", localCopy,
+                   std::string(": ") + std::strerror(error));
+    takeStartFile(surface, start, missingTemplateMessage);
 }
 
 void chooseStartFile(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
                      const Catalogue& catalogue) {
     surface.setText(id::StartFileText, "");
     start.startFile.reset();
+    start.read.reset();
+    start.readFrom.clear();
 
     if (surface.isChecked(id::ProjectRadio)) {
         selectProject(surface, start, projects, catalogue, surface.choiceSelection(id::ProjectChoice));
@@ -145,7 +167,16 @@ bool applyStartFile(ControlSurface& surface, WizardState& state, StartFileState&
         return false;
     }
 
-    start.outputLetter = outputCodeOf(*start.startFile, catalogue);
+    // The file chosen on the page was read when it was chosen; a name set
+    // otherwise (the folder tree) is resolved here, once.
+    if (!start.read || start.readFrom != *start.startFile) {
+        if (const Status read = resolveChosenStartFile(start); !read) {
+            surface.setText({id::Status, page::Start}, read.message());
+            state.categoryOpen = false;
+            return false;
+        }
+    }
+    start.outputLetter = outputCodeOf(*start.read, catalogue);
     state.outputLetter = start.outputLetter;
 
     showStartFile(surface, *start.startFile);

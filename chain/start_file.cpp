@@ -1,0 +1,42 @@
+#include "chain/start_file.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <utility>
+
+#include "base/file_io.h"
+#include "base/platform.h"
+
+namespace dudaz {
+
+namespace {
+
+Problem problem(std::string message, std::string path = {}, int error = 0) {
+    return Problem{std::move(message), std::move(path), 0, error};
+}
+
+}  // namespace
+
+std::string startFilePath(std::string_view given, const std::string& folder) {
+    return makeAbsolute(expandEnvironment(given), folder.empty() ? currentDirectory() : folder);
+}
+
+Result<StartFile> resolveStartFile(std::string_view given, const std::string& folder) {
+    if (given.empty()) return problem("No start file given.");
+    const std::string path = startFilePath(given, folder);
+    const std::string openPath = toOpenPath(path);
+    struct stat st {};
+    if (::stat(openPath.c_str(), &st) != 0)
+        return problem("Cannot open start file " + path + ": it does not exist.", path, errno);
+    if (!S_ISREG(st.st_mode))
+        return problem("Cannot open start file " + path + ": it is no regular file.", path,
+                       S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    auto bytes = std::make_shared<std::string>();
+    if (const int e = readWhole(openPath, *bytes); e != 0)
+        return problem("Cannot read start file " + path + ".", path, e);
+    if (const char* why = whyNotIniText(*bytes))
+        return problem("Start file " + path + " is no ini file: " + why + ".", path);
+    return StartFile{path, std::move(bytes), identityOf(st)};
+}
+
+}  // namespace dudaz
