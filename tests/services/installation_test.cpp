@@ -47,7 +47,6 @@ void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.what; }
 class OpenInstallation : public ::testing::TestWithParam<OpenCase> {
 protected:
     void SetUp() override {
-        resetLogState();
         tree.write(kSettingsFile, kSettings, LineEnds::CrLf);
         tree.write("home/qlt/keep", "");
     }
@@ -58,6 +57,7 @@ protected:
         return text;
     }
     TempTree tree;
+    ScopedLogSink ownLog;
 };
 
 TEST_P(OpenInstallation, TakesItsStepsInOneOrderAndLogsTheMissingInstallation) {

@@ -193,7 +193,7 @@ LogFileName=run.log
     const std::string said =
         "Installation not found: tesselhome names " + tree.path("nowhere") + ", which is no folder.";
     ScopedEnvironment env{{"tesselhome", tree.path("nowhere")}};
-    resetLogState();
+    ScopedLogSink ownLog;
     Catalogue catalogue;
     Wizard wizard{catalogue};
     wizard.settings().path = tree.path("elsewhere/local_dudaz.ini");
