@@ -239,7 +239,7 @@ TEST_F(CategoryTree, FilesKeepTheirScopeAndSystemMark) {
 // with the identity it had then: a change to it since is not read, and shows
 // as a different identity when a change is to be written.
 TEST_F(CategoryTree, AStartFileReadAlreadyIsNotReadAgain) {
-    const std::string path = tree.path("projects/one/start.ini").string();
+    const std::string path = tree.path("projects/one/start.ini");
     const Result<StartFile> start = resolveStartFile(path);
     ASSERT_TRUE(start.ok()) << start.message();
     tree.write("projects/one/start.ini", "; changed since\n[Changed]\nZ=1\n");

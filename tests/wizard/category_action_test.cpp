@@ -437,7 +437,7 @@ TEST_P(ActionTopicWithoutAnAction, IsTheDefaultAlias) {
     const DefaultAliasCase& c = GetParam();
     tree.write(testing::kManagerSettingsFile, std::string(kSettings) + c.helpSection);
     Options options;
-    if (c.child) options.result = tree.path("result.txt").string();
+    if (c.child) options.result = tree.path("result.txt");
     open(options);
     h->surface.clickButton(id::ApplySelectionsButton);
     EXPECT_EQ(h->surface.text(id::ActionStatus), "Action not selected yet.");
