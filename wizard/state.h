@@ -140,7 +140,6 @@ struct WizardState {
     // that selection event takes the chosen value and nothing else. A click
     // of the user is never taken for it.
     bool finishFirstSelection = false;
-    std::string previousValue;
     std::string chosenValue;
     std::string editedContent;
 };

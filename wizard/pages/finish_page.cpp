@@ -12,6 +12,7 @@
 #include "edit/finish.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/selection_state.h"
 
 namespace dudaz {
 
@@ -155,25 +156,6 @@ std::string prepareEditorForValue(std::string editor, const ValueType& type) {
     return editor;
 }
 
-ChangeFile changeFileOf(const IniFileInfo* file) {
-    if (!file) return {};
-    return ChangeFile{file->name, file->path, file->readAs};
-}
-
-// The actions that write the value editor's text as the setting's value.
-bool writesTypedValue(ActionCode action) {
-    switch (action) {
-    case ActionCode::AddSet:
-    case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet:
-    case ActionCode::EditSet:
-    case ActionCode::MergeSet:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void logLines(const std::vector<LogLine>& lines) {
     for (const LogLine& line : lines)
         logMessage(line.level, 1, line.text);
@@ -186,17 +168,8 @@ void prepareFinishPage(FinishPage& page, FinishMode mode) {
     ControlSurface& s = page.surface;
     st.preparedFinishMode = mode;
 
-    FinishSource source;
-    source.action = st.action;
-    source.mode = mode;
-    source.section = st.currentSection;
-    source.setting = isSectionAction(st.action) ? std::string() : st.currentSetting;
-    source.file = st.selectedIni.file;
-    source.load = page.load;
-    source.sectionInfo = st.sectionInfo;
-    source.settingInfo = st.settingInfo;
-    source.effectiveValue = s.text(id::IniEffectiveText);
-
+    // The value the chain gives the setting, as the Setting page took it.
+    const FinishSource source = finishSourceOf(selectionOf(st, page.load, {}), st.currentValue);
     FinishPlan plan = prepareFinish(source, page.catalogue, page.changes.store());
     logLines(plan.log);
 
@@ -207,8 +180,10 @@ void prepareFinishPage(FinishPage& page, FinishMode mode) {
     st.finishRow = plan.finishRow;
     st.contentMode = plan.contentMode;
     st.listMode = plan.listMode;
-    st.fileSection = plan.fileSection ? plan.fileSection : st.fileSection;
-    st.fileSetting = plan.fileSetting ? plan.fileSetting : st.fileSetting;
+    // A plan that finds no record leaves none: the previous plan's records
+    // describe another item.
+    st.fileSection = plan.fileSection;
+    st.fileSetting = plan.fileSetting;
     st.editedContent = plan.contentMode && !plan.entries.empty() ? plan.entries.front().value : std::string();
     st.finishPlan = std::move(plan);
 
@@ -237,7 +212,6 @@ void fillFinishPage(FinishPage& page) {
         return;
     }
 
-    st.previousValue = s.text(id::CurrentValueInput);
     // The .ini File page's own message about the change says more than this.
     if (s.text({id::Status, page::IniFile}).empty())
         s.setText({id::Status, page::IniFile}, ".ini file selected.");
@@ -424,44 +398,28 @@ void finishAction(FinishPage& page) {
     if (!st.contentMode) st.chosenValue = s.text(id::NewValueInput);
     if (st.contentMode) st.editedContent = s.text(id::SectionContentInput);
 
-    // An empty editor is no value the user chose: writing it would erase
-    // the setting's value.
-    if (writesTypedValue(st.action) && st.chosenValue.empty()) {
-        status(page, "Select value to use for this setting.");
+    FinishInput typed;
+    typed.value = st.chosenValue;
+    if (st.contentMode) typed.content = st.editedContent;
+    // An empty editor is no value the user chose.
+    typed.emptyValueIsNoChoice = true;
+    typed.fromRow = st.startRow;
+    typed.toRow = st.finishRow;
+    Selection chosen = selectionOf(st, page.load, {});
+    chosen.mode = st.preparedFinishMode;
+    const Result<ChangeRequest> made = makeChangeRequest(chosen, st.finishPlan, typed);
+    if (!made) {
+        status(page, made.message());
         return;
     }
-
-    ChangeRequest request;
-    request.action = st.action;
-    request.section = st.currentSection;
-    if (!isSectionAction(st.action)) request.setting = st.currentSetting;
-    // The Setting list shows a deleted setting as ";Name"; in the file it is ";=Name".
-    if (st.action == ActionCode::RestSet && request.setting.starts_with(';') &&
-        !request.setting.starts_with(";="))
-        request.setting = ";=" + request.setting.substr(1);
-    request.value = st.chosenValue;
-    request.previousValue = st.previousValue;
-    if (st.contentMode) request.content = st.editedContent;
-    request.preparedContent = st.finishPlan.preparedContent;
-    if (st.action == ActionCode::RenSect) request.newName = st.renamedSectionName;
-    if (st.action == ActionCode::RenSet) request.newName = st.renamedSettingName;
-    request.addFormatAlias = st.addFormatAlias;
-    const std::vector<std::size_t>& positions = st.finishPlan.positions;
-    auto positionOf = [&positions](int row) -> std::size_t {
-        return row >= 0 && static_cast<std::size_t>(row) < positions.size() ? positions[row] : 0;
-    };
-    request.fromPosition = positionOf(st.startRow);
-    request.toPosition = positionOf(st.finishRow);
-    request.file = changeFileOf(st.selectedIni.file);
-    if (isBetweenFiles(st.action)) request.destination = changeFileOf(st.destinationIni.file);
+    const ChangeRequest& request = *made;
 
     status(page, "");
     s.setText(id::ActionStatus, "");
 
-    HistoryOptions history;
-    history.on = page.settings.addIniHistory;
-    history.user = page.settings.userName.value_or("");
-    history.now = logClock();
+    const HistoryOptions history =
+        historyOptions(page.settings.addIniHistory, std::nullopt, page.settings.userName.value_or(""),
+                       std::nullopt, logClock());
     const ChangeResult result = page.changes.apply(request, history);
     logLines(result.log);
 

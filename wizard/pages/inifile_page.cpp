@@ -5,6 +5,7 @@
 #include "services/help.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/selection_state.h"
 
 namespace dudaz {
 
@@ -55,7 +56,9 @@ void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const 
     const IniChoice choice{row, chosen.iniName, chosen.value, st.selectedIni.file};
     if (st.pickingSource) {
         status(page, "");
-        if (!isHeld(chosen)) return status(page, texts.notInSource + moved);
+        const Result<Selection> source =
+            chooseSource(selectionOf(st, page.load, {}), choice.file, isHeld(chosen));
+        if (!source) return status(page, source.message() + moved);
         st.sourceIni = choice;
         st.pickingSource = false;
         fillIniList(page, sectionMode);
@@ -65,7 +68,10 @@ void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const 
         return;
     }
     status(page, "");
-    if (isHeld(chosen)) return status(page, texts.inDestination + moved);
+    Selection fromSource = selectionOf(st, page.load, {});
+    fromSource.file = st.sourceIni.file;
+    const Result<Selection> destination = chooseDestination(fromSource, choice.file, isHeld(chosen));
+    if (!destination) return status(page, destination.message() + moved);
     st.destinationIni = choice;
     // What the Finish page prepares comes from the source.
     s.listSelectRow(id::IniList, st.sourceIni.row);
@@ -208,44 +214,17 @@ void applyIniFile(IniFilePage& page) {
     st.addContentLabel = false;
     if (isBetweenFiles(st.action)) return chooseBetweenFiles(page, row, *chosen, movedNote);
 
-    ChosenNames names;
-    names.sectionInfoNamed = st.sectionInfo && !st.sectionInfo->name.empty();
-    names.newSectionName = st.newSectionName;
-    names.newSettingName = st.newSettingName;
-    names.settingNameTyped = st.settingNameTyped;
-    names.renamedSectionName = st.renamedSectionName;
-    names.renamedSettingName = st.renamedSettingName;
-    const FileChoiceStep step = checkFileChoice(st.action, isHeld(*chosen), names);
-    if (step.message)
-        status(page, step.message + movedNote);
+    const Result<FileChosen> step =
+        chooseFile(selectionOf(st, page.load, {}), st.selectedIni.file, isHeld(*chosen));
+    if (!step) return status(page, step.message() + movedNote);
+    if (step->message)
+        status(page, step->message + movedNote);
     else if (moved)
         status(page, movedNote.substr(1));
-    if (!step.goOn) return;
-
-    switch (st.action) {
-    case ActionCode::AddSect:
-        st.currentSection = std::string(st.sectionInfo->name);
-        break;
-    case ActionCode::AddVNSect:
-        st.currentSection = st.newSectionName;
-        break;
-    case ActionCode::AddVKSet:
-        st.currentSetting = st.newSettingName;
-        break;
-    case ActionCode::AddBKSet:
-        if (st.settingNameTyped) st.currentSetting = st.newSettingName;
-        break;
-    case ActionCode::RenSect:
-        s.setText(id::NewNameText, st.renamedSectionName);
-        break;
-    case ActionCode::RenSet:
-        s.setText(id::NewNameText, st.renamedSettingName);
-        break;
-    default:
-        break;
-    }
-    st.addContentLabel = step.addContentLabel && !st.itemInFile;
-    if (page.prepareFinishPage) page.prepareFinishPage(step.mode);
+    takeSelection(st, step->selection);
+    if (st.action == ActionCode::RenSect) s.setText(id::NewNameText, st.renamedSectionName);
+    if (st.action == ActionCode::RenSet) s.setText(id::NewNameText, st.renamedSettingName);
+    if (page.prepareFinishPage) page.prepareFinishPage(step->selection.mode);
 }
 
 }  // namespace dudaz

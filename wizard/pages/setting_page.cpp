@@ -7,6 +7,7 @@
 #include "services/help.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/selection_state.h"
 
 namespace dudaz {
 
@@ -132,43 +133,22 @@ void applySetting(SettingPage& page) {
     int row = s.listSelectedRow(id::SettingList);
     if (row >= static_cast<int>(st.settingEntries.size())) row = -1;
 
-    bool newNameTyped = false;  // a new setting's name: wins over the row
-    bool renameTyped = false;
-    if (takesNewName(st.action)) {
-        const NameCheck typed = checkTypedName(s.text(id::NewSettingInput), NameKind::Key);
-        if (!typed.acceptable) return fail(page, unacceptableNameMessage);
-        st.newSettingName = typed.name;
-        st.settingNameTyped = !typed.name.empty();
-        if (!typed.name.empty()) {
-            st.currentSetting = typed.name;
-            newNameTyped = true;
-        } else if (row < 0) {
-            return fail(page, "Name needed for new setting.");
-        } else {
-            st.newSettingName = st.settingEntries[row].name;
-            s.setText(id::NewSettingInput, st.newSettingName);
-        }
-    }
-    if (st.action == ActionCode::RenSet) {
-        const NameCheck typed = checkTypedName(s.text(id::RenameSettingInput), NameKind::Key);
-        if (row < 0) return fail(page, "Select setting to rename from list.");
-        if (typed.name.empty()) return fail(page, "Name needed for renamed setting.");
-        if (!typed.acceptable) return fail(page, unacceptableNameMessage);
-        st.renamedSettingName = typed.name;
-        renameTyped = true;
-    }
-
+    SettingChoice choice;
+    choice.row = row >= 0 ? &st.settingEntries[row] : nullptr;
+    if (takesNewName(st.action)) choice.typedNewName = s.text(id::NewSettingInput);
+    if (st.action == ActionCode::RenSet) choice.typedRename = s.text(id::RenameSettingInput);
+    const Result<Selection> next = chooseSetting(selectionOf(st, page.load, {}), choice);
+    if (!next) return fail(page, next.message().c_str());
+    takeSelection(st, *next);
+    // A new setting's typed name wins over the row; with none typed the
+    // row's name fills the box.
+    const bool newNameTyped = takesNewName(st.action) && st.settingNameTyped;
+    if (takesNewName(st.action) && !newNameTyped) s.setText(id::NewSettingInput, st.newSettingName);
     if (row >= 0 && !newNameTyped) {
-        const SettingEntry& entry = st.settingEntries[row];
-        st.currentSetting = entry.name;
         st.settingRow = row;
-        if (entry.name.empty()) return fail(page, "Select setting before proceeding.");
-        st.settingInfo = findSettingInfo(&entry, st.sectionInfo, entry.name);
-        st.currentValue = entry.value;
+        st.currentValue = st.settingEntries[row].value;
     } else {
-        if (!newNameTyped) return fail(page, "Select setting before proceeding.");
         st.settingRow = -1;
-        st.settingInfo = findSettingInfo(nullptr, st.sectionInfo, st.currentSetting);
         st.currentValue = "---";
     }
     showSettingPair(page);
@@ -178,7 +158,7 @@ void applySetting(SettingPage& page) {
     if (const char* prompt = chooseFileForSettingPrompt(st.action)) s.setText(id::IniHelpText, prompt);
     if (!page.iniFilePage) return;
     IniFilePage ini = page.iniFilePage();
-    prepareIniList(ini, false, newNameTyped || renameTyped);
+    prepareIniList(ini, false, newNameTyped || st.action == ActionCode::RenSet);
 }
 
 void showSettingPair(SettingPage& page) {
