@@ -88,21 +88,18 @@ void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const 
 
 }  // namespace
 
-void prepareIniList(IniFilePage& page, bool sectionMode, bool nameTyped) {
+void prepareIniList(IniFilePage& page, bool sectionMode) {
     ControlSurface& s = page.surface;
     WizardState& st = page.state;
     s.setText(id::IniSectionText, st.currentSection);
     s.setText(id::FinishSectionText, st.currentSection);
 
-    ItemQuery q;
-    q.section = st.currentSection;
-    q.setting = sectionMode ? std::string() : st.currentSetting;
-    q.sectionMode = sectionMode;
-    q.duplicatedOnly = sectionMode ? st.action == ActionCode::MergeSect : st.action == ActionCode::MergeSet;
+    const Selection chosen = selectionOf(st, page.load, page.startFile.value_or(""));
     ItemValues values;
-    if (page.load) values = itemValuesAcrossChain(*page.load, q, page.startFile.value_or(""), st.settingInfo);
-    if (!sectionMode && !values.known && !st.flags.addSetting && !nameTyped) {
-        s.setText({id::Status, page::Setting}, "No such setting in current .ini files.");
+    if (page.load)
+        values = itemValuesAcrossChain(*page.load, itemQueryOf(chosen), chosen.startFile, st.settingInfo);
+    if (const Status known = checkItemKnown(chosen, values); !known) {
+        s.setText({id::Status, page::Setting}, known.message());
         return;
     }
 

@@ -32,7 +32,7 @@ void toIniFilePage(SectionPage& page, const SectionActionTexts& texts) {
     st.pickingSource = true;
     if (!page.iniFilePage) return;
     IniFilePage ini = page.iniFilePage();
-    prepareIniList(ini, true, false);
+    prepareIniList(ini, true);
     page.surface.setText({id::Status, page::IniFile}, "");
     page.surface.setText(id::IniActionText, texts.actionText);
     page.surface.setText(id::IniHelpText, texts.prompt);

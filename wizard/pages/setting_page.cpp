@@ -158,7 +158,7 @@ void applySetting(SettingPage& page) {
     if (const char* prompt = chooseFileForSettingPrompt(st.action)) s.setText(id::IniHelpText, prompt);
     if (!page.iniFilePage) return;
     IniFilePage ini = page.iniFilePage();
-    prepareIniList(ini, false, newNameTyped || st.action == ActionCode::RenSet);
+    prepareIniList(ini, false);
 }
 
 void showSettingPair(SettingPage& page) {
