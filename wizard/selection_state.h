@@ -11,11 +11,13 @@ namespace dudaz {
 
 class CategoryLoad;
 
-/// What the wizard has chosen so far.
+/// What the wizard has chosen so far, with the category's letter and
+/// section category, the loaded files and the files the .ini File page shows
+/// as chosen.
 Selection selectionOf(const WizardState& state, const CategoryLoad* load, const std::string& startFile);
 
-/// Takes a step's selection into the wizard's state (the choices, not the
-/// rows the pages show).
+/// Takes a step's selection into the wizard's state (the choices; the files
+/// stay the .ini File page's rows).
 void takeSelection(WizardState& state, const Selection& selection);
 
 }  // namespace dudaz

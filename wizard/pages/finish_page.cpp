@@ -71,8 +71,8 @@ const std::vector<Ctl>& arrangedControls() {
 
 // Which controls an action shows on the Finish page.
 std::vector<Ctl> shownControls(const WizardState& st) {
-    const Ctl contentLabel =
-        st.addContentLabel ? Ctl{id::FinishAddContentLabel, page::Finish} : Ctl{id::EditContentLabel};
+    const Ctl contentLabel = st.selection.addContentLabel ? Ctl{id::FinishAddContentLabel, page::Finish}
+                                                          : Ctl{id::EditContentLabel};
     const std::vector<Ctl> settingRows = {id::FinishSettingLabel, id::FinishSettingText,
                                           id::FinishSettingPurposeLabel, id::FinishSettingPurposeText};
     const std::vector<Ctl> valueRows = {id::CurrentValueLabel,    id::CurrentValueInput,
@@ -91,7 +91,7 @@ std::vector<Ctl> shownControls(const WizardState& st) {
         add({id::MoveUpButton, id::MoveDownButton});
     };
 
-    switch (st.action) {
+    switch (st.selection.action) {
     case ActionCode::DelSect:
         add({id::ReviewPrompt, id::SectionContentInput});
         break;
@@ -194,7 +194,7 @@ void prepareFinishPage(FinishPage& page, FinishMode mode) {
 void arrangeFinishPage(FinishPage& page) {
     WizardState& st = page.state;
     ControlSurface& s = page.surface;
-    st.moveMode = st.action == ActionCode::MovSect || st.action == ActionCode::MovSet;
+    st.moveMode = st.selection.action == ActionCode::MovSect || st.selection.action == ActionCode::MovSet;
     const std::vector<Ctl> shown = shownControls(st);
     for (const Ctl& c : arrangedControls())
         s.show(c, contains(shown, c));
@@ -272,9 +272,9 @@ void finishRowSelected(FinishPage& page, int row) {
     st.chosenValue = st.finishEntries[row].value;
     if (st.finishFirstSelection) return;
 
-    const ValueType type = valueTypeOf(st.sectionInfo, st.settingInfo);
+    const ValueType type = valueTypeOf(st.selection.sectionInfo, st.selection.settingInfo);
     std::string editor = s.text(id::NewValueInput);
-    if (!st.sectionInfo && !st.settingInfo) editor.clear();
+    if (!st.selection.sectionInfo && !st.selection.settingInfo) editor.clear();
     if (st.chosenValue == "<format>") {
         s.setText(id::NewValueInput, prepareEditorForValue(editor, type));
         s.enable(id::SelectValueButton, !page.childMode);
@@ -296,7 +296,7 @@ void finishEditEnded(FinishPage& page) {
         st.chosenValue = text;
     }
     if (!s.isShown(id::NewValueInput)) return;
-    const ValueType type = valueTypeOf(st.sectionInfo, st.settingInfo);
+    const ValueType type = valueTypeOf(st.selection.sectionInfo, st.selection.settingInfo);
     const std::string editor = s.text(id::NewValueInput);
     if (type.multiple && !editor.empty() && editor != "---")
         s.setText(id::NewValueInput, editor + " " + text);
@@ -353,15 +353,15 @@ void pickFinishValue(FinishPage& page) {
         answer = page.pickInChild ? page.pickInChild("CF") : std::nullopt;
         if (answer) answer = "<" + *answer + ">";
         multiple = true;
-    } else if (st.settingInfo && !st.settingInfo->type.empty()) {
-        const std::string_view type = st.settingInfo->type;
-        multiple = st.settingInfo->multiple;
+    } else if (st.selection.settingInfo && !st.selection.settingInfo->type.empty()) {
+        const std::string_view type = st.selection.settingInfo->type;
+        multiple = st.selection.settingInfo->multiple;
         answer = pick(type);
         if (endsWithNoCase(type, "dot")) prefix = ".";
         separator = separatorOf(type);
-    } else if (st.sectionInfo && !st.sectionInfo->vkValue.empty()) {
-        const std::string_view type = st.sectionInfo->vkValue;
-        multiple = st.sectionInfo->vkValueMultiple;
+    } else if (st.selection.sectionInfo && !st.selection.sectionInfo->vkValue.empty()) {
+        const std::string_view type = st.selection.sectionInfo->vkValue;
+        multiple = st.selection.sectionInfo->vkValueMultiple;
         answer = pick(type);
         if (endsWithNoCase(type, "head")) suffix = "Head";
         separator = separatorOf(type);
@@ -427,7 +427,7 @@ void finishAction(FinishPage& page) {
         status(page, result.message);
         return;
     }
-    if (result.formatAliasAdded) st.addFormatAlias = false;
+    if (result.formatAliasAdded) st.selection.addFormatAlias = false;
     // The records the page was prepared from no longer describe the files:
     // the pages from Section to Finish close, their names stay, and applying
     // the action again prepares the next change from a fresh load.

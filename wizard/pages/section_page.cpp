@@ -22,7 +22,7 @@ void showSectionPurpose(SectionPage& page) {
 void toIniFilePage(SectionPage& page, const SectionActionTexts& texts) {
     WizardState& st = page.state;
     showSectionPurpose(page);
-    st.currentSetting = "---";
+    st.selection.setting = "---";
     st.currentValue = "---";
     if (page.settingPage) {
         SettingPage settings = page.settingPage();
@@ -47,13 +47,13 @@ void toSettingPage(SectionPage& page, const SectionActionTexts& texts) {
     s.setText(id::SettingHelpText, texts.prompt);
     s.setText(id::NewSettingInput, "");
     s.setText(id::RenameSettingInput, "");
-    st.newSettingName.clear();
-    st.renamedSettingName.clear();
-    st.settingNameTyped = false;
+    st.selection.names.newSettingName.clear();
+    st.selection.names.renamedSettingName.clear();
+    st.selection.names.settingNameTyped = false;
     if (!page.settingPage) return;
     SettingPage settings = page.settingPage();
     if (collectSettingEntries(settings))
-        fillSettingList(settings, std::nullopt, st.sectionFlags.variableName);
+        fillSettingList(settings, std::nullopt, st.selection.sectionFlags.variableName);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void applySection(SectionPage& page) {
     ControlSurface& s = page.surface;
     WizardState& st = page.state;
     st.settingOpen = st.iniFileOpen = st.finishOpen = false;
-    st.sectionFlags.inCurrentFiles = false;
+    st.selection.sectionFlags.inCurrentFiles = false;
 
     const int row = s.listSelectedRow(id::SectionList);
     const bool haveRow = row >= 0 && row < static_cast<int>(st.sectionEntries.size());
@@ -75,7 +75,7 @@ void applySection(SectionPage& page) {
         st.sectionRow = row;
         st.sectionPurpose = s.listCellText(id::SectionList, row, 1);
         s.setText(id::SettingSectionText, entry.name);
-    } else if (st.action == ActionCode::AddVNSect) {
+    } else if (st.selection.action == ActionCode::AddVNSect) {
         st.sectionRow = -1;
         st.sectionPurpose.clear();
     }
@@ -85,19 +85,19 @@ void applySection(SectionPage& page) {
     const Result<Selection> next = chooseSection(selectionOf(st, nullptr, {}), choice);
     if (!next) return fail(page, next.message().c_str());
     takeSelection(st, *next);
-    if (st.action == ActionCode::AddVNSect) {
+    if (st.selection.action == ActionCode::AddVNSect) {
         if (!checkTypedName(choice.typedNewName, NameKind::Section).name.empty()) {
             // A typed name won over a selected row.
             st.sectionRow = -1;
             st.sectionPurpose = "---";
         } else {
-            s.setText(id::NewSectionInput, st.currentSection);
+            s.setText(id::NewSectionInput, st.selection.section);
         }
     }
-    s.setText(id::SettingSectionText, st.currentSection);
+    s.setText(id::SettingSectionText, st.selection.section);
 
-    const SectionActionTexts& texts = *sectionActionTexts(st.action);
-    if (isSectionAction(st.action)) {
+    const SectionActionTexts& texts = *sectionActionTexts(st.selection.action);
+    if (isSectionAction(st.selection.action)) {
         toIniFilePage(page, texts);
         return;
     }
