@@ -20,6 +20,7 @@
 #include "edit/item_values.h"
 #include "edit/names.h"
 #include "edit/sections.h"
+#include "edit/selection.h"
 
 namespace dudaz::cli {
 
@@ -109,8 +110,6 @@ int indexOf(const CategoryLoad& load, const IniFileInfo* file) {
         if (files[i] == file) return static_cast<int>(i);
     return -1;
 }
-
-ChangeFile changeFileOf(const IniFileInfo& file) { return ChangeFile{file.name, file.path, file.readAs}; }
 
 std::string fileList(const CategoryLoad& load) {
     std::string names;
@@ -208,94 +207,40 @@ int runChange(const ChangeOptions& o) {
         return refuse("No ini files of the " + category->name + " category in the chain of " + start->path +
                       ".");
 
-    const ActionCode action = o.action;
-    const bool sectionAction = isSectionAction(action);
-
-    // The section as the Section page would take it.
-    std::string section = o.section;
-    if (action == ActionCode::RestSect && !section.starts_with(";") && !load->sectionsNamed(section) &&
-        load->sectionsNamed(";" + section))
-        section = ";" + section;
-    ChosenNames names;
-    const SectionInfo* sectionInfo = nullptr;
-    SectionFlags flags;
-    if (action == ActionCode::AddVNSect) {
-        const NameCheck typed = checkTypedName(section, NameKind::Section);
-        if (!typed.acceptable) return refuse(unacceptableNameMessage);
-        if (typed.name.empty()) return refuse("Name needed for new section.");
-        section = typed.name;
-        names.newSectionName = section;
+    // The choices the pages would make, from the options.
+    Selection chosen;
+    chosen.startFile = start->path;
+    chosen.load = load.get();
+    chosen.categoryLetter = category->letter;
+    chosen.sectionCategory = category->sections;
+    Result<Selection> selection = chooseAction(chosen, o.action);
+    if (!selection) return refuse(selection.message());
+    SectionChoice sectionChoice;
+    sectionChoice.refineAddition = false;
+    sectionChoice.formatAlias = o.formatAlias;
+    sectionChoice.typedRename = o.newName;
+    std::optional<NamedSection> named;
+    if (o.action == ActionCode::AddVNSect) {
+        sectionChoice.typedNewName = o.section;
     } else {
-        SectionCandidate candidate;
-        candidate.name = section;
-        bool current = false;
-        if (const NameChain<IniSectionInfo>* records = load->sectionsNamed(section)) {
-            candidate.fileRecord = records->records.front();
-            candidate.catalogueRecord = candidate.fileRecord->sectionInfo;
-            current = true;
-        } else {
-            candidate.catalogueRecord = sectionInfoOf(installation, *category, *load, section);
-        }
-        if (!current && !candidate.catalogueRecord) return refuse("Section not in current files.");
-        if (!current && !info->flags.showAll) return refuse("Section not in current files.");
-        const SectionDescription description =
-            describeSectionEntry(candidate, current, info->flags.showAll, category->sections);
-        sectionInfo = description.sectionInfo;
-        flags = description.flags;
-        if (const char* refusal = checkSectionForAction(action, flags)) return refuse(refusal);
-        names.sectionInfoNamed = sectionInfo && !sectionInfo->name.empty();
-        if (action == ActionCode::AddSect && sectionInfo) section = std::string(sectionInfo->name);
+        Result<NamedSection> found = sectionNamed(*selection, o.section, [&](std::string_view section) {
+            return sectionInfoOf(installation, *category, *load, section);
+        });
+        if (!found) return refuse(found.message());
+        named = *found;
+        sectionChoice.entry = &named->entry;
+        sectionChoice.current = named->current;
     }
-    if (action == ActionCode::RenSect) {
-        if (!flags.variableName) return refuse("Selected section is not variable-name.");
-        const NameCheck typed = checkTypedName(o.newName, NameKind::Section);
-        if (!typed.acceptable) return refuse(unacceptableNameMessage);
-        if (typed.name.empty()) return refuse("Name needed for renamed section.");
-        names.renamedSectionName = typed.name;
+    selection = chooseSection(std::move(*selection), sectionChoice);
+    if (!selection) return refuse(selection.message());
+    if (!isSectionAction(o.action)) {
+        selection = chooseSettingNamed(std::move(*selection), o.setting, o.newName);
+        if (!selection) return refuse(selection.message());
     }
 
-    // The setting as the Setting page would take it.
-    std::string setting;
-    const SettingInfo* settingInfo = nullptr;
-    if (!sectionAction) {
-        setting = o.setting;
-        if (action == ActionCode::RestSet && !setting.starts_with(";"))
-            setting = ";=" + setting;
-        else if (action == ActionCode::RestSet && !setting.starts_with(";="))
-            setting = ";=" + setting.substr(1);
-        settingInfo = settingInfoOf(sectionInfo, setting);
-        const bool adding = info->flags.addSetting;
-        if (adding && !settingInfo) {
-            // A name the catalogue does not know is typed: a variable key.
-            const NameCheck typed = checkTypedName(setting, NameKind::Key);
-            if (!typed.acceptable) return refuse(unacceptableNameMessage);
-            if (typed.name.empty()) return refuse("Name needed for new setting.");
-            setting = typed.name;
-            names.newSettingName = setting;
-            names.settingNameTyped = true;
-            if (action == ActionCode::AddSet)
-                return refuse("No such setting in the catalogue for this section.");
-        }
-        if (action == ActionCode::AddVKSet && settingInfo) {
-            names.newSettingName = setting;
-            names.settingNameTyped = true;
-        }
-        if (action == ActionCode::RenSet) {
-            const NameCheck typed = checkTypedName(o.newName, NameKind::Key);
-            if (!typed.acceptable) return refuse(unacceptableNameMessage);
-            if (typed.name.empty()) return refuse("Name needed for renamed setting.");
-            names.renamedSettingName = typed.name;
-        }
-    }
-
-    ItemQuery query;
-    query.section = section;
-    query.setting = setting;
-    query.sectionMode = sectionAction;
-    query.duplicatedOnly = sectionAction ? action == ActionCode::MergeSect : action == ActionCode::MergeSet;
-    const ItemValues values = itemValuesAcrossChain(*load, query, start->path, settingInfo);
-    if (!sectionAction && !values.known && !info->flags.addSetting)
-        return refuse("No such setting in current .ini files.");
+    const ItemValues values =
+        itemValuesAcrossChain(*load, itemQueryOf(*selection), start->path, selection->settingInfo);
+    if (const Status known = checkItemKnown(*selection, values); !known) return refuse(known.message());
 
     // The file: named, or the one the .ini File page preselects.
     std::vector<std::string> loadNames;
@@ -310,86 +255,61 @@ int runChange(const ChangeOptions& o) {
         const int row = preselectIniRow(loadNames, "").row;
         file = load->categoryFiles()[loadNames.size() - static_cast<std::size_t>(row)];
     }
-    const bool copySource = action == ActionCode::CopySect || action == ActionCode::CopySet;
-    auto systemRefusal = [&](const IniFileInfo& f) {
-        return "File " + f.name + " is a system file; AllowSysIniSelect is off in the manager settings.";
+    const bool copySource = o.action == ActionCode::CopySect || o.action == ActionCode::CopySet;
+    if (const Status allowed = checkSystemFile(*file, settings.allowSysIniSelect, copySource); !allowed)
+        return refuse(allowed.message());
+    auto held = [&](const IniFileInfo* f) {
+        return values.files[static_cast<std::size_t>(indexOf(*load, f))].held;
     };
-    if (file->isSystem && !settings.allowSysIniSelect && !copySource) return refuse(systemRefusal(*file));
-    const FileValue& chosen = values.files[static_cast<std::size_t>(indexOf(*load, file))];
 
-    FinishMode mode = FinishMode::None;
-    const IniFileInfo* destination = nullptr;
-    if (isBetweenFiles(action)) {
-        const BetweenFilesTexts& texts = *betweenFilesTexts(action);
-        if (!chosen.held) return refuse(texts.notInSource);
-        destination = fileNamed(*load, o.dest);
+    if (isBetweenFiles(o.action)) {
+        selection = chooseSource(std::move(*selection), file, held(file));
+        if (!selection) return refuse(selection.message());
+        const IniFileInfo* destination = fileNamed(*load, o.dest);
         if (!destination)
             return badInput("No file " + o.dest + " in the chain; its files: " + fileList(*load) + ".");
-        if (destination == file) return refuse(texts.inDestination);
-        if (destination->isSystem && !settings.allowSysIniSelect) return refuse(systemRefusal(*destination));
-        if (values.files[static_cast<std::size_t>(indexOf(*load, destination))].held)
-            return refuse(texts.inDestination);
-        mode = sectionAction ? FinishMode::Content : FinishMode::SingleValue;
+        if (destination != file)
+            if (const Status allowed = checkSystemFile(*destination, settings.allowSysIniSelect, false);
+                !allowed)
+                return refuse(allowed.message());
+        selection = chooseDestination(std::move(*selection), destination, held(destination));
+        if (!selection) return refuse(selection.message());
     } else {
-        const FileChoiceStep step = checkFileChoice(action, chosen.held, names);
-        if (!step.goOn) return refuse(step.message ? step.message : "Select .ini file before proceeding.");
-        mode = step.mode;
-        if ((action == ActionCode::AddVKSet || action == ActionCode::AddBKSet) && names.settingNameTyped)
-            setting = names.newSettingName;
+        Result<FileChosen> step = chooseFile(std::move(*selection), file, held(file));
+        if (!step) return refuse(step.message());
+        selection = std::move(step->selection);
     }
 
     // The Finish page's plan, and the change made from it.
     auto store = std::make_shared<ProfileStore>();
     ChangeSession session(store);
-    FinishSource source;
-    source.action = action;
-    source.mode = mode;
-    source.section = section;
-    source.setting = setting;
-    source.file = file;
-    source.load = load.get();
-    source.sectionInfo = sectionInfo;
-    source.settingInfo = settingInfo;
-    if (!sectionAction && values.winner >= 0) source.effectiveValue = values.files[values.winner].value;
-    FinishPlan plan = prepareFinish(source, catalogue, session.store());
+    const bool settingAction = !isSectionAction(o.action);
+    FinishPlan plan = prepareFinish(
+        finishSourceOf(*selection, settingAction && values.winner >= 0 ? values.files[values.winner].value
+                                                                       : std::string()),
+        catalogue, session.store());
     for (const LogLine& line : plan.log)
         logMessage(line.level, 1, line.text);
     if (plan.entries.empty()) return refuse("Nothing to finish with file " + file->name + ".");
 
-    ChangeRequest request;
-    request.action = action;
-    request.section = section;
-    if (!sectionAction) request.setting = setting;
-    request.previousValue = plan.currentValue;
-    request.preparedContent = plan.preparedContent;
-    if (plan.contentMode) request.content = content ? *content : plan.entries.front().value;
-    if (o.value)
-        request.value = *o.value;
-    else
-        request.value = plan.listMode ? plan.editorValue : plan.entries.front().value;
-    if (action == ActionCode::RenSect) request.newName = names.renamedSectionName;
-    if (action == ActionCode::RenSet) request.newName = names.renamedSettingName;
-    request.addFormatAlias = o.formatAlias;
-    if (isMove(action)) {
-        const int from = plan.finishRow;
-        const int to = from + o.moveBy;
-        const int count = static_cast<int>(plan.positions.size());
-        if (o.moveBy == 0) return refuse("Item not moved.");
-        if (from < 0 || from >= count || to < 0 || to >= count)
-            return refuse("Cannot move the item " + std::to_string(o.moveBy) + " rows: it is row " +
-                          std::to_string(from + 1) + " of " + std::to_string(count) + ".");
-        request.fromPosition = plan.positions[static_cast<std::size_t>(from)];
-        request.toPosition = plan.positions[static_cast<std::size_t>(to)];
+    FinishInput typed;
+    typed.value = o.value;
+    typed.content = content;
+    if (isMove(o.action)) {
+        const Result<MoveRows> rows = moveRowsBy(plan, o.moveBy);
+        if (!rows) return refuse(rows.message());
+        typed.fromRow = rows->from;
+        typed.toRow = rows->to;
     }
-    if (action == ActionCode::MergeSet && request.value.empty())
-        return refuse("Select value to use for this setting.");
-    request.file = changeFileOf(*file);
-    if (destination) request.destination = changeFileOf(*destination);
+    const Result<ChangeRequest> made = makeChangeRequest(*selection, plan, typed);
+    if (!made) return refuse(made.message());
+    const ChangeRequest& request = *made;
 
-    HistoryOptions history;
-    history.on = o.history ? true : o.noHistory ? false : settings.addIniHistory;
-    history.user = o.user ? *o.user : settings.userName.value_or("");
-    history.now = std::time(nullptr);
+    const HistoryOptions history = historyOptions(settings.addIniHistory,
+                                                  o.history     ? std::optional<bool>(true)
+                                                  : o.noHistory ? std::optional<bool>(false)
+                                                                : std::nullopt,
+                                                  settings.userName.value_or(""), o.user, std::time(nullptr));
 
     // What the change would write: the diff of a dry run, and the test of a
     // change that changes nothing (which then writes nothing).

@@ -401,8 +401,29 @@ ValueType valueTypeOf(const SectionInfo* sectionInfo, const SettingInfo* setting
     return t;
 }
 
+namespace {
+
+// Whether the editor of a multiple value holds the value already: one of its
+// items between separators, or anywhere in it when there is no separator.
+bool editorHolds(std::string_view editor, std::string_view value, std::string_view separator) {
+    if (value.empty() || editor == kAbsent) return false;
+    if (separator.empty()) return editor.find(value) != std::string_view::npos;
+    while (!editor.empty()) {
+        const std::size_t end = editor.find(separator);
+        if (editor.substr(0, end) == value) return true;
+        if (end == std::string_view::npos) break;
+        editor.remove_prefix(end + separator.size());
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string addToValueEditor(std::string_view editor, std::string_view value, const ValueType& type) {
     if (!type.multiple) return std::string(value);
+    // The editor starts with the file's value: a value it holds already is
+    // not added a second time.
+    if (editorHolds(editor, value, type.separator)) return std::string(editor);
     std::string text;
     if (editor != kAbsent) {
         text = editor;

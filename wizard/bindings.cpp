@@ -193,7 +193,7 @@ bool Wizard::onActionEvent(const UiEvent& e) {
     ControlSurface& s = *surface_;
     if (int code = actionOfRadio(e.id); code != 0) {
         if (!radioChecked(e)) return true;
-        state_.action = static_cast<ActionCode>(code);
+        state_.selection.action = static_cast<ActionCode>(code);
         // Which of the Section page's two name boxes the action needs;
         // setAction then settles both from the action table.
         std::optional<bool> newName, rename;
@@ -243,7 +243,7 @@ bool Wizard::onSectionEvent(const UiEvent& e) {
             ActionPage page = actionPage();
             describeSection(page, e.row);
             if (childMode_) {
-                answerParent(state_.currentSection);
+                answerParent(state_.selection.section);
                 return false;
             }
             SectionPage sections = sectionPage();
@@ -287,7 +287,7 @@ bool Wizard::onSettingEvent(const UiEvent& e) {
             SettingPage page = settingPage();
             describeSetting(page, e.row);
             if (childMode_) {
-                answerParent(state_.currentSetting);
+                answerParent(state_.selection.setting);
                 return false;
             }
             applySetting(page);

@@ -91,8 +91,8 @@ void applyPreselection(Wizard& w) {
 
     // The names the Section and Setting pages look for when they fill their
     // lists; the .ini File rows are chosen below.
-    if (!o.section.empty()) st.currentSection = o.section;
-    if (!o.setting.empty()) st.currentSetting = o.setting;
+    if (!o.section.empty()) st.selection.section = o.section;
+    if (!o.setting.empty()) st.selection.setting = o.setting;
 
     // A start file that is not there would open empty pages without a word.
     Result<StartFile> resolved = resolveStartFile(o.start);
@@ -153,8 +153,8 @@ void applyPreselection(Wizard& w) {
 
     if (o.action.empty()) return;
     const std::optional<ActionCode> action = actionOfName(o.action);
-    st.action = action.value_or(ActionCode::None);
-    if (int radio = radioOfAction(st.action); radio != 0) s.setChecked(radio, true);
+    st.selection.action = action.value_or(ActionCode::None);
+    if (int radio = radioOfAction(st.selection.action); radio != 0) s.setChecked(radio, true);
     {
         ActionPage actions = w.actionPage();
         setAction(actions, false);
@@ -166,7 +166,7 @@ void applyPreselection(Wizard& w) {
     // and one that stopped (a status message) ends the preselection.
     if (o.section.empty()) return;
     if (st.currentPage == page::Section) {
-        if (st.currentSection != o.section) return;  // matched only ignoring case
+        if (st.selection.section != o.section) return;  // matched only ignoring case
         SectionPage page = w.sectionPage();
         applySection(page);
     }
@@ -174,9 +174,9 @@ void applyPreselection(Wizard& w) {
 
     // A section action goes from the Section page straight to the .ini File
     // page and needs no setting.
-    if (!isSectionAction(st.action) && o.setting.empty()) return;
+    if (!isSectionAction(st.selection.action) && o.setting.empty()) return;
     if (st.currentPage == page::Setting) {
-        if (st.currentSetting != o.setting || st.settingRow < 0) return;
+        if (st.selection.setting != o.setting || st.settingRow < 0) return;
         SettingPage page = w.settingPage();
         applySetting(page);
     }

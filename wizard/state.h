@@ -11,6 +11,7 @@
 #include "edit/actions.h"
 #include "edit/finish.h"
 #include "edit/item_choice.h"
+#include "edit/selection.h"
 #include "edit/sections.h"
 #include "edit/settings.h"
 
@@ -81,38 +82,33 @@ struct WizardState {
     std::optional<std::string> sectionPattern;
     std::optional<std::string> settingPattern;
 
-    // Action and its flags: the action table's, then refined by the Section
-    // page (an added setting of a variable-key section adds no fixed key).
-    ActionCode action = ActionCode::None;
-    ActionFlags flags;
+    // What is chosen, page by page: the action and its flags (the action
+    // table's, then refined by the Section page), the section, the setting,
+    // the names typed for them. The steps of edit/selection.h decide it; the
+    // pages below keep only the rows they show and what the user typed. The
+    // files chosen are the .ini File page's rows (selectedIni, sourceIni,
+    // destinationIni).
+    Selection selection;
+
+    // Action page.
     bool duplicateSectionsFound = false;
     bool duplicateSettingsFound = false;
     bool duplicatesReported = false;
-    bool addFormatAlias = false;
 
-    // Section.
+    // Section page: its rows and the one shown as chosen.
     std::vector<SectionEntry> sectionEntries;
     int currentEntryCount = 0;
-    std::string currentSection;
     std::string sectionPurpose;
     int sectionRow = -1;
-    const SectionInfo* sectionInfo = nullptr;
-    SectionFlags sectionFlags;
-    std::string newSectionName;
-    std::string renamedSectionName;
 
-    // Setting.
+    // Setting page: its rows, the one shown as chosen and the value the
+    // chain gives it (the effective value the Finish page is prepared with).
     std::vector<SettingEntry> settingEntries;
     int lastFileSettingRow = -1;  // rows after it come from the catalogue
     int settingRow = -1;
-    std::string currentSetting;
     std::string currentValue;
-    const SettingInfo* settingInfo = nullptr;
-    std::string newSettingName;
-    std::string renamedSettingName;
-    bool settingNameTyped = false;  // newSettingName was typed, not taken from a row
 
-    // Ini file.
+    // .ini File page.
     std::vector<IniRow> iniRows;
     int iniRow = -1;
     IniChoice selectedIni;
@@ -124,9 +120,8 @@ struct WizardState {
     IniChoice destinationIni;
     std::string lastIniName;
 
-    // Finish.
+    // Finish page.
     FinishMode preparedFinishMode = FinishMode::None;  // how the Finish page was last prepared
-    bool addContentLabel = false;  // "Add content of this section to file:" rather than "Edit content ..."
     // The plan the page was prepared from: its positions for the moves, the
     // prepared section text, the value editor's first text.
     FinishPlan finishPlan;
@@ -140,7 +135,6 @@ struct WizardState {
     // that selection event takes the chosen value and nothing else. A click
     // of the user is never taken for it.
     bool finishFirstSelection = false;
-    std::string previousValue;
     std::string chosenValue;
     std::string editedContent;
 };

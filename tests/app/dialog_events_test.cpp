@@ -100,11 +100,11 @@ TEST_F(DialogAtWork, ActionRadioSetsTheActionAndTheSectionNameFields) {
     ConfigMgr& d = open();
     ControlSurface& s = d.surface();
     clickRadio(page::Action, id::AddVNSectRadio);
-    EXPECT_EQ(d.wizard().state().action, ActionCode::AddVNSect);
+    EXPECT_EQ(d.wizard().state().selection.action, ActionCode::AddVNSect);
     EXPECT_TRUE(s.isEnabled(id::NewSectionInput));
     EXPECT_FALSE(s.isEnabled(id::RenameSectionInput));
     clickRadio(page::Action, id::RenSectRadio);
-    EXPECT_EQ(d.wizard().state().action, ActionCode::RenSect);
+    EXPECT_EQ(d.wizard().state().selection.action, ActionCode::RenSect);
     EXPECT_FALSE(s.isEnabled(id::NewSectionInput));
     EXPECT_TRUE(s.isEnabled(id::RenameSectionInput));
     EXPECT_FALSE(s.isChecked(id::AddVNSectRadio));

@@ -71,14 +71,14 @@ TEST_F(SampleEditSetting, TheIniFilePageListsTheChainWithEachFilesValue) {
     }
     ASSERT_TRUE(st.iniFileOpen) << s.text({id::Status, page::Setting});
     EXPECT_EQ(s.notebookPage(), page::IniFile);
-    std::cout << "[" << st.currentSection << "] " << st.currentSetting << "\n";
+    std::cout << "[" << st.selection.section << "] " << st.selection.setting << "\n";
 
     // What the list must show: the same table the edit layer computes.
     const CategoryLoad* load = dialog_->wizard().categoryLoad();
     ASSERT_NE(load, nullptr);
     const ItemValues values =
-        itemValuesAcrossChain(*load, {st.currentSection, st.currentSetting, false, false},
-                              dialog_->wizard().start().startFile.value_or(""), st.settingInfo);
+        itemValuesAcrossChain(*load, {st.selection.section, st.selection.setting, false, false},
+                              dialog_->wizard().start().startFile.value_or(""), st.selection.settingInfo);
     const int files = static_cast<int>(load->categoryFiles().size());
     ASSERT_GT(files, 1);
     ASSERT_EQ(s.listRowCount(id::IniList), files + 1);

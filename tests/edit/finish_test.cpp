@@ -847,9 +847,20 @@ struct EditorCase {
 
 TEST(ValueEditor, AddsAValueByTheType) {
     const EditorCase cases[] = {
-        {"", "a", true, " ", "a"},        {"---", "a", true, " ", "a"},       {"x", "a", true, " ", "x a"},
-        {"x y", "a", true, " ", "x y a"}, {"<P>", "<B>", true, "", "<P><B>"}, {"x", "a", false, " ", "a"},
-        {"---", "a", false, " ", "a"},    {"x", "", false, " ", ""},
+        {"", "a", true, " ", "a"},
+        {"---", "a", true, " ", "a"},
+        {"x", "a", true, " ", "x a"},
+        {"x y", "a", true, " ", "x y a"},
+        {"<P>", "<B>", true, "", "<P><B>"},
+        {"x", "a", false, " ", "a"},
+        {"---", "a", false, " ", "a"},
+        {"x", "", false, " ", ""},
+        // A value the editor holds already is not added again.
+        {"x y", "x", true, " ", "x y"},
+        {"x y", "y", true, " ", "x y"},
+        {"xa y", "x", true, " ", "xa y x"},
+        {"<P><B>", "<B>", true, "", "<P><B>"},
+        {"---", "---", true, " ", "---"},
     };
     for (const EditorCase& c : cases) {
         ValueType type;

@@ -222,7 +222,7 @@ TEST_P(ActionRadios, SetTheActionAndTheNameBoxes) {
         h.surface.enable(id::RenameSectionInput, before);
         h.surface.setText(id::ActionStatus, "Duplicate sections found; Apply to fix.");
         EXPECT_TRUE(h.surface.selectRadio(c.radio));
-        EXPECT_EQ(actionNumber(h.state().action), c.action);
+        EXPECT_EQ(actionNumber(h.state().selection.action), c.action);
         EXPECT_EQ(h.surface.isEnabled(id::NewSectionInput), c.newName == 1);
         EXPECT_EQ(h.surface.isEnabled(id::RenameSectionInput), c.rename == 1);
         // The old message gives way to the action's description.
@@ -246,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Bindings, ActionRadioUncheckedKeepsTheAction) {
     WizardHarness h;
-    h.state().action = ActionCode::EditSet;
+    h.state().selection.action = ActionCode::EditSet;
     UiEvent e = uiEvent(UiEventKind::RadioSelected, id::DelSectRadio, page::Action);
     e.checked = false;
     h.surface.fire(e);
-    EXPECT_EQ(h.state().action, ActionCode::EditSet);
+    EXPECT_EQ(h.state().selection.action, ActionCode::EditSet);
 }
 
 // ---- Section and Setting pages -----------------------------------------
@@ -289,7 +289,7 @@ TEST_F(Bindings, TypingANewSettingNameDropsTheListSelection) {
 TEST_F(Bindings, ListActivationOutsideChildModeEndsNothing) {
     WizardHarness h;
     h.surface.listAppendRow(id::SectionList, {"Tables", ""});
-    h.state().currentSection = "Tables";
+    h.state().selection.section = "Tables";
     EXPECT_TRUE(h.surface.activateRow(id::SectionList, 0));
     EXPECT_FALSE(h.surface.modalEnded());
     EXPECT_FALSE(tree.exists("qlt/local/manager/cmresult.txt"));
@@ -417,7 +417,7 @@ TEST_F(Bindings, SharedIdentifiersAndLabelsPassEventsOn) {
     EXPECT_TRUE(h.surface.fire(uiEvent(UiEventKind::CheckClicked, id::Shared10199, page::Section)));
     EXPECT_TRUE(h.surface.fire(uiEvent(UiEventKind::TextChanged, id::Status, page::Finish)));
     EXPECT_TRUE(h.surface.fire(uiEvent(UiEventKind::ButtonClicked, id::StartFileLabel)));
-    EXPECT_EQ(h.state().action, before.action);
+    EXPECT_EQ(h.state().selection.action, before.selection.action);
     EXPECT_EQ(h.state().currentPage, before.currentPage);
     EXPECT_TRUE(h.help.shown.empty());
 }

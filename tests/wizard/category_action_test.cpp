@@ -270,15 +270,15 @@ TEST_F(CategoryAndAction, EditSetListsTheSectionsWithSettingsColouredAndDescribe
     EXPECT_EQ(h->surface.text(id::SectionActionText), "Edit an existing setting in one section.");
     // The first row is selected and described through its selection event.
     EXPECT_EQ(h->surface.listSelectedRow(id::SectionList), 0);
-    EXPECT_EQ(h->state().currentSection, "Options");
+    EXPECT_EQ(h->state().selection.section, "Options");
     EXPECT_EQ(h->state().sectionPurpose, "General options");
     EXPECT_EQ(h->surface.text(id::SectionHelpText),
               "Section is in current inis and is fixed-name with fixed keys ");
     EXPECT_EQ(h->wizard.topics().section, "IDH_COptions");
 
     h->surface.clickRow(id::SectionList, 2);
-    EXPECT_EQ(h->state().currentSection, "ParaMap");
-    EXPECT_TRUE(h->state().sectionFlags.variableName);
+    EXPECT_EQ(h->state().selection.section, "ParaMap");
+    EXPECT_TRUE(h->state().selection.sectionFlags.variableName);
     EXPECT_EQ(h->surface.text(id::SectionHelpText),
               "Section is in current inis and is variable-name with variable keys ");
 }
@@ -294,7 +294,7 @@ TEST_F(CategoryAndAction, EditSectListsUnknownSectionsInRedButNeverEnd) {
     h->surface.clickRow(id::SectionList, 3);
     h->surface.clickButton(id::ApplyActionButton);
     EXPECT_EQ(h->surface.listSelectedRow(id::SectionList), 3);
-    EXPECT_EQ(h->state().currentSection, "ParaMap");
+    EXPECT_EQ(h->state().selection.section, "ParaMap");
 }
 
 TEST_F(CategoryAndAction, AddSectOffersCurrentCatalogueSectionsOnceUnderTheSameSpelling) {
@@ -307,7 +307,7 @@ TEST_F(CategoryAndAction, AddSectOffersCurrentCatalogueSectionsOnceUnderTheSameS
     EXPECT_EQ(colourOf("Spare"), kAvailable);
     EXPECT_EQ(purposeOf("Spare"), "Never in a file");
     h->surface.clickRow(id::SectionList, 4);
-    EXPECT_FALSE(h->state().sectionFlags.inCurrentFiles);
+    EXPECT_FALSE(h->state().selection.sectionFlags.inCurrentFiles);
     EXPECT_EQ(h->surface.text(id::SectionHelpText),
               "Section is not in any current inis and is fixed-name with fixed keys ");
 }
@@ -364,7 +364,7 @@ TEST_F(CategoryAndAction, DuplicatesStopTheFirstApplyOnceWithTheMergeAction) {
     open();
     applyWith(id::EditSetRadio);
     EXPECT_EQ(h->surface.text(id::ActionStatus), "Duplicate sections found; Apply to fix.");
-    EXPECT_EQ(h->state().action, ActionCode::MergeSect);
+    EXPECT_EQ(h->state().selection.action, ActionCode::MergeSect);
     EXPECT_TRUE(h->surface.isChecked(id::MergeSectRadio));
     EXPECT_FALSE(h->surface.isChecked(id::EditSetRadio));
     EXPECT_FALSE(h->state().sectionOpen);
@@ -377,7 +377,7 @@ TEST_F(CategoryAndAction, DuplicatesStopTheFirstApplyOnceWithTheMergeAction) {
     // The second press lists the duplicated sections for merging.
     h->surface.clickButton(id::ApplyActionButton);
     EXPECT_EQ(names(), (std::vector<std::string>{"Options"}));
-    EXPECT_EQ(h->state().currentSection, "Options");
+    EXPECT_EQ(h->state().selection.section, "Options");
     // The one section goes on at once, to the files that hold it twice.
     EXPECT_EQ(h->surface.notebookPage(), page::IniFile);
     EXPECT_TRUE(h->state().iniFileOpen);
@@ -415,7 +415,7 @@ TEST_F(CategoryAndAction, DuplicateSettingsSwitchToMergeSet) {
     open();
     applyWith(id::EditSectRadio);
     EXPECT_EQ(h->surface.text(id::ActionStatus), "Duplicate settings found; Apply to fix.");
-    EXPECT_EQ(h->state().action, ActionCode::MergeSet);
+    EXPECT_EQ(h->state().selection.action, ActionCode::MergeSet);
     h->surface.clickButton(id::ApplyActionButton);
     EXPECT_EQ(names(), (std::vector<std::string>{"heads"}));
 }
@@ -474,7 +474,7 @@ TEST_F(CategoryAndAction, ASingleRowGoesOnToTheSectionAtOnce) {
     jump.applyAction(*h);
     EXPECT_EQ(names(), (std::vector<std::string>{"ParaMap"}));
     EXPECT_EQ(jump.applied, 1);
-    EXPECT_EQ(h->state().currentSection, "ParaMap");
+    EXPECT_EQ(h->state().selection.section, "ParaMap");
 
     // Not for a rename, where a new name must be typed.
     h->surface.selectRadio(id::RenSectRadio);

@@ -25,7 +25,7 @@ protected:
 struct ListCase {
     const char* name;
     int list;
-    std::string WizardState::*field;
+    std::string Selection::*field;
 };
 
 class ChildAnswerLists : public ChildAnswer, public ::testing::WithParamInterface<ListCase> {};
@@ -37,7 +37,7 @@ TEST_P(ChildAnswerLists, ActivationWritesTheNameAndEndsTheLoop) {
     h.surface.listAppendRow(c.list, {"First", "", ""});
     h.surface.listAppendRow(c.list, {"Chosen Name", "", ""});
     // The name the row's describe step leaves behind.
-    h.state().*c.field = "Chosen Name";
+    h.state().selection.*c.field = "Chosen Name";
 
     EXPECT_FALSE(h.surface.activateRow(c.list, 1));  // consumed: the dialog closes
     EXPECT_EQ(tree.read(kResult), "Chosen Name\r\n");
@@ -47,9 +47,8 @@ TEST_P(ChildAnswerLists, ActivationWritesTheNameAndEndsTheLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SectionAndSetting, ChildAnswerLists,
-                         ::testing::Values(ListCase{"Section", id::SectionList, &WizardState::currentSection},
-                                           ListCase{"Setting", id::SettingList,
-                                                    &WizardState::currentSetting}),
+                         ::testing::Values(ListCase{"Section", id::SectionList, &Selection::section},
+                                           ListCase{"Setting", id::SettingList, &Selection::setting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChildAnswer, SelectionAloneAnswersNothing) {
@@ -64,7 +63,7 @@ TEST_F(ChildAnswer, SelectionAloneAnswersNothing) {
 TEST_F(ChildAnswer, ResultFileThatCannotBeWrittenStillEndsTheLoop) {
     WizardHarness h(childOptions(tree.path("no/such/folder/cmresult.txt")));
     h.surface.listAppendRow(id::SettingList, {"Width", "", ""});
-    h.state().currentSetting = "Width";
+    h.state().selection.setting = "Width";
     EXPECT_FALSE(h.surface.activateRow(id::SettingList, 0));
     EXPECT_EQ(h.surface.endModalCalls(), 1);
     EXPECT_EQ(h.surface.modalCode(), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dclog.h"
+#include "chain/category_files.h"
 #include "wizard/finish_driver.h"
 
 namespace dudaz::testing {
@@ -225,6 +226,26 @@ TEST(FinishValues, HistoryCommentsNameTheUserAndThePreviousValue) {
         ";\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: Ann edited Encoding from \"UTF-8\"\\n"
         "Encoding=UTF-16\\n");
     EXPECT_TRUE(std::regex_search(b, line)) << b;
+}
+
+TEST(FinishValues, ANewPlanWithoutRecordsLeavesNoneOfThePreviousPlan) {
+    FinishDriver d(changeCase("EditSetTyped"));
+    d.prepare();
+    if (HasFatalFailure()) return;
+    // File b holds [Options] Encoding.
+    ASSERT_NE(d.state().fileSection, nullptr);
+    ASSERT_NE(d.state().fileSetting, nullptr);
+    EXPECT_EQ(d.state().fileSection->file->name, "b");
+    // The start file has [Options] but no Encoding: its plan finds the
+    // section and no setting.
+    const int row = d.rowOf(id::IniList, "start", 1);
+    ASSERT_GE(row, 0);
+    d.s().clickRow(id::IniList, row);
+    d.s().clickButton(id::ApplyIniFileButton);
+    ASSERT_EQ(d.s().notebookPage(), page::Finish) << d.s().text({id::Status, page::IniFile});
+    ASSERT_NE(d.state().fileSection, nullptr);
+    EXPECT_EQ(d.state().fileSection->file->name, "start");
+    EXPECT_EQ(d.state().fileSetting, nullptr);
 }
 
 // ---- moves

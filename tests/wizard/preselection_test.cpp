@@ -165,7 +165,7 @@ TEST_F(Preselection, MatchPatternsAreShownAndFilterTheSections) {
 
 TEST_F(Preselection, ActionIsCheckedAndAppliedInAnyCase) {
     WizardHarness h(options("ParaCharFormats", "editsect"));
-    EXPECT_EQ(h.state().action, ActionCode::EditSect);
+    EXPECT_EQ(h.state().selection.action, ActionCode::EditSect);
     EXPECT_TRUE(h.surface.isChecked(id::EditSectRadio));
     EXPECT_EQ(h.state().currentPage, page::Section);
     EXPECT_TRUE(h.state().sectionOpen);
@@ -174,7 +174,7 @@ TEST_F(Preselection, ActionIsCheckedAndAppliedInAnyCase) {
 
 TEST_F(Preselection, UnknownActionStopsOnTheActionPage) {
     WizardHarness h(options("ParaCharFormats", "Bogus", "Note"));
-    EXPECT_EQ(h.state().action, ActionCode::None);
+    EXPECT_EQ(h.state().selection.action, ActionCode::None);
     EXPECT_EQ(h.state().currentPage, page::Action);
     EXPECT_EQ(h.surface.text(id::ActionStatus), "Action not selected yet.");
     EXPECT_FALSE(h.state().sectionOpen);
@@ -183,7 +183,7 @@ TEST_F(Preselection, UnknownActionStopsOnTheActionPage) {
 TEST_F(Preselection, SectionIsAppliedOnlyWhenItsNameMatchesExactly) {
     {
         WizardHarness h(options("ParaCharFormats", "EditSect", "Note"));
-        EXPECT_EQ(h.state().currentSection, "Note");
+        EXPECT_EQ(h.state().selection.section, "Note");
         EXPECT_EQ(h.state().currentPage, page::IniFile);
         EXPECT_TRUE(h.state().iniFileOpen);
     }
@@ -192,7 +192,7 @@ TEST_F(Preselection, SectionIsAppliedOnlyWhenItsNameMatchesExactly) {
         const int row = h.surface.listSelectedRow(id::SectionList);
         ASSERT_GE(row, 0);
         EXPECT_EQ(h.surface.listCellText(id::SectionList, row, 0), "Note");
-        EXPECT_EQ(h.state().currentSection, "Note");
+        EXPECT_EQ(h.state().selection.section, "Note");
         EXPECT_EQ(h.state().currentPage, page::Section);
         EXPECT_FALSE(h.state().iniFileOpen);
     }
@@ -202,7 +202,7 @@ TEST_F(Preselection, SettingIsAppliedWhenItMatchesAndTheSourceFileTheFirstChoice
     Options o = options("ParaCharFormats", "EditSet", "Note");
     o.setting = "LeftIndent";
     WizardHarness h(o);
-    EXPECT_EQ(h.state().currentSetting, "LeftIndent");
+    EXPECT_EQ(h.state().selection.setting, "LeftIndent");
     EXPECT_EQ(h.state().currentPage, page::IniFile);
     EXPECT_EQ(h.state().preparedFinishMode, FinishMode::None);
 

@@ -305,7 +305,7 @@ TEST_F(ItemPages, SectionActionsGoStraightToTheFilesWithTheSectionInEach) {
     EXPECT_EQ(h->surface.text(id::IniActionText), "Move selected section from one file to another.");
     EXPECT_EQ(h->surface.text(id::IniHelpText), "Choose file from which to move section.");
     EXPECT_FALSE(h->surface.isShown(id::IniEffectiveText));
-    EXPECT_EQ(h->state().currentSetting, "---");
+    EXPECT_EQ(h->state().selection.setting, "---");
     EXPECT_EQ(iniRows(), (std::vector<Row>{{"Internal default", "", "Not applicable for sections"},
                                            {"System", "d", "Fonts"},
                                            {"System", "c", "---"},
@@ -349,8 +349,8 @@ TEST_F(ItemPages, EachSectionActionReachesTheFinishPageOrSaysWhyNot) {
         }
     }
     // A new section's content label asks to add it.
-    EXPECT_TRUE(h->state().addContentLabel);
-    EXPECT_EQ(h->state().currentSection, "Spare");
+    EXPECT_TRUE(h->state().selection.addContentLabel);
+    EXPECT_EQ(h->state().selection.section, "Spare");
 }
 
 TEST_F(ItemPages, EachSettingActionReachesTheFinishPageOrSaysWhyNot) {
@@ -427,7 +427,7 @@ TEST_F(ItemPages, DeletedAndDuplicatedItemsAreRestoredAndMergedInTheirFile) {
     }
     // The merge lists the duplicated key once, with its duplicate flag.
     action(id::MergeSetRadio);
-    if (h->state().action != ActionCode::MergeSet) action(id::MergeSetRadio);
+    if (h->state().selection.action != ActionCode::MergeSet) action(id::MergeSetRadio);
     section("Both");
     ASSERT_EQ(h->state().settingEntries.size(), 1u);
     ASSERT_NE(h->state().settingEntries[0].record, nullptr);
@@ -450,11 +450,11 @@ TEST_F(ItemPages, ANewVariableNameSectionIsTypedOrTakenFromAVariableNameRow) {
     h->surface.clickRow(id::SectionList, rowOf(h->surface, id::SectionList, "ParaMap", 0));
     h->surface.typeText(id::NewSectionInput, "  TableMap ");
     h->surface.clickButton(id::ApplySectionButton);
-    EXPECT_EQ(h->state().newSectionName, "TableMap");
+    EXPECT_EQ(h->state().selection.names.newSectionName, "TableMap");
     EXPECT_EQ(h->state().sectionPurpose, "---");
     iniFile(4);
     EXPECT_EQ(status(page::IniFile), "Adding variable-name section in selected .ini file.");
-    EXPECT_EQ(h->state().currentSection, "TableMap");
+    EXPECT_EQ(h->state().selection.section, "TableMap");
     EXPECT_EQ(prepared(), FinishMode::Content);
 }
 
@@ -475,8 +475,8 @@ TEST_F(ItemPages, TypedSectionNamesTheReaderWouldMisreadAreRefused) {
     EXPECT_EQ(sectionStatus(), "Name contains unacceptable characters.");
     h->surface.typeText(id::RenameSectionInput, " CharMap ");
     h->surface.clickButton(id::ApplySectionButton);
-    EXPECT_EQ(h->state().renamedSectionName, "CharMap");
-    EXPECT_FALSE(h->state().addFormatAlias);  // not a formats category
+    EXPECT_EQ(h->state().selection.names.renamedSectionName, "CharMap");
+    EXPECT_FALSE(h->state().selection.addFormatAlias);  // not a formats category
     iniFile(4);
     EXPECT_EQ(status(page::IniFile), "Renaming section in selected .ini file.");
     EXPECT_EQ(h->surface.text(id::NewNameText), "CharMap");
@@ -487,14 +487,14 @@ TEST_F(ItemPages, AddSetBecomesTheKindOfTheSectionsKeys) {
     open();
     action(id::AddSetRadio);
     section("Options");
-    EXPECT_EQ(h->state().action, ActionCode::AddSet);
+    EXPECT_EQ(h->state().selection.action, ActionCode::AddSet);
     EXPECT_TRUE(h->surface.isChecked(id::AddSetRadio));
     // The file keys, then the catalogue's others; never one whose outputs name 2.
     EXPECT_EQ(settingNames(), (std::vector<std::string>{"Split", "Encoding"}));
 
     action(id::AddSetRadio);
     section("Fonts");
-    EXPECT_EQ(h->state().action, ActionCode::AddVKSet);
+    EXPECT_EQ(h->state().selection.action, ActionCode::AddVKSet);
     EXPECT_EQ(h->surface.text(id::SettingActionText),
               "Add a variable-key setting to selected section in one file.");
     EXPECT_TRUE(h->surface.isEnabled(id::NewSettingInput));
@@ -504,7 +504,7 @@ TEST_F(ItemPages, AddSetBecomesTheKindOfTheSectionsKeys) {
 
     action(id::AddSetRadio);
     section("Both");
-    EXPECT_EQ(h->state().action, ActionCode::AddBKSet);
+    EXPECT_EQ(h->state().selection.action, ActionCode::AddBKSet);
     EXPECT_EQ(settingNames(), (std::vector<std::string>{"X", "Fixed"}));
     EXPECT_EQ(h->surface.rowColour(id::SettingList, 1), kAvailable);
     EXPECT_TRUE(h->surface.isChecked(id::AddSetRadio));
@@ -546,7 +546,7 @@ TEST_F(ItemPages, AnAdditionOfEitherKindTakesATypedNameAsAVariableKey) {
     h->surface.setText(id::NewSettingInput, " NewKey ");
     h->surface.clickButton(id::ApplySettingButton);
     ASSERT_EQ(h->surface.notebookPage(), page::IniFile);
-    EXPECT_EQ(h->state().currentSetting, "NewKey");
+    EXPECT_EQ(h->state().selection.setting, "NewKey");
     EXPECT_EQ(h->surface.text(id::IniSettingText), "NewKey=---");
     iniFile(4);
     EXPECT_EQ(status(page::IniFile), "Adding variable-key setting to selected .ini file.");
@@ -639,7 +639,7 @@ TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
     action(id::EditSetRadio);
     section("Options");
     EXPECT_EQ(h->surface.notebookPage(), page::IniFile);
-    EXPECT_EQ(h->state().currentSetting, "Split");
+    EXPECT_EQ(h->state().selection.setting, "Split");
 
     action(id::RenSetRadio);
     section("Fonts");
@@ -653,7 +653,7 @@ TEST_F(ItemPages, ASingleSettingGoesOnAtOnceForEditButNotForRename) {
     action(id::EditSetRadio);
     section("Options");
     EXPECT_EQ(h->surface.notebookPage(), page::Setting);
-    EXPECT_EQ(h->state().currentSetting, "Split");
+    EXPECT_EQ(h->state().selection.setting, "Split");
     EXPECT_FALSE(h->state().iniFileOpen);
     EXPECT_FALSE(h->surface.isEnabled(id::SelectSettingButton));
 }
@@ -665,7 +665,7 @@ TEST_F(ItemPages, SelectSettingIsOfferedForAKnownKeyTypeAndChangesNothingWithout
     open();
     action(id::AddSetRadio);
     section("Fonts");
-    ASSERT_EQ(h->state().action, ActionCode::AddVKSet);
+    ASSERT_EQ(h->state().selection.action, ActionCode::AddVKSet);
     EXPECT_TRUE(h->surface.isEnabled(id::SelectSettingButton));
     h->surface.setText(id::NewSettingInput, "Typed");
     h->surface.clickButton(id::SelectSettingButton);

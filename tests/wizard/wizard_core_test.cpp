@@ -98,7 +98,7 @@ UserName=Ada
     for (bool open :
          {st.categoryOpen, st.actionOpen, st.sectionOpen, st.settingOpen, st.iniFileOpen, st.finishOpen})
         EXPECT_FALSE(open);
-    EXPECT_EQ(st.action, ActionCode::None);
+    EXPECT_EQ(st.selection.action, ActionCode::None);
     EXPECT_EQ(s.notebookPage(), page::Start);
     // No start file yet: the summary rows keep their first texts.
     EXPECT_EQ(s.text(id::FinishStartFileText), "Starting .ini configuration file not selected yet.");

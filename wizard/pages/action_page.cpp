@@ -86,7 +86,7 @@ SectionQuery queryOf(const ActionPage& page) {
     q.sectionCategory = st.sectionCategory;
     q.sectionPattern = st.sectionPattern;
     q.settingPattern = st.settingPattern;
-    q.flags = st.flags;
+    q.flags = st.selection.flags;
     return q;
 }
 
@@ -100,16 +100,16 @@ void setAction(ActionPage& page, bool reset) {
     // History comments go with each change to the updater: none is pending.
 
     if (reset) {
-        st.flags = ActionFlags{};
+        st.selection.flags = ActionFlags{};
         st.duplicateSectionsFound = st.duplicateSettingsFound = st.duplicatesReported = false;
         enableNameBoxes(page, false, false, false);
         s.setText(id::ActionStatus, "");
         page.topics.action.clear();
     }
 
-    const int code = actionNumber(st.action);
-    if (const ActionInfo* info = actionInfo(st.action)) {
-        st.flags = info->flags;
+    const int code = actionNumber(st.selection.action);
+    if (const ActionInfo* info = actionInfo(st.selection.action)) {
+        st.selection.flags = info->flags;
         switch (info->nameBox) {
         case NameBox::NewSection:
             enableNameBoxes(page, true, false, false);
@@ -119,7 +119,7 @@ void setAction(ActionPage& page, bool reset) {
             enableNameBoxes(page, false, true, st.formatsCategory);
             s.setText(id::RenameSectionInput, "");
             if (st.formatsCategory) s.setChecked({id::SectionAliasCheck, page::Section}, false);
-            st.addFormatAlias = false;
+            st.selection.addFormatAlias = false;
             break;
         case NameBox::None:
             enableNameBoxes(page, false, false, false);
@@ -146,7 +146,7 @@ void applyAction(ActionPage& page) {
     WizardState& st = page.state;
     closeLaterPages(st);
     setAction(page, false);
-    if (st.action == ActionCode::None) {
+    if (st.selection.action == ActionCode::None) {
         s.setText(id::ActionStatus, "Action not selected yet.");
         return;
     }
@@ -172,17 +172,17 @@ void applyAction(ActionPage& page) {
 
     if (!st.duplicatesReported) {
         auto stop = [&](ActionCode merge, int radio, const char* message) {
-            st.action = merge;
+            st.selection.action = merge;
             s.setChecked(radio, true);
             setAction(page, false);
             s.setText(id::ActionStatus, message);
             st.duplicatesReported = true;
         };
-        if (st.duplicateSectionsFound && st.action != ActionCode::MergeSect) {
+        if (st.duplicateSectionsFound && st.selection.action != ActionCode::MergeSect) {
             stop(ActionCode::MergeSect, id::MergeSectRadio, "Duplicate sections found; Apply to fix.");
             return;
         }
-        if (st.duplicateSettingsFound && st.action != ActionCode::MergeSet) {
+        if (st.duplicateSettingsFound && st.selection.action != ActionCode::MergeSet) {
             stop(ActionCode::MergeSet, id::MergeSetRadio, "Duplicate settings found; Apply to fix.");
             return;
         }
@@ -201,16 +201,16 @@ void fillSectionList(ActionPage& page, const std::optional<std::string>& presele
     ControlSurface& s = page.surface;
     WizardState& st = page.state;
     s.listClear(id::SectionList);
-    const ActionInfo* info = actionInfo(st.action);
-    if (st.sectionEntries.empty() && st.action != ActionCode::AddVNSect) {
+    const ActionInfo* info = actionInfo(st.selection.action);
+    if (st.sectionEntries.empty() && st.selection.action != ActionCode::AddVNSect) {
         if (info && info->noSectionsMessage) s.setText(id::ActionStatus, info->noSectionsMessage);
         st.sectionOpen = false;
         return;
     }
 
     st.sectionOpen = true;
-    st.sectionFlags = {};
-    std::string wanted = preselect.value_or(st.currentSection);
+    st.selection.sectionFlags = {};
+    std::string wanted = preselect.value_or(st.selection.section);
     int preselected = -1;
     for (std::size_t i = 0; i < st.sectionEntries.size(); ++i) {
         const SectionEntry& e = st.sectionEntries[i];
@@ -222,8 +222,8 @@ void fillSectionList(ActionPage& page, const std::optional<std::string>& presele
     }
     s.setText(id::SectionHelpText, "");
 
-    if (preselected < 0 && st.action == ActionCode::AddVNSect) {
-        st.currentSection.clear();
+    if (preselected < 0 && st.selection.action == ActionCode::AddVNSect) {
+        st.selection.section.clear();
         st.sectionRow = -1;
     } else {
         const int row = preselected < 0 ? 0 : preselected;
@@ -234,7 +234,8 @@ void fillSectionList(ActionPage& page, const std::optional<std::string>& presele
     s.setText(id::SectionStatus, "");
 
     const bool goOn = s.listRowCount(id::SectionList) == 1 && !page.childMode &&
-                      st.action != ActionCode::AddVNSect && st.action != ActionCode::RenSect;
+                      st.selection.action != ActionCode::AddVNSect &&
+                      st.selection.action != ActionCode::RenSect;
     if (goOn) s.listSelectRow(id::SectionList, 0);
     showPage(page, page::Section);
     if (goOn && page.applySection) page.applySection();
@@ -245,13 +246,14 @@ void describeSection(ActionPage& page, int row) {
     if (row < 0 || row >= static_cast<int>(st.sectionEntries.size())) return;
     const SectionEntry& entry = st.sectionEntries[row];
     const bool current = row < st.currentEntryCount;
-    st.currentSection = entry.name;
+    st.selection.section = entry.name;
     st.sectionRow = row;
-    const SectionDescription d = describeSectionEntry(entry, current, st.flags.showAll, st.sectionCategory);
-    st.sectionInfo = d.sectionInfo;
+    const SectionDescription d =
+        describeSectionEntry(entry, current, st.selection.flags.showAll, st.sectionCategory);
+    st.selection.sectionInfo = d.sectionInfo;
     st.sectionPurpose = page.surface.listCellText(id::SectionList, row, 1);
-    st.sectionFlags = d.flags;
-    page.topics.section = composeHelpAlias(st.categoryLetter, st.currentSection);
+    st.selection.sectionFlags = d.flags;
+    page.topics.section = composeHelpAlias(st.categoryLetter, st.selection.section);
     page.surface.setText(id::SectionHelpText, d.sentence);
 }
 

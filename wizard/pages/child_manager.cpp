@@ -48,10 +48,8 @@ bool pageOpen(const WizardState& st, int pageIndex) {
 }
 
 Asker askerOf(const WizardState& st) {
-    Asker a{st.currentPage,    pageOpen(st, st.currentPage),
-            st.action,         st.categoryName,
-            st.currentSection, st.currentSetting,
-            st.settingRow,     st.selectedIni.iniName};
+    Asker a{st.currentPage,       pageOpen(st, st.currentPage), st.selection.action, st.categoryName,
+            st.selection.section, st.selection.setting,         st.settingRow,       st.selectedIni.iniName};
     // On the Setting page the pick fills a name box of its own: another row
     // picked in the list meanwhile does not make it stale.
     if (a.page <= page::Setting) {

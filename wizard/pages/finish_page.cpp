@@ -12,6 +12,7 @@
 #include "edit/finish.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/selection_state.h"
 
 namespace dudaz {
 
@@ -62,8 +63,8 @@ const std::vector<Ctl>& arrangedControls() {
 
 // Which controls an action shows on the Finish page.
 std::vector<Ctl> shownControls(const WizardState& st) {
-    const Ctl contentLabel =
-        st.addContentLabel ? Ctl{id::FinishAddContentLabel, page::Finish} : Ctl{id::EditContentLabel};
+    const Ctl contentLabel = st.selection.addContentLabel ? Ctl{id::FinishAddContentLabel, page::Finish}
+                                                          : Ctl{id::EditContentLabel};
     const std::vector<Ctl> settingRows = {id::FinishSettingLabel, id::FinishSettingText,
                                           id::FinishSettingPurposeLabel, id::FinishSettingPurposeText};
     const std::vector<Ctl> valueRows = {id::CurrentValueLabel,    id::CurrentValueInput,
@@ -82,7 +83,7 @@ std::vector<Ctl> shownControls(const WizardState& st) {
         add({id::MoveUpButton, id::MoveDownButton});
     };
 
-    switch (st.action) {
+    switch (st.selection.action) {
     case ActionCode::DelSect:
         add({id::ReviewPrompt, id::SectionContentInput});
         break;
@@ -147,25 +148,6 @@ std::string prepareEditorForValue(std::string editor, const ValueType& type) {
     return editor;
 }
 
-ChangeFile changeFileOf(const IniFileInfo* file) {
-    if (!file) return {};
-    return ChangeFile{file->name, file->path, file->readAs};
-}
-
-// The actions that write the value editor's text as the setting's value.
-bool writesTypedValue(ActionCode action) {
-    switch (action) {
-    case ActionCode::AddSet:
-    case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet:
-    case ActionCode::EditSet:
-    case ActionCode::MergeSet:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void logLines(const std::vector<LogLine>& lines) {
     for (const LogLine& line : lines)
         logMessage(line.level, 1, line.text);
@@ -178,17 +160,8 @@ void prepareFinishPage(FinishPage& page, FinishMode mode) {
     ControlSurface& s = page.surface;
     st.preparedFinishMode = mode;
 
-    FinishSource source;
-    source.action = st.action;
-    source.mode = mode;
-    source.section = st.currentSection;
-    source.setting = isSectionAction(st.action) ? std::string() : st.currentSetting;
-    source.file = st.selectedIni.file;
-    source.load = page.load;
-    source.sectionInfo = st.sectionInfo;
-    source.settingInfo = st.settingInfo;
-    source.effectiveValue = s.text(id::IniEffectiveText);
-
+    // The value the chain gives the setting, as the Setting page took it.
+    const FinishSource source = finishSourceOf(selectionOf(st, page.load, {}), st.currentValue);
     FinishPlan plan = prepareFinish(source, page.catalogue, page.changes.store());
     logLines(plan.log);
 
@@ -199,8 +172,10 @@ void prepareFinishPage(FinishPage& page, FinishMode mode) {
     st.finishRow = plan.finishRow;
     st.contentMode = plan.contentMode;
     st.listMode = plan.listMode;
-    st.fileSection = plan.fileSection ? plan.fileSection : st.fileSection;
-    st.fileSetting = plan.fileSetting ? plan.fileSetting : st.fileSetting;
+    // A plan that finds no record leaves none: the previous plan's records
+    // describe another item.
+    st.fileSection = plan.fileSection;
+    st.fileSetting = plan.fileSetting;
     st.editedContent = plan.contentMode && !plan.entries.empty() ? plan.entries.front().value : std::string();
     st.finishPlan = std::move(plan);
 
@@ -211,7 +186,7 @@ void prepareFinishPage(FinishPage& page, FinishMode mode) {
 void arrangeFinishPage(FinishPage& page) {
     WizardState& st = page.state;
     ControlSurface& s = page.surface;
-    st.moveMode = st.action == ActionCode::MovSect || st.action == ActionCode::MovSet;
+    st.moveMode = st.selection.action == ActionCode::MovSect || st.selection.action == ActionCode::MovSet;
     const std::vector<Ctl> shown = shownControls(st);
     for (const Ctl& c : arrangedControls())
         s.show(c, contains(shown, c));
@@ -229,7 +204,6 @@ void fillFinishPage(FinishPage& page) {
         return;
     }
 
-    st.previousValue = s.text(id::CurrentValueInput);
     // The .ini File page's own message about the change says more than this.
     if (s.text({id::Status, page::IniFile}).empty())
         s.setText({id::Status, page::IniFile}, ".ini file selected.");
@@ -290,9 +264,9 @@ void finishRowSelected(FinishPage& page, int row) {
     st.chosenValue = st.finishEntries[row].value;
     if (st.finishFirstSelection) return;
 
-    const ValueType type = valueTypeOf(st.sectionInfo, st.settingInfo);
+    const ValueType type = valueTypeOf(st.selection.sectionInfo, st.selection.settingInfo);
     std::string editor = s.text(id::NewValueInput);
-    if (!st.sectionInfo && !st.settingInfo) editor.clear();
+    if (!st.selection.sectionInfo && !st.selection.settingInfo) editor.clear();
     if (st.chosenValue == "<format>") {
         s.setText(id::NewValueInput, prepareEditorForValue(editor, type));
         s.enable(id::SelectValueButton, !page.childMode);
@@ -314,7 +288,7 @@ void finishEditEnded(FinishPage& page) {
         st.chosenValue = text;
     }
     if (!s.isShown(id::NewValueInput)) return;
-    const ValueType type = valueTypeOf(st.sectionInfo, st.settingInfo);
+    const ValueType type = valueTypeOf(st.selection.sectionInfo, st.selection.settingInfo);
     const std::string editor = s.text(id::NewValueInput);
     if (type.multiple && !editor.empty() && editor != "---")
         s.setText(id::NewValueInput, editor + " " + text);
@@ -371,15 +345,15 @@ void pickFinishValue(FinishPage& page) {
         answer = page.pickInChild ? page.pickInChild("CF") : std::nullopt;
         if (answer) answer = "<" + *answer + ">";
         multiple = true;
-    } else if (st.settingInfo && !st.settingInfo->type.empty()) {
-        const std::string_view type = st.settingInfo->type;
-        multiple = st.settingInfo->multiple;
+    } else if (st.selection.settingInfo && !st.selection.settingInfo->type.empty()) {
+        const std::string_view type = st.selection.settingInfo->type;
+        multiple = st.selection.settingInfo->multiple;
         answer = pick(type);
         if (endsWithNoCase(type, "dot")) prefix = ".";
         separator = separatorOf(type);
-    } else if (st.sectionInfo && !st.sectionInfo->vkValue.empty()) {
-        const std::string_view type = st.sectionInfo->vkValue;
-        multiple = st.sectionInfo->vkValueMultiple;
+    } else if (st.selection.sectionInfo && !st.selection.sectionInfo->vkValue.empty()) {
+        const std::string_view type = st.selection.sectionInfo->vkValue;
+        multiple = st.selection.sectionInfo->vkValueMultiple;
         answer = pick(type);
         if (endsWithNoCase(type, "head")) suffix = "Head";
         separator = separatorOf(type);
@@ -416,44 +390,28 @@ void finishAction(FinishPage& page) {
     if (!st.contentMode) st.chosenValue = s.text(id::NewValueInput);
     if (st.contentMode) st.editedContent = s.text(id::SectionContentInput);
 
-    // An empty editor is no value the user chose: writing it would erase
-    // the setting's value.
-    if (writesTypedValue(st.action) && st.chosenValue.empty()) {
-        status(page, "Select value to use for this setting.");
+    FinishInput typed;
+    typed.value = st.chosenValue;
+    if (st.contentMode) typed.content = st.editedContent;
+    // An empty editor is no value the user chose.
+    typed.emptyValueIsNoChoice = true;
+    typed.fromRow = st.startRow;
+    typed.toRow = st.finishRow;
+    Selection chosen = selectionOf(st, page.load, {});
+    chosen.mode = st.preparedFinishMode;
+    const Result<ChangeRequest> made = makeChangeRequest(chosen, st.finishPlan, typed);
+    if (!made) {
+        status(page, made.message());
         return;
     }
-
-    ChangeRequest request;
-    request.action = st.action;
-    request.section = st.currentSection;
-    if (!isSectionAction(st.action)) request.setting = st.currentSetting;
-    // The Setting list shows a deleted setting as ";Name"; in the file it is ";=Name".
-    if (st.action == ActionCode::RestSet && request.setting.starts_with(';') &&
-        !request.setting.starts_with(";="))
-        request.setting = ";=" + request.setting.substr(1);
-    request.value = st.chosenValue;
-    request.previousValue = st.previousValue;
-    if (st.contentMode) request.content = st.editedContent;
-    request.preparedContent = st.finishPlan.preparedContent;
-    if (st.action == ActionCode::RenSect) request.newName = st.renamedSectionName;
-    if (st.action == ActionCode::RenSet) request.newName = st.renamedSettingName;
-    request.addFormatAlias = st.addFormatAlias;
-    const std::vector<std::size_t>& positions = st.finishPlan.positions;
-    auto positionOf = [&positions](int row) -> std::size_t {
-        return row >= 0 && static_cast<std::size_t>(row) < positions.size() ? positions[row] : 0;
-    };
-    request.fromPosition = positionOf(st.startRow);
-    request.toPosition = positionOf(st.finishRow);
-    request.file = changeFileOf(st.selectedIni.file);
-    if (isBetweenFiles(st.action)) request.destination = changeFileOf(st.destinationIni.file);
+    const ChangeRequest& request = *made;
 
     status(page, "");
     s.setText(id::ActionStatus, "");
 
-    HistoryOptions history;
-    history.on = page.settings.addIniHistory;
-    history.user = page.settings.userName.value_or("");
-    history.now = logClock();
+    const HistoryOptions history =
+        historyOptions(page.settings.addIniHistory, std::nullopt, page.settings.userName.value_or(""),
+                       std::nullopt, logClock());
     const ChangeResult result = page.changes.apply(request, history);
     logLines(result.log);
 
@@ -461,7 +419,7 @@ void finishAction(FinishPage& page) {
         status(page, result.message);
         return;
     }
-    if (result.formatAliasAdded) st.addFormatAlias = false;
+    if (result.formatAliasAdded) st.selection.addFormatAlias = false;
     // The records the page was prepared from no longer describe the files:
     // the pages from Section to Finish close, their names stay, and applying
     // the action again prepares the next change from a fresh load.

@@ -5,6 +5,7 @@
 #include "services/help.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/selection_state.h"
 
 namespace dudaz {
 
@@ -50,12 +51,15 @@ const IniFileInfo* fileNamed(const CategoryLoad* load, const std::string& name) 
 void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const std::string& moved) {
     ControlSurface& s = page.surface;
     WizardState& st = page.state;
-    const BetweenFilesTexts& texts = *betweenFilesTexts(st.action);
-    const bool sectionMode = st.action == ActionCode::MovFSect || st.action == ActionCode::CopySect;
+    const BetweenFilesTexts& texts = *betweenFilesTexts(st.selection.action);
+    const bool sectionMode =
+        st.selection.action == ActionCode::MovFSect || st.selection.action == ActionCode::CopySect;
     const IniChoice choice{row, chosen.iniName, chosen.value, st.selectedIni.file};
     if (st.pickingSource) {
         status(page, "");
-        if (!isHeld(chosen)) return status(page, texts.notInSource + moved);
+        const Result<Selection> source =
+            chooseSource(selectionOf(st, page.load, {}), choice.file, isHeld(chosen));
+        if (!source) return status(page, source.message() + moved);
         st.sourceIni = choice;
         st.pickingSource = false;
         fillIniList(page, sectionMode);
@@ -65,7 +69,10 @@ void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const 
         return;
     }
     status(page, "");
-    if (isHeld(chosen)) return status(page, texts.inDestination + moved);
+    Selection fromSource = selectionOf(st, page.load, {});
+    fromSource.file = st.sourceIni.file;
+    const Result<Selection> destination = chooseDestination(fromSource, choice.file, isHeld(chosen));
+    if (!destination) return status(page, destination.message() + moved);
     st.destinationIni = choice;
     // What the Finish page prepares comes from the source.
     s.listSelectRow(id::IniList, st.sourceIni.row);
@@ -82,30 +89,28 @@ void chooseBetweenFiles(IniFilePage& page, int row, const IniRow& chosen, const 
 
 }  // namespace
 
-void prepareIniList(IniFilePage& page, bool sectionMode, bool nameTyped) {
+void prepareIniList(IniFilePage& page, bool sectionMode) {
     ControlSurface& s = page.surface;
     WizardState& st = page.state;
-    s.setText(id::IniSectionText, st.currentSection);
-    s.setText(id::FinishSectionText, st.currentSection);
+    s.setText(id::IniSectionText, st.selection.section);
+    s.setText(id::FinishSectionText, st.selection.section);
 
-    ItemQuery q;
-    q.section = st.currentSection;
-    q.setting = sectionMode ? std::string() : st.currentSetting;
-    q.sectionMode = sectionMode;
-    q.duplicatedOnly = sectionMode ? st.action == ActionCode::MergeSect : st.action == ActionCode::MergeSet;
+    const Selection chosen = selectionOf(st, page.load, page.startFile.value_or(""));
     ItemValues values;
-    if (page.load) values = itemValuesAcrossChain(*page.load, q, page.startFile.value_or(""), st.settingInfo);
-    if (!sectionMode && !values.known && !st.flags.addSetting && !nameTyped) {
-        s.setText({id::Status, page::Setting}, "No such setting in current .ini files.");
+    if (page.load)
+        values = itemValuesAcrossChain(*page.load, itemQueryOf(chosen), chosen.startFile,
+                                       st.selection.settingInfo);
+    if (const Status known = checkItemKnown(chosen, values); !known) {
+        s.setText({id::Status, page::Setting}, known.message());
         return;
     }
 
     s.setText(id::IniSettingPurposeText, "");
     s.setText(id::FinishSettingPurposeText, "");
     showSettingRows(s, !sectionMode);
-    if (!sectionMode && st.settingInfo && !st.settingInfo->help.empty()) {
-        s.setText(id::IniSettingPurposeText, std::string(st.settingInfo->help));
-        s.setText(id::FinishSettingPurposeText, std::string(st.settingInfo->help));
+    if (!sectionMode && st.selection.settingInfo && !st.selection.settingInfo->help.empty()) {
+        s.setText(id::IniSettingPurposeText, std::string(st.selection.settingInfo->help));
+        s.setText(id::FinishSettingPurposeText, std::string(st.selection.settingInfo->help));
     }
 
     st.iniRows.clear();
@@ -132,21 +137,23 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
             page.topics.iniFile = page.topics.setting;
         } else {
             s.setText({id::Status, page::Setting}, "Setting selected.");
-            const bool typedKey = st.sectionFlags.variableKeys && !st.newSettingName.empty();
-            page.topics.iniFile = composeHelpAlias(st.categoryLetter, st.currentSection,
-                                                   typedKey ? st.newSettingName : st.currentSetting);
+            const bool typedKey =
+                st.selection.sectionFlags.variableKeys && !st.selection.names.newSettingName.empty();
+            page.topics.iniFile =
+                composeHelpAlias(st.categoryLetter, st.selection.section,
+                                 typedKey ? st.selection.names.newSettingName : st.selection.setting);
         }
     } else {
         s.setText(id::SectionStatus, "Section to process selected.");
-        page.topics.iniFile = composeHelpAlias(st.categoryLetter, st.currentSection);
+        page.topics.iniFile = composeHelpAlias(st.categoryLetter, st.selection.section);
     }
 
     st.iniFileOpen = true;
     std::string defaultValue;
     if (sectionMode)
         defaultValue = "Not applicable for sections";
-    else if (st.settingInfo)
-        defaultValue = std::string(st.settingInfo->internalDefault);
+    else if (st.selection.settingInfo)
+        defaultValue = std::string(st.selection.settingInfo->internalDefault);
     s.listAppendRow(id::IniList, {"Internal default", "", defaultValue},
                     rgbOf(page.settings.colour(ColourKey::ProgramDefault)));
     for (int row = 1; row <= n; ++row) {
@@ -156,7 +163,7 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
         s.listAppendRow(id::IniList, {r.scope, r.iniName, r.value}, colour);
     }
 
-    const int code = actionNumber(st.action);
+    const int code = actionNumber(st.selection.action);
     std::string wanted =
         st.pickingSource && code >= 16 && code <= 19 ? st.sourceIni.iniName : st.destinationIni.iniName;
     if (wanted.empty()) wanted = st.lastIniName;
@@ -183,8 +190,8 @@ void applyIniFile(IniFilePage& page) {
     std::vector<bool> rowIsSystem(static_cast<std::size_t>(n) + 1, false);
     for (int r = 1; r <= n; ++r)
         rowIsSystem[r] = rowAt(st, r)->file && rowAt(st, r)->file->isSystem;
-    const bool copySource =
-        st.pickingSource && (st.action == ActionCode::CopySect || st.action == ActionCode::CopySet);
+    const bool copySource = st.pickingSource && (st.selection.action == ActionCode::CopySect ||
+                                                 st.selection.action == ActionCode::CopySet);
     const int taken = applySystemFileRule(row, rowIsSystem, page.settings.allowSysIniSelect, copySource);
     const bool moved = taken != row && taken >= 1;
     if (moved) {
@@ -205,47 +212,22 @@ void applyIniFile(IniFilePage& page) {
 
     // When the choice moved off the row the user picked, say which file it is.
     const std::string movedNote = moved ? " File taken: " + chosen->iniName + "." : std::string();
-    st.addContentLabel = false;
-    if (isBetweenFiles(st.action)) return chooseBetweenFiles(page, row, *chosen, movedNote);
+    st.selection.addContentLabel = false;
+    if (isBetweenFiles(st.selection.action)) return chooseBetweenFiles(page, row, *chosen, movedNote);
 
-    ChosenNames names;
-    names.sectionInfoNamed = st.sectionInfo && !st.sectionInfo->name.empty();
-    names.newSectionName = st.newSectionName;
-    names.newSettingName = st.newSettingName;
-    names.settingNameTyped = st.settingNameTyped;
-    names.renamedSectionName = st.renamedSectionName;
-    names.renamedSettingName = st.renamedSettingName;
-    const FileChoiceStep step = checkFileChoice(st.action, isHeld(*chosen), names);
-    if (step.message)
-        status(page, step.message + movedNote);
+    const Result<FileChosen> step =
+        chooseFile(selectionOf(st, page.load, {}), st.selectedIni.file, isHeld(*chosen));
+    if (!step) return status(page, step.message() + movedNote);
+    if (step->message)
+        status(page, step->message + movedNote);
     else if (moved)
         status(page, movedNote.substr(1));
-    if (!step.goOn) return;
-
-    switch (st.action) {
-    case ActionCode::AddSect:
-        st.currentSection = std::string(st.sectionInfo->name);
-        break;
-    case ActionCode::AddVNSect:
-        st.currentSection = st.newSectionName;
-        break;
-    case ActionCode::AddVKSet:
-        st.currentSetting = st.newSettingName;
-        break;
-    case ActionCode::AddBKSet:
-        if (st.settingNameTyped) st.currentSetting = st.newSettingName;
-        break;
-    case ActionCode::RenSect:
-        s.setText(id::NewNameText, st.renamedSectionName);
-        break;
-    case ActionCode::RenSet:
-        s.setText(id::NewNameText, st.renamedSettingName);
-        break;
-    default:
-        break;
-    }
-    st.addContentLabel = step.addContentLabel && !st.itemInFile;
-    if (page.prepareFinishPage) page.prepareFinishPage(step.mode);
+    takeSelection(st, step->selection);
+    if (st.selection.action == ActionCode::RenSect)
+        s.setText(id::NewNameText, st.selection.names.renamedSectionName);
+    if (st.selection.action == ActionCode::RenSet)
+        s.setText(id::NewNameText, st.selection.names.renamedSettingName);
+    if (page.prepareFinishPage) page.prepareFinishPage(step->selection.mode);
 }
 
 }  // namespace dudaz

@@ -30,7 +30,7 @@ struct IniFilePage {
 /// Builds the ini rows of the current section (sectionMode) or setting and
 /// shows them. A setting in no loaded file is refused unless it is being
 /// added or its name was typed.
-void prepareIniList(IniFilePage& page, bool sectionMode, bool nameTyped);
+void prepareIniList(IniFilePage& page, bool sectionMode);
 /// Shows the ini rows and opens the page, preselecting the file chosen last.
 void fillIniList(IniFilePage& page, bool sectionMode);
 /// Checks the chosen file against the action and goes on to the Finish page.

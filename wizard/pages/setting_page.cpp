@@ -8,6 +8,7 @@
 #include "services/help.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/selection_state.h"
 
 namespace dudaz {
 
@@ -47,14 +48,14 @@ bool collectSettingEntries(SettingPage& page) {
     st.lastFileSettingRow = -1;
     if (!page.load) return false;
     SettingQuery q;
-    q.section = st.currentSection;
-    q.sectionInfo = st.sectionInfo;
-    q.addSetting = st.flags.addSetting;
-    q.restoreSettings = st.flags.restoreSettings;
-    q.mergeSettings = st.flags.mergeSettings;
+    q.section = st.selection.section;
+    q.sectionInfo = st.selection.sectionInfo;
+    q.addSetting = st.selection.flags.addSetting;
+    q.restoreSettings = st.selection.flags.restoreSettings;
+    q.mergeSettings = st.selection.flags.mergeSettings;
     q.outputLetter = st.outputLetter;
-    q.variableKeys = st.sectionFlags.variableKeys;
-    q.variableName = st.sectionFlags.variableName;
+    q.variableKeys = st.selection.sectionFlags.variableKeys;
+    q.variableName = st.selection.sectionFlags.variableName;
     SettingCandidates found = collectSettingCandidates(q, *page.load);
     if (found.sectionNotInFiles) {
         page.surface.setText(id::SectionStatus, "Section not in current files.");
@@ -69,8 +70,8 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
     ControlSurface& s = page.surface;
     WizardState& st = page.state;
     s.listClear(id::SettingList);
-    st.settingInfo = nullptr;
-    const SectionInfo* info = st.sectionInfo;
+    st.selection.settingInfo = nullptr;
+    const SectionInfo* info = st.selection.sectionInfo;
     if (st.settingEntries.empty() && info && (info->keyKinds == 0 || info->keyKinds == 1) && !variableName) {
         s.setText(id::SectionStatus, "No suitable settings found in section.");
         st.settingOpen = false;
@@ -80,14 +81,14 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
     st.settingOpen = true;
     s.setText({id::Status, page::Setting}, "");
 
-    const std::string wanted = preselect.value_or(st.currentSetting);
+    const std::string wanted = preselect.value_or(st.selection.setting);
     int preselected = -1;
     for (std::size_t i = 0; i < st.settingEntries.size(); ++i) {
         const SettingEntry& e = st.settingEntries[i];
         const int row = static_cast<int>(i);
-        s.listAppendRow(
-            id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
-            rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow, st.flags.addSetting)));
+        s.listAppendRow(id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
+                        rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow,
+                                                               st.selection.flags.addSetting)));
         if (preselected < 0 && !wanted.empty() && sameNoCase(e.name, wanted)) preselected = row;
     }
     const int rows = static_cast<int>(st.settingEntries.size());
@@ -105,24 +106,26 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
     s.enable(id::SelectSettingButton, boxOpen && !page.childMode && typeKnown);
 
     showPage(page);
-    const bool goOn =
-        rows == 1 && !page.childMode && !takesNewName(st.action) && st.action != ActionCode::RenSet;
+    const bool goOn = rows == 1 && !page.childMode && !takesNewName(st.selection.action) &&
+                      st.selection.action != ActionCode::RenSet;
     if (goOn) applySetting(page);
 }
 
 void describeSetting(SettingPage& page, int row) {
     WizardState& st = page.state;
     if (row < 0 || row >= static_cast<int>(st.settingEntries.size())) return;
-    st.currentSetting = st.settingEntries[row].name;
+    st.selection.setting = st.settingEntries[row].name;
     st.settingRow = row;
-    const bool fromFiles = !(st.flags.addSetting && row > st.lastFileSettingRow);
+    const bool fromFiles = !(st.selection.flags.addSetting && row > st.lastFileSettingRow);
     const std::string& helpName =
-        takesNewName(st.action) && !st.newSettingName.empty() ? st.newSettingName : st.currentSetting;
+        takesNewName(st.selection.action) && !st.selection.names.newSettingName.empty()
+            ? st.selection.names.newSettingName
+            : st.selection.setting;
     if (helpName.empty()) return;
-    page.topics.setting = st.sectionInfo && st.sectionInfo->keyKinds == 1
-                              ? composeHelpAlias(st.categoryLetter, st.currentSection, helpName)
+    page.topics.setting = st.selection.sectionInfo && st.selection.sectionInfo->keyKinds == 1
+                              ? composeHelpAlias(st.categoryLetter, st.selection.section, helpName)
                               : page.topics.section;
-    page.surface.setText(id::SettingHelpText, describeSettingPrompt(st.action, fromFiles));
+    page.surface.setText(id::SettingHelpText, describeSettingPrompt(st.selection.action, fromFiles));
 }
 
 void applySetting(SettingPage& page) {
@@ -133,58 +136,39 @@ void applySetting(SettingPage& page) {
     int row = s.listSelectedRow(id::SettingList);
     if (row >= static_cast<int>(st.settingEntries.size())) row = -1;
 
-    bool newNameTyped = false;  // a new setting's name: wins over the row
-    bool renameTyped = false;
-    if (takesNewName(st.action)) {
-        const NameCheck typed = checkTypedName(s.text(id::NewSettingInput), NameKind::Key);
-        if (!typed.acceptable) return fail(page, unacceptableNameMessage);
-        st.newSettingName = typed.name;
-        st.settingNameTyped = !typed.name.empty();
-        if (!typed.name.empty()) {
-            st.currentSetting = typed.name;
-            newNameTyped = true;
-        } else if (row < 0) {
-            return fail(page, "Name needed for new setting.");
-        } else {
-            st.newSettingName = st.settingEntries[row].name;
-            s.setText(id::NewSettingInput, st.newSettingName);
-        }
-    }
-    if (st.action == ActionCode::RenSet) {
-        const NameCheck typed = checkTypedName(s.text(id::RenameSettingInput), NameKind::Key);
-        if (row < 0) return fail(page, "Select setting to rename from list.");
-        if (typed.name.empty()) return fail(page, "Name needed for renamed setting.");
-        if (!typed.acceptable) return fail(page, unacceptableNameMessage);
-        st.renamedSettingName = typed.name;
-        renameTyped = true;
-    }
-
+    SettingChoice choice;
+    choice.row = row >= 0 ? &st.settingEntries[row] : nullptr;
+    if (takesNewName(st.selection.action)) choice.typedNewName = s.text(id::NewSettingInput);
+    if (st.selection.action == ActionCode::RenSet) choice.typedRename = s.text(id::RenameSettingInput);
+    const Result<Selection> next = chooseSetting(selectionOf(st, page.load, {}), choice);
+    if (!next) return fail(page, next.message().c_str());
+    takeSelection(st, *next);
+    // A new setting's typed name wins over the row; with none typed the
+    // row's name fills the box.
+    const bool newNameTyped = takesNewName(st.selection.action) && st.selection.names.settingNameTyped;
+    if (takesNewName(st.selection.action) && !newNameTyped)
+        s.setText(id::NewSettingInput, st.selection.names.newSettingName);
     if (row >= 0 && !newNameTyped) {
-        const SettingEntry& entry = st.settingEntries[row];
-        st.currentSetting = entry.name;
         st.settingRow = row;
-        if (entry.name.empty()) return fail(page, "Select setting before proceeding.");
-        st.settingInfo = findSettingInfo(&entry, st.sectionInfo, entry.name);
-        st.currentValue = entry.value;
+        st.currentValue = st.settingEntries[row].value;
     } else {
-        if (!newNameTyped) return fail(page, "Select setting before proceeding.");
         st.settingRow = -1;
-        st.settingInfo = findSettingInfo(nullptr, st.sectionInfo, st.currentSetting);
         st.currentValue = "---";
     }
     showSettingPair(page);
     showCurrentValue(page);
 
     s.setText(id::IniHelpText, "");
-    if (const char* prompt = chooseFileForSettingPrompt(st.action)) s.setText(id::IniHelpText, prompt);
+    if (const char* prompt = chooseFileForSettingPrompt(st.selection.action))
+        s.setText(id::IniHelpText, prompt);
     if (!page.iniFilePage) return;
     IniFilePage ini = page.iniFilePage();
-    prepareIniList(ini, false, newNameTyped || renameTyped);
+    prepareIniList(ini, false);
 }
 
 void showSettingPair(SettingPage& page) {
     const WizardState& st = page.state;
-    const std::string pair = st.currentSetting + "=" + st.currentValue;
+    const std::string pair = st.selection.setting + "=" + st.currentValue;
     page.surface.setText(id::IniSettingText, pair);
     page.surface.setText(id::FinishSettingText, pair);
 }
@@ -201,7 +185,7 @@ void showCurrentValue(SettingPage& page) {
 }
 
 void pickSettingName(SettingPage& page) {
-    const SectionInfo* info = page.state.sectionInfo;
+    const SectionInfo* info = page.state.selection.sectionInfo;
     if (!info || info->vkType.empty() || !page.pickName) return;
     const std::optional<std::string> name = page.pickName(info->vkType);
     if (!name) return;
