@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace dudaz::testing {
@@ -15,7 +16,25 @@ struct PairCase {
     bool same;  // equal without regard to ASCII case
 };
 
-void PrintTo(const PairCase& c, std::ostream* out) { *out << '"' << c.a << "\" / \"" << c.b << '"'; }
+// Bytes above 127 as \xNN, so that test names stay plain text.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += c;
+        } else {
+            static const char* const digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[static_cast<unsigned char>(c) >> 4];
+            out += digits[static_cast<unsigned char>(c) & 15];
+        }
+    }
+    return out;
+}
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << '"' << shown(c.a) << "\" / \"" << shown(c.b) << '"';
+}
 
 class NoCasePairs : public ::testing::TestWithParam<PairCase> {};
 
