@@ -131,7 +131,7 @@ void setAction(ActionPage& page, bool reset) {
 
     // No action (or an unknown one) has no topic of its own: the page holds
     // the DefaultAlias setting.
-    page.topics.action = actionInfo(st.action) ? std::string(actionHelpId(code)) : page.settings.defaultAlias;
+    page.topics.action = actionInfo(st.selection.action) ? std::string(actionHelpId(code)) : page.settings.defaultAlias;
     const std::string description = actionDescription(code);
     if (!description.empty()) {
         s.setText(id::ActionStatus, description);
