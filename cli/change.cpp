@@ -28,38 +28,6 @@ namespace {
 
 bool takesSetting(ActionCode a) { return !isSectionAction(a); }
 
-bool takesValue(ActionCode a) {
-    switch (a) {
-    case ActionCode::AddSet:
-    case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet:
-    case ActionCode::EditSet:
-    case ActionCode::MovFSet:
-    case ActionCode::CopySet:
-    case ActionCode::MergeSet:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool takesContent(ActionCode a) {
-    switch (a) {
-    case ActionCode::AddSect:
-    case ActionCode::AddVNSect:
-    case ActionCode::EditSect:
-    case ActionCode::DelSect:
-    case ActionCode::RestSect:
-    case ActionCode::RenSect:
-    case ActionCode::MovFSect:
-    case ActionCode::CopySect:
-    case ActionCode::MergeSect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isMove(ActionCode a) { return a == ActionCode::MovSect || a == ActionCode::MovSet; }
 bool isRename(ActionCode a) { return a == ActionCode::RenSect || a == ActionCode::RenSet; }
 
@@ -139,7 +107,7 @@ void addChangeOptions(CLI::App& command, ActionCode action, ChangeOptions& o) {
         command.add_option("--value,-v", o.value,
                            "The value to write (default: the value the Finish page proposes); it replaces "
                            "the whole value");
-    if (takesContent(action))
+    if (takesSectionText(action))
         command.add_option("--content", o.content,
                            "The section's text as edited, head line included; - reads it from standard "
                            "input (default: the text the Finish page proposes)");

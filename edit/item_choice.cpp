@@ -106,6 +106,23 @@ bool isSectionAction(ActionCode a) {
     return info && !info->usesSettingPage;
 }
 
+bool writesTypedValue(ActionCode a) {
+    switch (a) {
+    case ActionCode::AddSet:
+    case ActionCode::AddVKSet:
+    case ActionCode::AddBKSet:
+    case ActionCode::EditSet:
+    case ActionCode::MergeSet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool takesValue(ActionCode a) { return writesTypedValue(a) || (isBetweenFiles(a) && !isSectionAction(a)); }
+
+bool takesSectionText(ActionCode a) { return isSectionAction(a) && a != ActionCode::MovSect; }
+
 FileChoiceStep checkFileChoice(ActionCode action, bool held, const ChosenNames& n) {
     auto stop = [](const char* message) { return FileChoiceStep{false, message, FinishMode::None, false}; };
     auto go = [](const char* message, FinishMode mode, bool addLabel = false) {

@@ -67,6 +67,14 @@ FileChoiceStep checkFileChoice(ActionCode action, bool held, const ChosenNames& 
 /// Whether the action moves or copies between two files.
 bool isBetweenFiles(ActionCode action);
 bool isSectionAction(ActionCode action);
+/// Whether the change writes the value editor's text as the setting's value.
+bool writesTypedValue(ActionCode action);
+/// Whether the change takes a value: one it writes, or the one a setting
+/// moved or copied to another file is given there.
+bool takesValue(ActionCode action);
+/// Whether the change takes a section's whole text: every section action
+/// but the move within a file, which takes a position.
+bool takesSectionText(ActionCode action);
 
 /// Texts of the two steps of a move or copy between files.
 struct BetweenFilesTexts {

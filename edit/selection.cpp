@@ -290,20 +290,6 @@ Result<MoveRows> moveRowsBy(const FinishPlan& plan, int rows) {
 
 namespace {
 
-// The actions that write the value editor's text as the setting's value.
-bool writesTypedValue(ActionCode action) {
-    switch (action) {
-    case ActionCode::AddSet:
-    case ActionCode::AddVKSet:
-    case ActionCode::AddBKSet:
-    case ActionCode::EditSet:
-    case ActionCode::MergeSet:
-        return true;
-    default:
-        return false;
-    }
-}
-
 ChangeFile changeFileOf(const IniFileInfo* file) {
     if (!file) return {};
     return ChangeFile{file->name, file->path, file->readAs};

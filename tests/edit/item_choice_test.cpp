@@ -238,5 +238,36 @@ TEST(SettingOutputs, TwoIsNeverOfferedAndTheOutputLetterFilters) {
     EXPECT_FALSE(settingOutputsAllow(s, 0));
 }
 
+// What each change takes from the user: the value editor's text it writes, a
+// value at all (a setting moved or copied to another file gets one there),
+// or a section's whole text.
+TEST(ActionInputs, EachChangeTakesWhatItsFinishPageOffers) {
+    struct Row {
+        ActionCode action;
+        bool writesTyped, value, sectionText;
+    };
+    const Row rows[] = {
+        {ActionCode::AddSect, false, false, true},  {ActionCode::AddVNSect, false, false, true},
+        {ActionCode::AddSet, true, true, false},    {ActionCode::AddVKSet, true, true, false},
+        {ActionCode::AddBKSet, true, true, false},  {ActionCode::EditSect, false, false, true},
+        {ActionCode::EditSet, true, true, false},   {ActionCode::DelSect, false, false, true},
+        {ActionCode::DelSet, false, false, false},  {ActionCode::RestSect, false, false, true},
+        {ActionCode::RestSet, false, false, false}, {ActionCode::RenSect, false, false, true},
+        {ActionCode::RenSet, false, false, false},  {ActionCode::MovSect, false, false, false},
+        {ActionCode::MovSet, false, false, false},  {ActionCode::MovFSect, false, false, true},
+        {ActionCode::MovFSet, false, true, false},  {ActionCode::CopySect, false, false, true},
+        {ActionCode::CopySet, false, true, false},  {ActionCode::MergeSect, false, false, true},
+        {ActionCode::MergeSet, true, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(actionInfo(r.action)->name);
+        EXPECT_EQ(writesTypedValue(r.action), r.writesTyped);
+        EXPECT_EQ(takesValue(r.action), r.value);
+        EXPECT_EQ(takesSectionText(r.action), r.sectionText);
+    }
+    EXPECT_FALSE(takesValue(ActionCode::None));
+    EXPECT_FALSE(takesSectionText(ActionCode::None));
+}
+
 }  // namespace
 }  // namespace dudaz::testing
