@@ -86,7 +86,7 @@ void applyActionBench(benchmark::State& state) {
         if (e.kind == UiEventKind::ListItemSelected && e.id == id::SectionList) describeSection(page, e.row);
         return true;
     });
-    st.action = ActionCode::EditSect;
+    st.selection.action = ActionCode::EditSect;
     setAction(page, true);
 
     for (auto _ : state) {
