@@ -72,13 +72,6 @@ const IniFileInfo* fileNamed(const CategoryLoad& load, const std::string& given)
     return nullptr;
 }
 
-int indexOf(const CategoryLoad& load, const IniFileInfo* file) {
-    const auto& files = load.categoryFiles();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (files[i] == file) return static_cast<int>(i);
-    return -1;
-}
-
 std::string fileList(const CategoryLoad& load) {
     std::string names;
     for (const IniFileInfo* f : load.categoryFiles())
@@ -175,103 +168,42 @@ int runChange(const ChangeOptions& o) {
         return refuse("No ini files of the " + category->name + " category in the chain of " + start->path +
                       ".");
 
-    // The choices the pages would make, from the options.
-    Selection chosen;
-    chosen.startFile = start->path;
-    chosen.load = load.get();
-    chosen.categoryLetter = category->letter;
-    chosen.sectionCategory = category->sections;
-    Result<Selection> selection = chooseAction(chosen, o.action);
-    if (!selection) return refuse(selection.message());
-    SectionChoice sectionChoice;
-    sectionChoice.refineAddition = false;
-    sectionChoice.formatAlias = o.formatAlias;
-    sectionChoice.typedRename = o.newName;
-    std::optional<NamedSection> named;
-    if (o.action == ActionCode::AddVNSect) {
-        sectionChoice.typedNewName = o.section;
-    } else {
-        Result<NamedSection> found = sectionNamed(*selection, o.section, [&](std::string_view section) {
-            return sectionInfoOf(installation, *category, *load, section);
-        });
-        if (!found) return refuse(found.message());
-        named = *found;
-        sectionChoice.entry = &named->entry;
-        sectionChoice.current = named->current;
-    }
-    selection = chooseSection(std::move(*selection), sectionChoice);
-    if (!selection) return refuse(selection.message());
-    if (!isSectionAction(o.action)) {
-        selection = chooseSettingNamed(std::move(*selection), o.setting, o.newName);
-        if (!selection) return refuse(selection.message());
-    }
-
-    const ItemValues values =
-        itemValuesAcrossChain(*load, itemQueryOf(*selection), start->path, selection->settingInfo);
-    if (const Status known = checkItemKnown(*selection, values); !known) return refuse(known.message());
-
-    // The file: named, or the one the .ini File page preselects.
-    std::vector<std::string> loadNames;
-    for (const IniFileInfo* f : load->categoryFiles())
-        loadNames.push_back(f->name);
-    const IniFileInfo* file = nullptr;
+    // The files named: the one to change (else the one the .ini File page
+    // preselects) and the destination of a move or copy between files.
+    NamedChange change;
+    change.action = o.action;
+    change.section = o.section;
+    change.setting = o.setting;
+    change.newName = o.newName;
+    change.formatAlias = o.formatAlias;
     if (!o.file.empty()) {
-        file = fileNamed(*load, o.file);
-        if (!file)
+        change.file = fileNamed(*load, o.file);
+        if (!change.file)
             return badInput("No file " + o.file + " in the chain; its files: " + fileList(*load) + ".");
-    } else {
-        const int row = preselectIniRow(loadNames, "").row;
-        file = load->categoryFiles()[loadNames.size() - static_cast<std::size_t>(row)];
     }
-    const bool copySource = o.action == ActionCode::CopySect || o.action == ActionCode::CopySet;
-    if (const Status allowed = checkSystemFile(*file, settings.allowSysIniSelect, copySource); !allowed)
-        return refuse(allowed.message());
-    auto held = [&](const IniFileInfo* f) {
-        return values.files[static_cast<std::size_t>(indexOf(*load, f))].held;
-    };
-
     if (isBetweenFiles(o.action)) {
-        selection = chooseSource(std::move(*selection), file, held(file));
-        if (!selection) return refuse(selection.message());
-        const IniFileInfo* destination = fileNamed(*load, o.dest);
-        if (!destination)
+        change.destination = fileNamed(*load, o.dest);
+        if (!change.destination)
             return badInput("No file " + o.dest + " in the chain; its files: " + fileList(*load) + ".");
-        if (destination != file)
-            if (const Status allowed = checkSystemFile(*destination, settings.allowSysIniSelect, false);
-                !allowed)
-                return refuse(allowed.message());
-        selection = chooseDestination(std::move(*selection), destination, held(destination));
-        if (!selection) return refuse(selection.message());
-    } else {
-        Result<FileChosen> step = chooseFile(std::move(*selection), file, held(file));
-        if (!step) return refuse(step.message());
-        selection = std::move(step->selection);
     }
+    change.typed.value = o.value;
+    change.typed.content = content;
+    change.moveBy = o.moveBy;
 
-    // The Finish page's plan, and the change made from it.
-    auto store = std::make_shared<ProfileStore>();
-    ChangeSession session(store);
-    const bool settingAction = !isSectionAction(o.action);
-    FinishPlan plan = prepareFinish(
-        finishSourceOf(*selection, settingAction && values.winner >= 0 ? values.files[values.winner].value
-                                                                       : std::string()),
-        catalogue, session.store());
-    for (const LogLine& line : plan.log)
-        logMessage(line.level, 1, line.text);
-    if (plan.entries.empty()) return refuse("Nothing to finish with file " + file->name + ".");
-
-    FinishInput typed;
-    typed.value = o.value;
-    typed.content = content;
-    if (isMove(o.action)) {
-        const Result<MoveRows> rows = moveRowsBy(plan, o.moveBy);
-        if (!rows) return refuse(rows.message());
-        typed.fromRow = rows->from;
-        typed.toRow = rows->to;
-    }
-    const Result<ChangeRequest> made = makeChangeRequest(*selection, plan, typed);
-    if (!made) return refuse(made.message());
-    const ChangeRequest& request = *made;
+    ChangeContext context;
+    context.startFile = start->path;
+    context.load = load.get();
+    context.categoryLetter = category->letter;
+    context.sectionCategory = category->sections;
+    context.catalogue = &catalogue;
+    context.allowSystemFiles = settings.allowSysIniSelect;
+    context.catalogueRecord = [&](std::string_view section) {
+        return sectionInfoOf(installation, *category, *load, section);
+    };
+    ChangeSession session(std::make_shared<ProfileStore>());
+    const Result<PreparedChange> prepared = prepareNamedChange(change, context, session.store());
+    if (!prepared) return refuse(prepared.message());
+    const ChangeRequest& request = prepared->request;
 
     const HistoryOptions history = historyOptions(settings.addIniHistory,
                                                   o.history     ? std::optional<bool>(true)

@@ -1,5 +1,6 @@
 #include "edit/selection.h"
 
+#include "base/dclog.h"
 #include "catalogue/catalogue.h"
 #include "chain/category_files.h"
 #include "edit/names.h"
@@ -344,6 +345,104 @@ HistoryOptions historyOptions(bool settingOn, std::optional<bool> asked, const s
     history.user = askedUser.value_or(settingUser);
     history.now = now;
     return history;
+}
+
+}  // namespace dudaz
+
+namespace dudaz {
+
+Result<PreparedChange> prepareNamedChange(const NamedChange& change, const ChangeContext& context,
+                                          ProfileStore& store) {
+    const CategoryLoad& load = *context.load;
+    Selection chosen;
+    chosen.startFile = context.startFile;
+    chosen.load = &load;
+    chosen.categoryLetter = context.categoryLetter;
+    chosen.sectionCategory = context.sectionCategory;
+    Result<Selection> selection = chooseAction(chosen, change.action);
+    if (!selection) return selection.problem();
+
+    // The section: a new one is typed, any other picked by its name.
+    SectionChoice sectionChoice;
+    sectionChoice.refineAddition = false;
+    sectionChoice.formatAlias = change.formatAlias;
+    sectionChoice.typedRename = change.newName;
+    std::optional<NamedSection> named;
+    if (change.action == ActionCode::AddVNSect) {
+        sectionChoice.typedNewName = change.section;
+    } else {
+        Result<NamedSection> found = sectionNamed(*selection, change.section, context.catalogueRecord);
+        if (!found) return found.problem();
+        named = *found;
+        sectionChoice.entry = &named->entry;
+        sectionChoice.current = named->current;
+    }
+    selection = chooseSection(std::move(*selection), sectionChoice);
+    if (!selection) return selection.problem();
+    if (!isSectionAction(change.action)) {
+        selection = chooseSettingNamed(std::move(*selection), change.setting, change.newName);
+        if (!selection) return selection.problem();
+    }
+
+    const ItemValues values =
+        itemValuesAcrossChain(load, itemQueryOf(*selection), context.startFile, selection->settingInfo);
+    if (const Status known = checkItemKnown(*selection, values); !known) return known.problem();
+
+    // The file: the one named, or the one the .ini File page preselects.
+    const auto& files = load.categoryFiles();
+    const IniFileInfo* file = change.file;
+    if (!file) {
+        std::vector<std::string> names;
+        for (const IniFileInfo* f : files)
+            names.push_back(f->name);
+        const int row = preselectIniRow(names, "").row;
+        file = files[names.size() - static_cast<std::size_t>(row)];
+    }
+    const bool copySource = change.action == ActionCode::CopySect || change.action == ActionCode::CopySet;
+    if (const Status allowed = checkSystemFile(*file, context.allowSystemFiles, copySource); !allowed)
+        return allowed.problem();
+    auto held = [&](const IniFileInfo* f) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i] == f) return values.files[i].held;
+        return false;
+    };
+    if (isBetweenFiles(change.action)) {
+        selection = chooseSource(std::move(*selection), file, held(file));
+        if (!selection) return selection.problem();
+        const IniFileInfo* destination = change.destination;
+        if (!destination) return refusal(betweenFilesTexts(change.action)->destinationPrompt);
+        if (destination != file)
+            if (const Status allowed = checkSystemFile(*destination, context.allowSystemFiles, false);
+                !allowed)
+                return allowed.problem();
+        selection = chooseDestination(std::move(*selection), destination, held(destination));
+        if (!selection) return selection.problem();
+    } else {
+        Result<FileChosen> step = chooseFile(std::move(*selection), file, held(file));
+        if (!step) return step.problem();
+        selection = std::move(step->selection);
+    }
+
+    // The Finish page's plan, and the request made from it.
+    const bool settingAction = !isSectionAction(change.action);
+    FinishPlan plan = prepareFinish(
+        finishSourceOf(*selection, settingAction && values.winner >= 0 ? values.files[values.winner].value
+                                                                       : std::string()),
+        *context.catalogue, store);
+    for (const LogLine& line : plan.log)
+        logMessage(line.level, 1, line.text);
+    if (plan.entries.empty()) return refusal("Nothing to finish with file " + file->name + ".");
+
+    FinishInput typed = change.typed;
+    if (change.action == ActionCode::MovSect || change.action == ActionCode::MovSet) {
+        const Result<MoveRows> rows = moveRowsBy(plan, change.moveBy);
+        if (!rows) return rows.problem();
+        typed.fromRow = rows->from;
+        typed.toRow = rows->to;
+    }
+    Result<ChangeRequest> request = makeChangeRequest(*selection, plan, typed);
+    if (!request) return request.problem();
+    return PreparedChange{std::move(*selection), std::move(plan), std::move(*request)};
 }
 
 }  // namespace dudaz

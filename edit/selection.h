@@ -28,7 +28,9 @@
 
 namespace dudaz {
 
+class Catalogue;
 class CategoryLoad;
+class ProfileStore;
 struct CategoryInfo;
 struct IniFileInfo;
 struct SectionInfo;
@@ -181,6 +183,51 @@ Result<MoveRows> moveRowsBy(const FinishPlan& plan, int rows);
 /// is no choice, or an empty merged value.
 Result<ChangeRequest> makeChangeRequest(const Selection& selection, const FinishPlan& plan,
                                         const FinishInput& input);
+
+/// A change named the way a command line names it: by names and files, not
+/// by rows of lists.
+struct NamedChange {
+    ActionCode action = ActionCode::None;
+    std::string section;  // AddVNSect: the new section's name
+    std::string setting;
+    std::string newName;  // a rename's new name
+    bool formatAlias = false;
+    // The file to change (the source of a move or copy between files);
+    // nullptr: the file the .ini File page preselects.
+    const IniFileInfo* file = nullptr;
+    const IniFileInfo* destination = nullptr;  // moves and copies between files
+    FinishInput typed;                         // the value and section text (nullopt: the plan's)
+    int moveBy = 0;                            // moves within a file: rows, negative up
+};
+
+/// Where a named change is made: the loaded files of a category and what
+/// decides about them.
+struct ChangeContext {
+    std::string startFile;
+    const CategoryLoad* load = nullptr;
+    char categoryLetter = 'C';
+    const CategoryInfo* sectionCategory = nullptr;
+    const Catalogue* catalogue = nullptr;
+    bool allowSystemFiles = false;  // AllowSysIniSelect
+    // The catalogue's record of a section the files do not hold; asked for
+    // only then.
+    std::function<const SectionInfo*(std::string_view)> catalogueRecord;
+};
+
+/// A change with everything it was made from.
+struct PreparedChange {
+    Selection selection;
+    FinishPlan plan;
+    ChangeRequest request;
+};
+
+/// Takes every step from the action to the change request, as the pages take
+/// them when the user picks the named rows: the section, the setting, the
+/// file or the source and destination, the Finish page's plan (read through
+/// the store; its failed reads are logged) and the request. Refused with the
+/// message the page that refuses shows.
+Result<PreparedChange> prepareNamedChange(const NamedChange& change, const ChangeContext& context,
+                                          ProfileStore& store);
 
 /// The history comment options: the manager settings' unless the user asked
 /// otherwise.
