@@ -155,14 +155,13 @@ int runChange(const ChangeOptions& o) {
         if (std::cin.bad()) return badInput("Cannot read the section text from standard input.");
     }
 
-    std::string error;
     Installation installation;
     const Result<StartFile> start = startRun(o.startFile, installation, !o.dryRun, {});
     if (!start) return badInput(start.message());
     const Catalogue& catalogue = *installation.catalogue;
     const ManagerSettings& settings = installation.settings;
-    const std::optional<CategoryChoice> category = chooseCategory(catalogue, o.category, error);
-    if (!category) return badInput(error);
+    const Result<CategoryChoice> category = chooseCategory(catalogue, o.category);
+    if (!category) return badInput(category.message());
     const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start);
     if (load->empty())
         return refuse("No ini files of the " + category->name + " category in the chain of " + start->path +

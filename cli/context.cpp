@@ -34,8 +34,7 @@ const Kind* kindNamed(const Catalogue& catalogue, std::string_view name) {
 
 }  // namespace
 
-std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_view given,
-                                             std::string& error) {
+Result<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_view given) {
     if (given.empty()) return choiceOf(catalogue, catalogue.internalVariable("ConfigsCat"), 'C');
     if (given.size() == 1) {
         for (const Kind& k : kKinds)
@@ -58,13 +57,15 @@ std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::st
                                 catalogue.categoryNames.getName(number).value_or(std::string(given)),
                                 k->letter);
         }
-        error = "Category " + std::string(given) + " has no ini files to check.";
-        return std::nullopt;
+        Problem none;
+        none.message = "Category " + std::string(given) + " has no ini files to check.";
+        return none;
     }
-    error = "Unknown category " + std::string(given) + "; one of:";
+    Problem unknown;
+    unknown.message = "Unknown category " + std::string(given) + "; one of:";
     for (const Kind& k : kKinds)
-        error += " " + catalogue.internalVariable(k.variable) + " (" + k.letter + ")";
-    return std::nullopt;
+        unknown.message += " " + catalogue.internalVariable(k.variable) + " (" + k.letter + ")";
+    return unknown;
 }
 
 std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {

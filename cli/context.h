@@ -63,10 +63,9 @@ struct CategoryChoice {
 
 /// The category named by a catalogue name ("Configs", "Languages", a
 /// sub-category such as "Graphics" stands for its top category's files) or a
-/// prefix letter (C, L, M, F, T, S, P). An empty name is Configs. nullopt
-/// with the reason in `error` when the name is unknown or has no ini files.
-std::optional<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_view given,
-                                             std::string& error);
+/// prefix letter (C, L, M, F, T, S, P). An empty name is Configs. The
+/// problem when the name is unknown or has no ini files.
+Result<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_view given);
 
 /// Every category with ini files, for checking a whole chain.
 std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);

@@ -39,7 +39,6 @@ std::string located(const FileValue& f, int line) {
 }  // namespace
 
 int runExplain(const ExplainOptions& options) {
-    std::string error;
     Installation& installation = keepForRun(std::make_unique<Installation>());
     const Result<StartFile> start = startRun(options.startFile, installation, false,
                                              CatalogueScope(FixedKeys::OnDemand, options.section));
@@ -48,9 +47,9 @@ int runExplain(const ExplainOptions& options) {
         return kExitUsage;
     }
     const Catalogue& catalogue = *installation.catalogue;
-    const std::optional<CategoryChoice> category = chooseCategory(catalogue, options.category, error);
+    const Result<CategoryChoice> category = chooseCategory(catalogue, options.category);
     if (!category) {
-        std::cerr << "dudazcli: " << error << "\n";
+        std::cerr << "dudazcli: " << category.message() << "\n";
         return kExitUsage;
     }
     const CategoryLoad* load = &keepForRun(loadCategory(installation, *category, *start, options.section));

@@ -483,7 +483,6 @@ std::string closestName(std::string_view name, const std::vector<std::string>& n
 }
 
 int runLint(const LintOptions& options) {
-    std::string error;
     Installation& installation = keepForRun(std::make_unique<Installation>());
     const Result<StartFile> start = startRun(options.startFile, installation, false, FixedKeys::OnDemand);
     if (!start) {
@@ -494,10 +493,9 @@ int runLint(const LintOptions& options) {
     if (options.category.empty()) {
         categories = allFileCategories(*installation.catalogue);
     } else {
-        const std::optional<CategoryChoice> one =
-            chooseCategory(*installation.catalogue, options.category, error);
+        const Result<CategoryChoice> one = chooseCategory(*installation.catalogue, options.category);
         if (!one) {
-            std::cerr << "dudazcli: " << error << "\n";
+            std::cerr << "dudazcli: " << one.message() << "\n";
             return kExitUsage;
         }
         categories.push_back(*one);
