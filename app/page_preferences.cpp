@@ -58,7 +58,12 @@ void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.input(id::UserNameInput, wxEmptyString);
     p.endRow();
 
+    // The status line says when a colour could not be saved; then the "?" button.
+    p.beginRow();
+    p.readOnly(id::PreferencesStatus, wxEmptyString);
+    p.gap(5);
     p.helpButton(id::PreferencesHelpButton);
+    p.endRow();
 }
 
 }  // namespace dudaz::app

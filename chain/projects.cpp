@@ -1,5 +1,6 @@
 #include "chain/projects.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "base/nocase.h"
 #include "base/profile_store.h"
 #include "base/platform.h"
+#include "base/user_files.h"
 
 namespace dudaz {
 namespace {
@@ -120,11 +122,10 @@ int ProjectRegistry::position(const std::string& name) const {
     return 0;
 }
 
-bool loadProjects(ProjectRegistry& registry) {
-    const std::string path = registry.path;
-    registry = ProjectRegistry{};
-    registry.path = path;
+namespace {
 
+// Reads one registry file into the lists of `into`, which are empty.
+bool readRegistryFile(const std::string& path, ProjectRegistry& into) {
     DCirfile file(path);
     if (file.errorState() != 0) return false;
 
@@ -132,17 +133,70 @@ bool loadProjects(ProjectRegistry& registry) {
         while (file.nextKey()) {
             std::optional<std::string> name = file.keyText();
             if (!name || isDeletedKey(*name)) continue;
-            registry.names.push_back(std::move(*name));
-            registry.ids.push_back(file.valueLong());
+            into.names.push_back(std::move(*name));
+            into.ids.push_back(file.valueLong());
         }
     }
-    readSectionById(file, "OutputType", registry, registry.outputTypes);
-    readSectionById(file, "SourceDir", registry, registry.sourceDirs);
-    readSectionById(file, "OutputDir", registry, registry.outputDirs);
-    if (file.findSection("Projects") && file.findKey("NextID")) registry.nextId = file.valueLong();
-    readSectionById(file, "FrameBook", registry, registry.frameBooks);
-    readSectionById(file, "FrameChapter", registry, registry.frameChapters);
+    readSectionById(file, "OutputType", into, into.outputTypes);
+    readSectionById(file, "SourceDir", into, into.sourceDirs);
+    readSectionById(file, "OutputDir", into, into.outputDirs);
+    if (file.findSection("Projects") && file.findKey("NextID")) into.nextId = file.valueLong();
+    readSectionById(file, "FrameBook", into, into.frameBooks);
+    readSectionById(file, "FrameChapter", into, into.frameChapters);
     file.close();
+    return true;
+}
+
+// Adds the user's projects after the installation's. The user's registry
+// was started with identifiers the installation did not use then; one the
+// installation has taken since is replaced in memory by a free one, so that
+// the two projects keep their own folders. Only new projects are ever
+// written, so the replacement never reaches a file.
+void appendUserProjects(ProjectRegistry& registry, const ProjectRegistry& user) {
+    long free = std::max(registry.nextId, user.nextId);
+    for (long id : registry.ids)
+        free = std::max(free, id + 1);
+    for (long id : user.ids)
+        free = std::max(free, id + 1);
+    const auto copy = [](const std::map<long, std::string>& from, long id, std::map<long, std::string>& to,
+                         long as) {
+        if (auto it = from.find(id); it != from.end()) to.emplace(as, it->second);
+    };
+    for (std::size_t i = 0; i < user.names.size(); ++i) {
+        const long id = user.ids[i];
+        const long as = hasIdentifier(registry, id) ? free++ : id;
+        registry.names.push_back(user.names[i]);
+        registry.ids.push_back(as);
+        copy(user.outputTypes, id, registry.outputTypes, as);
+        copy(user.sourceDirs, id, registry.sourceDirs, as);
+        copy(user.outputDirs, id, registry.outputDirs, as);
+        copy(user.frameBooks, id, registry.frameBooks, as);
+        copy(user.frameChapters, id, registry.frameChapters, as);
+    }
+    registry.nextId = std::max(registry.nextId, user.nextId);
+}
+
+// The layout of a user's new registry: the installation's sections, empty.
+constexpr std::string_view kNewUserRegistry =
+    "; Projects registered by this user, listed after the installation's.\r\n"
+    "\r\n[Projects]\r\nNextID=1\r\n\r\n[Active]\r\n\r\n[OutputType]\r\n\r\n[SourceDir]\r\n"
+    "\r\n[OutputDir]\r\n\r\n[FrameBook]\r\n\r\n[FrameChapter]\r\n";
+
+}  // namespace
+
+bool loadProjects(ProjectRegistry& registry) {
+    const std::string path = registry.path;
+    const std::string userPath = registry.userPath;
+    registry = ProjectRegistry{};
+    registry.path = path;
+    registry.userPath = userPath;
+
+    const bool installationRead = readRegistryFile(path, registry);
+    registry.installationCount = registry.count();
+    if (userPath.empty()) return installationRead;
+    ProjectRegistry user;
+    if (!readRegistryFile(userPath, user)) return installationRead;
+    appendUserProjects(registry, user);
     return true;
 }
 
@@ -153,6 +207,7 @@ RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string&
     const std::size_t cut = lastSeparator(path);
     const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
     const std::string fileName = cut == std::string::npos ? path : path.substr(cut + 1);
+    registry.writeProblem.clear();
 
     std::string outputType;
     if (const int n = formatFiles.getNumber(fileName); n != 0)
@@ -182,15 +237,39 @@ RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string&
     else if (auto b = folderPart(book))
         source = *b;
 
-    const std::string& registryPath = registry.path;
+    // In an installation the user cannot write, only the user's registry is
+    // written; it is made on the first registration.
+    const bool usersOwn = !registry.userPath.empty();
+    const std::string& registryPath = usersOwn ? registry.userPath : registry.path;
+    const auto failed = [&](const std::string& reason) {
+        registry.writeProblem = "Cannot register the project " + name + ": " + reason + ".";
+        return RegisterResult::WriteFailed;
+    };
+    if (usersOwn) {
+        if (const Status made = makeUserFile(registryPath, kNewUserRegistry); !made) {
+            logMessage(1, 1, "Cannot make the projects registry: ", made.message());
+            return failed(asClause(made.message()));
+        }
+    }
     ProfileStore store;
     ProfileHandle file = store.open(registryPath);
     const auto flushRegistry = [&] {
         const WriteResult result = file.write();
-        if (!result.ok()) logMessage(1, 1, "Cannot update projects.ini: ", describeWrite(result));
+        if (!result.ok()) {
+            logMessage(1, 1, "Cannot update projects.ini: ", describeWrite(result));
+            failed(asClause(describeWrite(result)));
+        }
         return result.ok();
     };
-    if (!succeeded(file.setValue("Projects", "LastActive", name))) return RegisterResult::WriteFailed;
+    if (!file) {
+        const std::string openPath = toOpenPath(expandEnvironment(registryPath));
+        std::string why = whyUnreadable(registryPath);
+        if (why.empty()) why = "it is no ini file";
+        logMessage(1, 1, "Cannot update projects.ini: ", openPath, ": ", why);
+        return failed("the projects registry " + openPath + " cannot be read: " + why);
+    }
+    if (!succeeded(file.setValue("Projects", "LastActive", name)))
+        return failed("the registry refused the change");
 
     if (const int at = registry.position(name); at != 0) {
         const long id = registry.ids[at - 1];
@@ -227,7 +306,7 @@ RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string&
     ok = put("FrameBook", idText, book) && ok;
     ok = put("FrameChapter", idText, chapter) && ok;
     // Written only whole: a registry missing part of a project is worse than none.
-    if (!ok) return RegisterResult::WriteFailed;
+    if (!ok) return failed("the registry refused the change");
     if (!flushRegistry()) return RegisterResult::WriteFailed;
 
     registry.names.push_back(name);

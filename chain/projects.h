@@ -2,7 +2,9 @@
 // The projects registry and the start file state. The registry file lists the
 // user's projects with their output type and folders; it is read once at
 // start-up and written only when a start file given on the command line is
-// registered as a project.
+// registered as a project. In an installation the user cannot write, the
+// user keeps a registry of their own: its projects are listed after the
+// installation's, and registering writes only there.
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +25,9 @@ inline constexpr const char* defaultLocalStartFolder = "%tesselhome%/qlt/local/s
 /// The registry lists, as loadProjects reads them.
 struct ProjectRegistry {
     std::string path = defaultProjectsPath;
+    // The user's own registry in an installation the user cannot write; ""
+    // when the installation's registry is the one written.
+    std::string userPath;
     // [Active] keys in file order: project i (1-based) is names[i - 1], with
     // the identifier ids[i - 1].
     std::vector<std::string> names;
@@ -30,8 +35,14 @@ struct ProjectRegistry {
     // The values of [OutputType], [SourceDir], [OutputDir], [FrameBook] and
     // [FrameChapter] by project identifier; only identifiers of [Active].
     std::map<long, std::string> outputTypes, sourceDirs, outputDirs, frameBooks, frameChapters;
-    // [Projects] NextID; 1 when absent.
+    // [Projects] NextID; 1 when absent. With a user's registry, the larger
+    // of the two files' values.
     long nextId = 1;
+    // Projects 1 .. installationCount come from the installation's registry,
+    // the rest from the user's.
+    int installationCount = 0;
+    // Why the last registration could not be written (WriteFailed); "" otherwise.
+    std::string writeProblem;
 
     int count() const { return static_cast<int>(names.size()); }
     /// The position (1-based) of a project name, compared without regard to
@@ -50,12 +61,17 @@ struct StartFileState {
     std::string outputFolder;
     std::string systemStartFolder = defaultSystemStartFolder;
     std::string localStartFolder = defaultLocalStartFolder;
+    // The local start folder is the user's own: it is made when missing.
+    bool makeLocalStartFolder = false;
     char outputLetter = 0;  // 0: unknown
 };
 
 /// Reads the registry at registry.path into `registry` (earlier contents are
-/// dropped). Returns false when the file cannot be read; the lists are then
-/// empty and the next identifier is 1.
+/// dropped), and then the user's registry at registry.userPath when one is
+/// named: its projects follow the installation's (an identifier the
+/// installation uses too is given a free one in memory). Returns false when
+/// neither file can be read; the lists are then empty and the next
+/// identifier is 1.
 bool loadProjects(ProjectRegistry& registry);
 
 /// What registerProject did.
@@ -73,8 +89,12 @@ enum class RegisterResult {
 /// file name through ProjectFormatNames (keys `formatNames`, values
 /// `formatFiles`, same numbers) and adds it to the registry, or confirms it.
 /// The in-memory lists follow the file, so a second registration in the same
-/// run sees the first. Returns WriteFailed when the registry file is missing
-/// or cannot be replaced; it is never created.
+/// run sees the first. A name in either registry counts as registered.
+/// Writes the installation's registry, or the user's when registry.userPath
+/// names one (created with its folders when missing; the installation's
+/// file is never written then). Returns WriteFailed, with the reason in
+/// registry.writeProblem, when the installation's registry is missing (it is
+/// never created) or a registry cannot be written.
 RegisterResult registerProject(ProjectRegistry& registry, const std::string& path,
                                const DCnamelist& formatNames, const DCnamelist& formatFiles);
 /// The same for a start file read already: its bytes are looked at, the file

@@ -1,6 +1,7 @@
 #include "chain/start_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <utility>
 
@@ -26,8 +27,13 @@ Result<StartFile> resolveStartFile(std::string_view given, const std::string& fo
     const std::string path = startFilePath(given, folder);
     const std::string openPath = toOpenPath(path);
     struct stat st {};
-    if (::stat(openPath.c_str(), &st) != 0)
-        return problem("Cannot open start file " + path + ": it does not exist.", path, errno);
+    if (::stat(openPath.c_str(), &st) != 0) {
+        const int error = errno;
+        // A file that is there but out of reach says why.
+        if (error != ENOENT && error != ENOTDIR)
+            return problem("Cannot open start file " + path + ": " + std::strerror(error) + ".", path, error);
+        return problem("Cannot open start file " + path + ": it does not exist.", path, error);
+    }
     if (!S_ISREG(st.st_mode))
         return problem("Cannot open start file " + path + ": it is no regular file.", path,
                        S_ISDIR(st.st_mode) ? EISDIR : EINVAL);

@@ -1,6 +1,7 @@
 #include "edit/changes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 #include <utility>
@@ -649,7 +650,8 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
             pending_->newIdentity = identityNow(flushed.newPath);
             result.log.push_back(
                 LogLine{1, "Failed to update file " + flushed.target + ", file .new left with changes."});
-            result.log.push_back(LogLine{2, "Error in MoveFileEx(): " + std::to_string(flushed.error)});
+            result.log.push_back(LogLine{
+                2, std::string("The file could not be replaced: ") + std::strerror(flushed.error) + "."});
             result.outcome = ChangeOutcome::WritePending;
             result.message = "File not updated, changes in .new.";
         } else {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/platform.h"
+#include "base/user_folders.h"
 
 namespace dudaz {
 
@@ -30,10 +31,12 @@ std::string childProgramPath() {
     return ownProgramPath();
 }
 
-std::string freshResultPath() {
+std::string freshResultPath(const std::string& given) {
     static std::atomic<unsigned> calls{0};
     const unsigned n = ++calls;
-    std::string folder = toOpenPath(expandEnvironment("%tesselhome%/qlt/local/manager"));
+    std::string folder =
+        toOpenPath(expandEnvironment(given.empty() ? "%tesselhome%/qlt/local/manager" : given));
+    if (!given.empty()) (void)makeUserFolder(folder);
     std::error_code error;
     // Without an installation the answer still needs a place to go.
     if (folder.find('%') != std::string::npos || !std::filesystem::is_directory(folder, error)) {

@@ -11,9 +11,11 @@ namespace dudaz {
 std::string childProgramPath();
 
 /// A result file path that no other call of this process has used, in the
-/// manager's own folder: an answer a late or abandoned child writes can never
-/// be read as the answer to a later question.
-std::string freshResultPath();
+/// manager's own folder (or in `folder`, made when missing, when one is
+/// given: the user's state folder in a shared installation): an answer a
+/// late or abandoned child writes can never be read as the answer to a
+/// later question.
+std::string freshResultPath(const std::string& folder = {});
 
 /// Removes a file left at the path. Returns false when a file is still there
 /// afterwards (the caller must not start a child that writes to it).

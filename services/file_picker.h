@@ -23,7 +23,7 @@ struct FileDialogAnswer {
     enum class Kind { Chosen, Cancelled, Failed };
     Kind kind = Kind::Cancelled;
     std::string path;  // Chosen: the full path of the file
-    int error = 0;     // Failed: the dialog's error code
+    int error = 0;     // Failed: the errno of the failure, 0 when none is known
 };
 
 /// Shows an open-file dialog.

@@ -8,6 +8,7 @@
 
 #include "base/dclog.h"
 #include "base/platform.h"
+#include "base/user_folders.h"
 
 namespace dudaz {
 
@@ -55,6 +56,7 @@ Status openInstallation(ManagerSettings& settings, Catalogue& catalogue, const I
     const Status root = checkInstallationRoot();
     if (!root && request.needCatalogue) return root;
 
+    settings.places = userPlacesFor(root ? environmentValue("tesselhome").value_or("") : "", request.use);
     // A missing manager settings file is no error: every key keeps its default.
     readManagerSettings(settings, request.childMode);
     const bool catalogueRead = loadCatalogue(catalogue, defaultCataloguePath());
@@ -63,7 +65,11 @@ Status openInstallation(ManagerSettings& settings, Catalogue& catalogue, const I
         return problem("Cannot open the settings catalogue " + catalogueFile + ".", catalogueFile);
     if (request.withLog && settings.useLog) {
         // A log that cannot be opened leaves logging off for the run.
-        openLog(LogSettings{true, settings.logFileName});
+        const std::string logFile = logFilePath(settings);
+        if (const std::string& state = settings.places.folders.state;
+            !state.empty() && logFile.starts_with(state + "/"))
+            (void)makeUserFolder(logFile.substr(0, logFile.find_last_of('/')));
+        openLog(LogSettings{true, logFile});
     }
     // Only now can the problem reach the log file.
     if (!root) logMessage(1, 1, root.message());

@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "services/manager_settings.h"
+#include "services/user_places.h"
 
 namespace dudaz {
 
@@ -38,13 +39,19 @@ struct InstallationRequest {
     bool needCatalogue = false;
     /// Which fixed keys the catalogue model reads.
     CatalogueScope scope;
+    /// Own or shared installation: decided from the installation folder
+    /// unless the caller (a test) says which.
+    InstallationUse use = InstallationUse::Decide;
 };
 
 /// Opens the installation for a run, in one order: derives tesselhome when
-/// it is unset (ensureInstallationRoot) and checks it, reads the manager
-/// settings into `settings` (from settings.path; a missing file keeps every
-/// default), reads the catalogue into `catalogue`, opens the log when the
-/// request and the settings ask for it, writes the problem with the
+/// it is unset (ensureInstallationRoot) and checks it, decides whether the
+/// installation is the user's own or shared (settings.places, see
+/// userPlacesFor), reads the manager settings into `settings` (from
+/// settings.path and, when shared, the user's copy; a missing file keeps
+/// every default), reads the catalogue into `catalogue`, opens the log when the
+/// request and the settings ask for it (logFilePath; a log in the user's
+/// state folder has its folder made), writes the problem with the
 /// installation to it, and builds the catalogue model.
 ///
 /// Returns the problem: the installation not found (with needCatalogue

@@ -1,8 +1,13 @@
 #include "services/manager_settings.h"
 
+#include <memory>
+#include <string>
+
 #include "base/dcirfile.h"
 #include "base/dclog.h"
+#include "base/platform.h"
 #include "base/profile_store.h"
+#include "base/user_files.h"
 #include "chain/chain.h"
 
 namespace dudaz {
@@ -48,17 +53,58 @@ ProfileStore& storeOf(ManagerSettings& s) {
     return *s.store;
 }
 
-// A missing file is no error (the program never creates it); a file that
-// could not be written or replaced is worth a line in the log. Changes whose
-// write failed stay open and go out with the next write, unless another
-// program changed the file: then the next write starts from the file as it is.
-bool flushSettings(ProfileHandle& file) {
-    if (!file) return false;
+// A missing installation's file is no error here (the program never creates
+// it; the caller says what was not saved); a file that could not be written
+// or replaced is worth a line in the log. Changes whose write failed stay
+// open and go out with the next write, unless another program changed the
+// file: then the next write starts from the file as it is.
+Status flushSettings(ProfileHandle& file) {
     const WriteResult result = file.write();
-    if (result.ok()) return true;
+    if (result.ok()) return {};
     logMessage(1, 1, "Cannot update manager settings file ", result.target, ". ", describeWrite(result));
     if (result.outcome == WriteOutcome::ChangedOnDisk) file.forget();
-    return false;
+    return result.problem();
+}
+
+// The first line of a user's new copy (the first line of an ini file is
+// never a head or a key).
+constexpr std::string_view kNewUserCopy =
+    "; This user's own dudaz settings, read over the installation's.\r\n";
+
+// The file every write goes to, open in the settings' store: the
+// installation's file, or in a shared installation the user's copy, made
+// with its folders on the first write.
+Result<ProfileHandle> settingsFile(ManagerSettings& s) {
+    const std::string path = s.places.shared ? s.places.settingsCopy() : s.path;
+    if (s.places.shared)
+        if (const Status made = makeUserFile(path, kNewUserCopy); !made) return made.problem();
+    ProfileHandle file = storeOf(s).open(path);
+    if (file) return file;
+    const std::string openPath = toOpenPath(expandEnvironment(path));
+    std::string why = whyUnreadable(path);
+    if (why.empty()) why = "it is no ini file";
+    return Problem{"The manager settings file " + openPath + " cannot be read: " + why, openPath, 0, 0};
+}
+
+// What could not be saved, and why; written to the log unless it is there already.
+Problem cannotSave(const std::string& what, const Problem& why, bool logIt) {
+    Problem problem = why;
+    problem.message = "Cannot save " + what + ": " + asClause(why.message) + ".";
+    if (logIt) logMessage(1, 1, problem.message);
+    return problem;
+}
+
+// Opens the file, makes the changes and writes it.
+template <typename Changes>
+Status writeSettings(ManagerSettings& s, const std::string& what, Changes&& changes) {
+    Result<ProfileHandle> file = settingsFile(s);
+    if (!file) return cannotSave(what, file.problem(), true);
+    const bool updated = changes(*file);
+    // Written even after a refused change, so that what was changed is written.
+    if (const Status flushed = flushSettings(*file); !flushed)
+        return cannotSave(what, flushed.problem(), false);
+    if (!updated) return cannotSave(what, Problem{"The settings file refused the change", {}, 0, 0}, true);
+    return {};
 }
 
 int inRangeOr(int value, int low, int high, int otherwise) {
@@ -69,8 +115,17 @@ int inRangeOr(int value, int low, int high, int otherwise) {
 
 bool readManagerSettings(ManagerSettings& s, bool childMode) {
     s.childMode = childMode;
-    DCirfile file(s.path);
-    if (file.errorState() != 0) return false;
+    DCirfile installed(s.path);
+    std::unique_ptr<DCirfile> copy;
+    if (s.places.shared) {
+        copy = std::make_unique<DCirfile>(s.places.settingsCopy());
+        if (copy->errorState() != 0) copy.reset();
+    }
+    const bool installedRead = installed.errorState() == 0;
+    if (!installedRead && !copy) return false;
+    DCirfile& file = installedRead ? installed : *copy;
+    // The user's copy is asked before the installation's file: a key it has wins.
+    if (installedRead && copy) file.setNextReader(copy.get());
     DCirfile* head = buildChain(file, "Templates", "Configs", true);
     SettingsReader r(*head);
 
@@ -117,6 +172,7 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
     }
 
     if (r.section("Logging")) {
+        r.text("LogFileName", s.logFileNameAsSet);
         r.path("LogFileName", s.logFileName);
         r.boolean("UseLog", s.useLog);
         r.boolean("LogIniChains", s.logIniChains);
@@ -137,38 +193,39 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
     return true;
 }
 
-bool writeManagerSettings(ManagerSettings& s) {
+Status writeManagerSettings(ManagerSettings& s) {
     // The manager's own file never receives history comments.
-    ProfileHandle file = storeOf(s).open(s.path);
-    bool ok = true;
-    auto put = [&](const char* section, const char* key, const std::string& value) {
-        ok = succeeded(file.setValue(section, key, value)) && ok;
-    };
-    if (s.childMode) {
-        put("Placement", "ChildPosX", std::to_string(s.posX));
-        put("Placement", "ChildPosY", std::to_string(s.posY));
-    } else {
-        put("Status", "cmVersion", "1");
-        put("Logging", "AddIniHistory", s.addIniHistory ? "Yes" : "No");
-        put("Logging", "UserName", s.userName.value_or(""));
-        put("Placement", "PosX", std::to_string(s.posX));
-        put("Placement", "PosY", std::to_string(s.posY));
-        put("Placement", "SizeX", std::to_string(s.sizeX));
-        put("Placement", "SizeY", std::to_string(s.sizeY));
-    }
-    // Flushed even after a failed update, so that what was changed is written.
-    const bool flushed = flushSettings(file);
-    return ok && flushed;
+    const std::string what =
+        s.childMode ? "the child window's position" : "the window placement and preferences";
+    return writeSettings(s, what, [&](ProfileHandle& file) {
+        bool ok = true;
+        auto put = [&](const char* section, const char* key, const std::string& value) {
+            ok = succeeded(file.setValue(section, key, value)) && ok;
+        };
+        if (s.childMode) {
+            put("Placement", "ChildPosX", std::to_string(s.posX));
+            put("Placement", "ChildPosY", std::to_string(s.posY));
+        } else {
+            put("Status", "cmVersion", "1");
+            put("Logging", "AddIniHistory", s.addIniHistory ? "Yes" : "No");
+            put("Logging", "UserName", s.userName.value_or(""));
+            put("Placement", "PosX", std::to_string(s.posX));
+            put("Placement", "PosY", std::to_string(s.posY));
+            put("Placement", "SizeX", std::to_string(s.sizeX));
+            put("Placement", "SizeY", std::to_string(s.sizeY));
+        }
+        return ok;
+    });
 }
 
-bool writeColourSetting(ManagerSettings& s, ColourKey key) {
-    ProfileHandle file = storeOf(s).open(s.path);
-    const bool updated = succeeded(file.setValue("Colors", colourKeyName(key), s.colourValue(key)));
-    const bool flushed = flushSettings(file);
-    return updated && flushed;
+Status writeColourSetting(ManagerSettings& s, ColourKey key) {
+    return writeSettings(s, std::string("the colour ") + colourKeyName(key), [&](ProfileHandle& file) {
+        return succeeded(file.setValue("Colors", colourKeyName(key), s.colourValue(key)));
+    });
 }
 
-bool saveManagerSettings(ManagerSettings& s, const WindowPlacement& initial, const WindowPlacement& current) {
+bool saveManagerSettings(ManagerSettings& s, const WindowPlacement& initial, const WindowPlacement& current,
+                         std::string* problem) {
     if (current.x != initial.x || current.y != initial.y) {
         s.posX = current.x;
         s.posY = current.y;
@@ -181,11 +238,23 @@ bool saveManagerSettings(ManagerSettings& s, const WindowPlacement& initial, con
     }
     bool written = false;
     if (s.dirty) {
-        written = writeManagerSettings(s);
-        if (written) s.dirty = false;
+        const Status saved = writeManagerSettings(s);
+        written = saved.ok();
+        if (written)
+            s.dirty = false;
+        else if (problem)
+            *problem = saved.message();
     }
     if (loggingOn()) closeLog();
     return written;
+}
+
+std::string logFilePath(const ManagerSettings& s) {
+    if (!s.logFileNameAsSet) return s.places.defaultLogFile();
+    const std::string& set = *s.logFileNameAsSet;
+    if (s.places.shared && !s.places.folders.state.empty() && isRelativePath(set) && !isUrl(set))
+        return s.places.folders.state + "/" + set;
+    return s.logFileName;
 }
 
 }  // namespace dudaz

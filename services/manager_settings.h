@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+#include "services/user_places.h"
+
 namespace dudaz {
 
 class ProfileStore;
@@ -63,6 +66,10 @@ struct ManagerSettings {
     std::string path = defaultManagerSettingsPath;
     // Set by readManagerSettings; decides what is read and what is written.
     bool childMode = false;
+    // Own or shared installation, and this user's folders for it: decided
+    // when the installation is opened (openInstallation); a default value is
+    // an own installation.
+    UserPlaces places;
     // Placement, the history switch or the user name changed during the run.
     bool dirty = false;
     // The open settings file: a change whose write failed stays here and goes
@@ -89,6 +96,8 @@ struct ManagerSettings {
 
     // [Logging]
     std::string logFileName = "_cmlog.txt";
+    // LogFileName as the file gives it; none when the settings name no log.
+    std::optional<std::string> logFileNameAsSet;
     bool useLog = true;
     bool logIniChains = true;
     bool addIniHistory = false;
@@ -110,28 +119,35 @@ struct ManagerSettings {
 };
 
 /// Fills `settings` from the file at settings.path and its [Templates] Configs
-/// chain. In child mode only placement (with the child's position), help
+/// chain; in a shared installation (settings.places) the user's copy is read
+/// over it, so that a key the copy has wins. In child mode only placement (with the child's position), help
 /// display and colours are read, and logging and system-file selection are
 /// switched off. Out-of-range placement values are replaced silently.
-/// Returns false when the file cannot be read; every key then keeps its default.
+/// Returns false when no file can be read; every key then keeps its default.
 bool readManagerSettings(ManagerSettings& settings, bool childMode);
 
 /// The close-time save: takes the dialog's final placement, compares it with
 /// the placement it was created with, and writes the file when the placement
 /// or a preference changed. Closes the log when logging is on.
 /// Returns true when the file was written; false when nothing needed writing
-/// or the write failed (the updater reports the failure).
+/// or the write failed (logged; the reason also in `problem` when given).
 bool saveManagerSettings(ManagerSettings& settings, const WindowPlacement& initial,
-                         const WindowPlacement& current);
+                         const WindowPlacement& current, std::string* problem = nullptr);
 
 /// Writes placement, the history switch, the user name and the file version
 /// (in child mode only ChildPosX and ChildPosY), without history comments.
-/// Returns false when the file could not be written (missing files are never
-/// created).
-bool writeManagerSettings(ManagerSettings& settings);
+/// Returns the problem, also written to the log, when the file could not be
+/// written (the installation's file is never created; the user's copy is).
+Status writeManagerSettings(ManagerSettings& settings);
 
 /// Writes one colour key at once: [Colors] key := text.
-/// Returns false when the file could not be written.
-bool writeColourSetting(ManagerSettings& settings, ColourKey key);
+/// Returns the problem, also written to the log, when it could not be written.
+Status writeColourSetting(ManagerSettings& settings, ColourKey key);
+
+/// The log file the settings ask for: LogFileName as set (made absolute
+/// against the folder of the file that sets it; in a shared installation a
+/// relative name lies in the user's state folder), or, when the settings
+/// name none, _cmlog.txt in the user's state folder.
+std::string logFilePath(const ManagerSettings& settings);
 
 }  // namespace dudaz

@@ -4,8 +4,8 @@
 // The page logic addresses every control by (page, identifier). Two identifiers
 // are shared by several controls and mean nothing without their page:
 //   - id::Status (10017) is the status line of the Start, Category, Setting,
-//     .ini File and Finish pages (the Action and Section pages have their own
-//     status ids, id::ActionStatus and id::SectionStatus);
+//     .ini File, Finish and Preferences pages (the Action and Section pages
+//     have their own status ids, id::ActionStatus and id::SectionStatus);
 //   - id::Shared10199 (10199) is the Section page's check box "Add old name to
 //     [FormatAliases]" (alias id::SectionAliasCheck) and the Finish page's label
 //     "Add content of this section to file:" (alias id::FinishAddContentLabel).
@@ -242,7 +242,7 @@ constexpr int FinishStatus = Status;  // page::Finish
 constexpr int FinishActionButton = 10099;
 constexpr int FinishHelpButton = 10153;
 
-// Page 7, Preferences (no status line, no apply button).
+// Page 7, Preferences (no apply button).
 constexpr int ColorsPrompt = 10124;
 constexpr int AvailableSectionHeading = 10010;
 constexpr int AvailableSectionSample = 10126;
@@ -263,6 +263,7 @@ constexpr int HistoryCheck = 10142;
 constexpr int UserNameLabel = 10140;
 constexpr int UserNameInput = 10141;
 constexpr int PreferencesHelpButton = 10176;
+constexpr int PreferencesStatus = Status;  // page::Preferences
 
 }  // namespace id
 }  // namespace dudaz

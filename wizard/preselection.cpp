@@ -113,8 +113,13 @@ void applyPreselection(Wizard& w) {
     if (o.category.empty()) {
         const RegisterResult registered = registerProject(
             w.projects(), *start.read, w.catalogue().projectFormatNames, w.catalogue().projectFormatFiles);
-        if (registered == RegisterResult::WriteFailed)
+        if (registered == RegisterResult::WriteFailed) {
             logMessage(2, 1, "Cannot register the project of ", startFile);
+            // The Start page says so too: the project will not be listed next time.
+            s.setText({id::Status, page::Start}, w.projects().writeProblem.empty()
+                                                     ? "Cannot register the project of " + startFile + "."
+                                                     : w.projects().writeProblem);
+        }
         return;
     }
 

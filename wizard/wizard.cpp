@@ -14,6 +14,7 @@
 #include "edit/changes.h"
 #include "services/help.h"
 #include "services/install_root.h"
+#include "services/user_places.h"
 #include "wizard/ids.h"
 #include "wizard/pages/child_manager.h"
 #include "wizard/pages/finish_page.h"
@@ -40,11 +41,14 @@ void Wizard::construct(const Options& options) {
     // the log is open, and shown on standard error and the Start page.
     InstallationRequest request;
     request.childMode = childMode_;
+    request.use = installationUse_;
     if (const Status opened = openInstallation(settings_, catalogue_, request); !opened) {
         installationProblem_ = opened.message();
         std::fprintf(stderr, "dudaz: %s\n", installationProblem_.c_str());
     }
     initialPlacement_ = Placement{settings_.posX, settings_.posY, settings_.sizeX, settings_.sizeY};
+    // In a shared installation the registry and template copies are the user's.
+    placeUserFiles(settings_.places, projects_, start_);
     loadProjects(projects_);
 }
 
@@ -214,7 +218,10 @@ ChangeSession& Wizard::changes() {
 }
 
 void Wizard::onDestroy(const Placement& finalPlacement) {
-    saveManagerSettings(settings_, initialPlacement_, finalPlacement);
+    // The window is gone: what could not be saved is told in the log and here.
+    std::string problem;
+    if (!saveManagerSettings(settings_, initialPlacement_, finalPlacement, &problem) && !problem.empty())
+        std::fprintf(stderr, "dudaz: %s\n", problem.c_str());
 }
 
 bool Wizard::answerParent(const std::string& name) {

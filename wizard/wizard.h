@@ -46,6 +46,9 @@ public:
     // defaults and logs what it must; a missing installation is logged once
     // the log is open.
     void construct(const Options& options);
+    // Own or shared installation for construct(); by default decided from the
+    // installation folder. Tests ask for a shared one with this.
+    void setInstallationUse(InstallationUse use) { installationUse_ = use; }
     // Placement read from the manager settings; the dialog is created with it
     // and centred when it is all -1.
     Placement initialPlacement() const { return initialPlacement_; }
@@ -149,6 +152,7 @@ private:
     HelpViewer* helpViewer_ = nullptr;   // not owned: the dialog's
     Options options_;
     bool childMode_ = false;
+    InstallationUse installationUse_ = InstallationUse::Decide;
     ChildLink childLink_;
     std::string resultFile_;
     std::string installationProblem_;

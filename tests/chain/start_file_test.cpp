@@ -124,5 +124,28 @@ TEST(ResolveStartFileBytes, TheBytesAreThoseReadWhenResolved) {
     EXPECT_EQ(*start->text, "; before\n[S]\nK=1\n");
 }
 
+// A start file that is there but out of reach gives the reason in words; one
+// that is not there keeps its words.
+TEST(ResolveStartFileReason, AFileOutOfReachSaysWhy) {
+    TempTree tree;
+    tree.write("work/start.ini", "; s\n");
+    const std::string folder = tree.path("work");
+    struct Case {
+        std::string given;
+        std::string reason;
+        int error;
+    };
+    const Case cases[] = {
+        {std::string(300, 'x') + ".ini", "File name too long.", ENAMETOOLONG},
+        {"start.ini/below.ini", "it does not exist.", ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        const Result<StartFile> start = resolveStartFile(c.given, folder);
+        ASSERT_FALSE(start) << c.given;
+        EXPECT_EQ(start.message(), "Cannot open start file " + folder + "/" + c.given + ": " + c.reason);
+        EXPECT_EQ(start.problem().error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace dudaz

@@ -470,7 +470,7 @@ TEST_F(PendingWrites, ReadOnlyFileKeepsTheChangeInNewUntilTheSamePressCompletesI
     EXPECT_EQ(failed.message, "File not updated, changes in .new.");
     EXPECT_EQ(failed.log,
               (std::vector<LogLine>{{1, "Failed to update file " + src() + ", file .new left with changes."},
-                                    {2, "Error in MoveFileEx(): 13"}}));
+                                    {2, "The file could not be replaced: Permission denied."}}));
     EXPECT_EQ(read("src.ini"), kSource);
     EXPECT_EQ(read("src.new"), expected);
     EXPECT_EQ(session.pendingFile(), src());

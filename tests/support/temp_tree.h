@@ -41,29 +41,30 @@ public:
     TempTree() : root_(makeRoot()) {}
     /// The folder, named by %tesselhome% (and the variables given) in every
     /// environment look-up of the program while the tree lives.
+    /// The user's XDG base directories (XDG_CONFIG_HOME, XDG_DATA_HOME,
+    /// XDG_STATE_HOME) lie in a second temporary folder (userHome()), unless
+    /// the variables given name them: a test never writes into the home folder
+    /// of whoever runs it.
     explicit TempTree(AsInstallation, std::map<std::string, std::string> moreVariables = {})
-        : root_(makeRoot()) {
+        : root_(makeRoot()), userHome_(makeRoot()) {
         moreVariables["tesselhome"] = root_.string();
+        moreVariables.emplace("XDG_CONFIG_HOME", (userHome_ / "config").string());
+        moreVariables.emplace("XDG_DATA_HOME", (userHome_ / "data").string());
+        moreVariables.emplace("XDG_STATE_HOME", (userHome_ / "state").string());
         if (const char* path = std::getenv("PATH")) moreVariables.emplace("PATH", path);
         env_.emplace(std::move(moreVariables));
     }
     ~TempTree() {
-        std::error_code ignored;
-        // A test may have taken the write permission away to provoke a failure.
-        for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            if (it->is_directory(ignored))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root_, ignored);
+        removeTree(root_);
+        if (!userHome_.empty()) removeTree(userHome_);
     }
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    /// The folder that holds the user's XDG base directories of an
+    /// installation tree ("" for a plain folder).
+    const std::filesystem::path& userHome() const { return userHome_; }
     /// The path of a file or folder below the root, as text.
     std::string path(std::string_view relative) const { return (root_ / relative).string(); }
 
@@ -101,6 +102,19 @@ public:
     }
 
 private:
+    static void removeTree(const std::filesystem::path& top) {
+        std::error_code ignored;
+        // A test may have taken the write permission away to provoke a failure.
+        for (auto it = std::filesystem::recursive_directory_iterator(top, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            if (it->is_directory(ignored))
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+        }
+        std::filesystem::permissions(top, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(top, ignored);
+    }
     static std::filesystem::path makeRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
@@ -108,6 +122,7 @@ private:
     }
 
     std::filesystem::path root_;
+    std::filesystem::path userHome_;
     std::optional<ScopedEnvironment> env_;
 };
 

@@ -4,6 +4,8 @@
 // the answer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -315,9 +317,10 @@ TEST_F(ChildManager, FileIsChosenInTheFolderTheFlagsName) {
     EXPECT_EQ(pickFileForSetting(h->wizard, graphic), std::nullopt);
 
     LogCapture log;
-    chooser.answer = {FileDialogAnswer::Kind::Failed, "", 12290};
+    // The reason in words, never a bare number.
+    chooser.answer = {FileDialogAnswer::Kind::Failed, "", ENOMEM};
     EXPECT_EQ(pickFileForSetting(h->wizard, graphic), std::nullopt);
-    EXPECT_TRUE(log.has("E1: Failure for Open File dialog, error 12290"))
+    EXPECT_TRUE(log.has("E1: Failure for Open File dialog: Cannot allocate memory"))
         << ::testing::PrintToString(log.lines());
 
     EXPECT_EQ(pickFileForSetting(h->wizard, 0), std::nullopt);

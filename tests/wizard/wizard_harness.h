@@ -51,8 +51,12 @@ public:
 // A wizard on its own catalogue, attached to a fake surface. By default it is
 // constructed and initialised at once; pass initialise = false to do it by
 // hand.
+// An installation the user cannot write is asked for with InstallationUse::Shared
+// (the tests may run as root, who can write every folder).
 struct WizardHarness {
-    explicit WizardHarness(const Options& options = {}, bool initialise = true) {
+    explicit WizardHarness(const Options& options = {}, bool initialise = true,
+                           InstallationUse use = InstallationUse::Decide) {
+        wizard.setInstallationUse(use);
         wizard.construct(options);
         wizard.attach(surface);
         wizard.setHelpViewer(&help);

@@ -1,5 +1,7 @@
 #include "wizard/pages/child_manager.h"
 
+#include <cstring>
+
 #include "base/dclog.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
@@ -170,7 +172,7 @@ std::optional<std::string> pickValueInChild(Wizard& w, std::string_view valueTyp
     request.startFile = *startFile;
     request.category = target.category;
     request.section = target.section;
-    request.resultPath = freshResultPath();
+    request.resultPath = freshResultPath(w.settings().places.resultFolder());
     if (request.program.empty()) {
         logMessage(1, 1, "Cannot find the child manager program");
         return std::nullopt;
@@ -226,7 +228,8 @@ std::optional<std::string> pickFileForSetting(Wizard& w, int picker) {
     case FileDialogAnswer::Kind::Cancelled:
         return std::nullopt;
     case FileDialogAnswer::Kind::Failed:
-        logMessage(1, 1, "Failure for Open File dialog, error ", std::to_string(answer.error));
+        logMessage(1, 1, "Failure for Open File dialog",
+                   answer.error != 0 ? std::string(": ") + std::strerror(answer.error) : std::string());
         return std::nullopt;
     case FileDialogAnswer::Kind::Chosen:
         break;

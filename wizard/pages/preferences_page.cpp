@@ -66,7 +66,10 @@ bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey 
     if (before == after) return false;
     surface.setForeground(c.sample, picked);
     settings.colours[static_cast<int>(key)] = after;
-    writeColourSetting(settings, key);
+    // A colour that cannot be saved is still shown for this run; the page
+    // says that it was not saved.
+    const Status saved = writeColourSetting(settings, key);
+    surface.setText({id::Status, page::Preferences}, saved ? std::string() : saved.message());
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "base/dclog.h"
 #include "base/dcirfile.h"
 #include "base/platform.h"
+#include "base/user_files.h"
+#include "base/user_folders.h"
 #include "catalogue/catalogue.h"
 #include "wizard/ids.h"
 
@@ -120,9 +122,25 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
     // A copy the user has already is kept: the copy is made only where
     // nothing is yet.
     const std::string shipped = joinPath(start.systemStartFolder, *fileName);
-    if (const int error = copyStartTemplate(shipped, localCopy); error != 0 && error != EEXIST)
+    // The user's own start folder is made on first need.
+    if (start.makeLocalStartFolder && !fileExists(localCopy)) {
+        if (const Status made = makeUserFolder(expandEnvironment(start.localStartFolder)); !made) {
+            const std::string message = "Cannot copy start template " + shipped + " to " + localCopy + ": " +
+                                        asClause(made.message()) + ".";
+            logMessage(2, 1, message);
+            forgetStartFile(surface, start, missingTemplateMessage);
+            surface.setText({id::Status, page::Start}, message);
+            return;
+        }
+    }
+    if (const int error = copyStartTemplate(shipped, localCopy); error != 0 && error != EEXIST) {
         logMessage(2, 1, "Cannot copy start template ", shipped, " to ", localCopy,
                    std::string(": ") + std::strerror(error));
+        // Said on the page too: without it the user sees only that the
+        // template is missing.
+        surface.setText({id::Status, page::Start}, "Cannot copy start template " + shipped + " to " +
+                                                       localCopy + ": " + std::strerror(error) + ".");
+    }
     takeStartFile(surface, start, missingTemplateMessage);
 }
 
