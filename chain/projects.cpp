@@ -242,7 +242,8 @@ RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string&
     const bool usersOwn = !registry.userPath.empty();
     const std::string& registryPath = usersOwn ? registry.userPath : registry.path;
     const auto failed = [&](const std::string& reason) {
-        registry.writeProblem = "Cannot register the project " + name + ": " + reason + ".";
+        registry.writeProblem = "Cannot register the project " + name + " in " +
+                                toOpenPath(expandEnvironment(registryPath)) + ": " + reason + ".";
         return RegisterResult::WriteFailed;
     };
     if (usersOwn) {
@@ -266,10 +267,10 @@ RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string&
         std::string why = whyUnreadable(registryPath);
         if (why.empty()) why = "it is no ini file";
         logMessage(1, 1, "Cannot update projects.ini: ", openPath, ": ", why);
-        return failed("the projects registry " + openPath + " cannot be read: " + why);
+        return failed(why);
     }
     if (!succeeded(file.setValue("Projects", "LastActive", name)))
-        return failed("the registry refused the change");
+        return failed("the file refused the change");
 
     if (const int at = registry.position(name); at != 0) {
         const long id = registry.ids[at - 1];
@@ -306,7 +307,7 @@ RegisterResult registerProjectFrom(ProjectRegistry& registry, const std::string&
     ok = put("FrameBook", idText, book) && ok;
     ok = put("FrameChapter", idText, chapter) && ok;
     // Written only whole: a registry missing part of a project is worse than none.
-    if (!ok) return failed("the registry refused the change");
+    if (!ok) return failed("the file refused the change");
     if (!flushRegistry()) return RegisterResult::WriteFailed;
 
     registry.names.push_back(name);

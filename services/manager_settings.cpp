@@ -71,25 +71,30 @@ Status flushSettings(ProfileHandle& file) {
 constexpr std::string_view kNewUserCopy =
     "; This user's own dudaz settings, read over the installation's.\r\n";
 
-// The file every write goes to, open in the settings' store: the
-// installation's file, or in a shared installation the user's copy, made
-// with its folders on the first write.
-Result<ProfileHandle> settingsFile(ManagerSettings& s) {
-    const std::string path = s.places.shared ? s.places.settingsCopy() : s.path;
-    if (s.places.shared)
-        if (const Status made = makeUserFile(path, kNewUserCopy); !made) return made.problem();
-    ProfileHandle file = storeOf(s).open(path);
-    if (file) return file;
-    const std::string openPath = toOpenPath(expandEnvironment(path));
-    std::string why = whyUnreadable(path);
-    if (why.empty()) why = "it is no ini file";
-    return Problem{"The manager settings file " + openPath + " cannot be read: " + why, openPath, 0, 0};
+// The file every write goes to: the installation's file, or in a shared
+// installation the user's copy, made with its folders on the first write.
+std::string settingsTarget(const ManagerSettings& s) {
+    return toOpenPath(expandEnvironment(s.places.shared ? s.places.settingsCopy() : s.path));
 }
 
-// What could not be saved, and why; written to the log unless it is there already.
-Problem cannotSave(const std::string& what, const Problem& why, bool logIt) {
-    Problem problem = why;
-    problem.message = "Cannot save " + what + ": " + asClause(why.message) + ".";
+// The target open in the settings' store; the problem says why not, as a
+// clause (the message of cannotSave gives the rest).
+Result<ProfileHandle> openTarget(ManagerSettings& s, const std::string& target) {
+    if (s.places.shared)
+        if (const Status made = makeUserFile(target, kNewUserCopy); !made)
+            return Problem{asClause(made.message()), target, 0, made.problem().error};
+    ProfileHandle file = storeOf(s).open(target);
+    if (file) return file;
+    std::string why = whyUnreadable(target);
+    if (why.empty()) why = "it is no ini file";
+    return Problem{why, target, 0, 0};
+}
+
+// What could not be saved where, and why; written to the log unless it is
+// there already.
+Problem cannotSave(const std::string& what, const std::string& target, const std::string& why, int error,
+                   bool logIt) {
+    Problem problem{"Cannot save " + what + " in " + target + ": " + why + ".", target, 0, error};
     if (logIt) logMessage(1, 1, problem.message);
     return problem;
 }
@@ -97,13 +102,14 @@ Problem cannotSave(const std::string& what, const Problem& why, bool logIt) {
 // Opens the file, makes the changes and writes it.
 template <typename Changes>
 Status writeSettings(ManagerSettings& s, const std::string& what, Changes&& changes) {
-    Result<ProfileHandle> file = settingsFile(s);
-    if (!file) return cannotSave(what, file.problem(), true);
+    const std::string target = settingsTarget(s);
+    Result<ProfileHandle> file = openTarget(s, target);
+    if (!file) return cannotSave(what, target, file.message(), file.problem().error, true);
     const bool updated = changes(*file);
     // Written even after a refused change, so that what was changed is written.
     if (const Status flushed = flushSettings(*file); !flushed)
-        return cannotSave(what, flushed.problem(), false);
-    if (!updated) return cannotSave(what, Problem{"The settings file refused the change", {}, 0, 0}, true);
+        return cannotSave(what, target, asClause(flushed.message()), flushed.problem().error, false);
+    if (!updated) return cannotSave(what, target, "the file refused the change", 0, true);
     return {};
 }
 

@@ -155,8 +155,8 @@ TEST_F(UserRegistry, RegistryThatCannotBeMadeAnywhereSaysWhy) {
     ASSERT_TRUE(loadProjects(registry));
     LogCapture log;
     EXPECT_EQ(add("books/mine/quilhtm.ini", "Mine"), RegisterResult::WriteFailed);
-    const std::string expected = "Cannot register the project Mine: cannot make the folder " +
-                                 user.path("data/dudaz") + ": Not a directory.";
+    const std::string expected = "Cannot register the project Mine in " + registry.userPath +
+                                 ": cannot make the folder " + user.path("data/dudaz") + ": Not a directory.";
     EXPECT_EQ(registry.writeProblem, expected);
     EXPECT_TRUE(log.has("E1: Cannot make the projects registry: Cannot make the folder " +
                         user.path("data/dudaz") + ": Not a directory"))
@@ -181,8 +181,8 @@ TEST(OwnRegistry, AMissingRegistryIsNeverMadeAndSaysWhy) {
     EXPECT_EQ(registerProject(registry, tree.path("books/a/start.ini"), names, files),
               RegisterResult::WriteFailed);
     EXPECT_FALSE(tree.exists(kRegistry));
-    const std::string expected = "Cannot register the project A: the projects registry " +
-                                 tree.path(kRegistry) + " cannot be read: No such file or directory.";
+    const std::string expected =
+        "Cannot register the project A in " + tree.path(kRegistry) + ": No such file or directory.";
     EXPECT_EQ(registry.writeProblem, expected);
     EXPECT_TRUE(
         log.has("E1: Cannot update projects.ini: " + tree.path(kRegistry) + ": No such file or directory"))

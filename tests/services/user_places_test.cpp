@@ -179,15 +179,15 @@ TEST_F(SharedSettings, ASettingThatCannotBeSavedAnywhereSaysWhy) {
     settings.colours[static_cast<int>(ColourKey::SystemIni)] = "rgb(5, 6, 7)";
     const Status colour = writeColourSetting(settings, ColourKey::SystemIni);
     ASSERT_FALSE(colour);
-    const std::string colourMessage =
-        "Cannot save the colour SystemIni: cannot make the folder " + folder + ": Not a directory.";
+    const std::string colourMessage = "Cannot save the colour SystemIni in " + copyPath() +
+                                      ": cannot make the folder " + folder + ": Not a directory.";
     EXPECT_EQ(colour.message(), colourMessage);
     EXPECT_EQ(colour.problem().error, ENOTDIR);
 
     std::string problem;
     EXPECT_FALSE(saveManagerSettings(settings, WindowPlacement{}, WindowPlacement{1, 2, 600, 800}, &problem));
-    EXPECT_EQ(problem, "Cannot save the window placement and preferences: cannot make the folder " + folder +
-                           ": Not a directory.");
+    EXPECT_EQ(problem, "Cannot save the window placement and preferences in " + copyPath() +
+                           ": cannot make the folder " + folder + ": Not a directory.");
     EXPECT_TRUE(settings.dirty);
     EXPECT_TRUE(log.has("E1: " + colourMessage)) << ::testing::PrintToString(log.lines());
     EXPECT_TRUE(log.has("E1: " + problem)) << ::testing::PrintToString(log.lines());
@@ -206,8 +206,8 @@ TEST(OwnSettings, AMissingFileIsNotMadeAndTheLostColourIsTold) {
     settings.colours[static_cast<int>(ColourKey::ProgramDefault)] = "rgb(5, 6, 7)";
     const Status colour = writeColourSetting(settings, ColourKey::ProgramDefault);
     ASSERT_FALSE(colour);
-    const std::string expected = "Cannot save the colour ProgramDefault: the manager settings file " +
-                                 tree.path(kFile) + " cannot be read: No such file or directory.";
+    const std::string expected =
+        "Cannot save the colour ProgramDefault in " + tree.path(kFile) + ": No such file or directory.";
     EXPECT_EQ(colour.message(), expected);
     EXPECT_TRUE(log.has("E1: " + expected)) << ::testing::PrintToString(log.lines());
     EXPECT_FALSE(tree.exists(kFile));

@@ -59,6 +59,10 @@ protected:
         resultPath = freshResultPath(h.wizard.settings().places.resultFolder());
         h.wizard.onDestroy(Placement{30, 40, 800, 900});
     }
+    // The installation's folder under one of the user's base directories.
+    std::string userFolder(const std::string& base) const {
+        return base + "/dudaz/" + installationKey(tree.root().string());
+    }
     std::string templateFile(WizardHarness& h) const {
         return h.wizard.catalogue().startingTemplateFiles.getName(1).value_or("");
     }
@@ -141,11 +145,13 @@ TEST_F(UserState, WhatCannotBeWrittenAnywhereIsSaidOnThePage) {
     WizardHarness h(withStart(), true, InstallationUse::Shared);
     LogCapture log;
     // The registration, on the Start page; the dialog goes on to the Category page.
-    EXPECT_EQ(h.surface.text({id::Status, page::Start}), "Cannot register the project NewBook: " + reason);
+    EXPECT_EQ(h.surface.text({id::Status, page::Start}),
+              "Cannot register the project NewBook in " + userFolder(blocked) + "/projects.ini: " + reason);
     EXPECT_EQ(h.state().currentPage, page::Category);
 
     h.surface.pickColour(id::SystemIniPicker, Rgb{1, 2, 3});
-    const std::string colour = "Cannot save the colour SystemIni: " + reason;
+    const std::string colour =
+        "Cannot save the colour SystemIni in " + userFolder(blocked) + "/local_dudaz.ini: " + reason;
     EXPECT_EQ(h.surface.text({id::Status, page::Preferences}), colour);
     EXPECT_TRUE(log.has("E1: " + colour)) << ::testing::PrintToString(log.lines());
     // The colour is in effect for the run all the same.
@@ -154,14 +160,15 @@ TEST_F(UserState, WhatCannotBeWrittenAnywhereIsSaidOnThePage) {
     selectTemplate(h.surface, h.wizard.start(), h.wizard.catalogue(), 1);
     const std::string copyName = templateFile(h);
     const std::string shipped = "%tesselhome%/qlt/system/starts/" + copyName;
-    const std::string copy = blocked + "/dudaz/" + installationKey(tree.root().string()) + "/starts/" + copyName;
+    const std::string copy = userFolder(blocked) + "/starts/" + copyName;
     const std::string message = "Cannot copy start template " + shipped + " to " + copy + ": " + reason;
     EXPECT_EQ(h.surface.text({id::Status, page::Start}), message);
     EXPECT_TRUE(log.has("W1: " + message)) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(h.surface.text(id::StartFileText), "Cannot find start template file.");
 
     h.wizard.onDestroy(Placement{30, 40, 800, 900});
-    EXPECT_TRUE(log.has("E1: Cannot save the window placement and preferences: " + reason))
+    EXPECT_TRUE(log.has("E1: Cannot save the window placement and preferences in " + userFolder(blocked) +
+                        "/local_dudaz.ini: " + reason))
         << ::testing::PrintToString(log.lines());
     EXPECT_EQ(snapshot(), installation);
 }
