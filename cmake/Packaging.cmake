@@ -78,8 +78,9 @@ function(_dudaz_system_files)
     OUTPUT ${out}/dudaz.1
     COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1
             "--name=configuration manager for chains of converter ini files"
-            --include=${src}/dudaz.h2m --output=${out}/dudaz.1 $<TARGET_FILE:dudaz>
-    DEPENDS dudaz ${src}/dudaz.h2m
+            --include=${src}/dudaz.h2m --output=${out}/dudaz.1
+            "sh ${src}/dudaz-man-help.sh $<TARGET_FILE:dudaz>"
+    DEPENDS dudaz ${src}/dudaz.h2m ${src}/dudaz-man-help.sh
     COMMENT "Writing the dudaz manual page"
     VERBATIM)
   set(pages ${out}/dudaz.1 ${PROJECT_BINARY_DIR}/cli/dudazcli.1)

@@ -156,7 +156,7 @@ grep -qF "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.
 
 # lintian: no error; the warnings are shown.
 lintian_out=$scratch/lintian
-if ! lintian --fail-on error --no-tag-display-limit "$deb" >"$lintian_out" 2>&1; then
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$lintian_out" 2>&1; then
   fail "lintian reports errors"
 fi
 if [[ -s $lintian_out ]]; then
