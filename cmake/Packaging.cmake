@@ -98,7 +98,7 @@ function(_dudaz_system_files)
 
   # The changelog of the package, compressed as well; its latest entry is the
   # version of project(), dated DUDAZ_RELEASE_DATE.
-  execute_process(COMMAND date -u -R -d "${DUDAZ_RELEASE_DATE} 12:00:00"
+  execute_process(COMMAND date -u -R -d "${DUDAZ_RELEASE_DATE} 22:00:00"
                   OUTPUT_VARIABLE DUDAZ_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
   configure_file(${src}/changelog.in ${out}/changelog @ONLY)
