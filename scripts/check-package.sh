@@ -60,9 +60,9 @@ expected=(
   /usr/bin/dudazcli
   /usr/share/man/man1/dudaz.1.gz
   /usr/share/man/man1/dudazcli.1.gz
-  /usr/share/applications/$id.desktop
-  /usr/share/icons/hicolor/scalable/apps/$id.svg
-  /usr/share/metainfo/$id.metainfo.xml
+  "/usr/share/applications/$id.desktop"
+  "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+  "/usr/share/metainfo/$id.metainfo.xml"
   /usr/share/bash-completion/completions/dudazcli
   /usr/share/doc/dudaz/copyright
   /usr/share/doc/dudaz/changelog.gz
@@ -153,6 +153,12 @@ else
 fi
 grep -qF "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo has no release $version"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo does not launch $id.desktop"
+# The menu entry starts the packaged program with the file it is given, and
+# names the packaged icon.
+grep -qxF 'Exec=dudaz %f' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry's Exec is not dudaz %f"
+grep -qxF "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry's Icon is not $id"
 
 # lintian: no error; the warnings are shown.
 lintian_out=$scratch/lintian
