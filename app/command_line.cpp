@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/msgout.h>
 
+#include "base/version.h"
 #include "chain/start_file.h"
 
 namespace dudaz::app {
@@ -38,11 +39,12 @@ private:
 }  // namespace
 
 void describeOptions(wxCmdLineParser& parser) {
-    // Every option takes a string except the help switch; none is mandatory
-    // and no positional parameter is accepted.
+    // Every option takes a string except the help and version switches; none
+    // is mandatory and no positional parameter is accepted.
     static const wxCmdLineEntryDesc table[] = {
         {wxCMD_LINE_SWITCH, "h", "help", "displays command-line help", wxCMD_LINE_VAL_NONE,
          wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_SWITCH, nullptr, "version", "displays the program's version", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_OPTION, "s", "start", "specify the starting file", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "c", "category", "specify the category to use", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "msect", "matchsect", "specify the section match if any", wxCMD_LINE_VAL_STRING,
@@ -81,6 +83,11 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
         TerminalOutput usage(stdout);
         parser.Usage();
         return CommandLine::Help;
+    }
+    if (parser.Found("version")) {
+        TerminalOutput version(stdout);
+        wxMessageOutput::Get()->Printf("dudaz %s\n", kVersion);
+        return CommandLine::Version;
     }
 
     auto value = [&](const char* name) {

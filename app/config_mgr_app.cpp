@@ -78,6 +78,9 @@ bool ConfigMgrApp::OnInit() {
         case CommandLine::Help:
             exitStatus_ = kExitHelp;
             return false;
+        case CommandLine::Version:
+            exitStatus_ = kExitVersion;
+            return false;
         case CommandLine::Error:
             exitStatus_ = kExitUsageError;
             return false;

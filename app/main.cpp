@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     switch (parseCommandLine(argc, argv, options)) {
     case CommandLine::Help:
         return kExitHelp;
+    case CommandLine::Version:
+        return kExitVersion;
     case CommandLine::Error:
         return kExitUsageError;
     case CommandLine::Run:

@@ -1,10 +1,12 @@
 // dudazcli: the manager's engine without a window. explain and lint read a
 // chain; the 21 actions change one file (or two) the way the Finish page does.
 #include <iostream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "base/dcmem.h"
+#include "base/version.h"
 #include "cli/change.h"
 #include "cli/context.h"
 #include "cli/explain.h"
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{kDescription, "dudazcli"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", "dudazcli 0.1.0");
+    app.set_version_flag("--version", std::string("dudazcli ") + dudaz::kVersion);
     app.footer(
         "Exit status: 0 done (lint: clean), 1 findings, an unknown item or a refused change, "
         "2 bad usage or unreadable input.\nRun dudazcli SUBCOMMAND --help for the options of one.");

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages dudaz needs to build, test and run.
 # Safe to run again: it only asks apt for what is missing.
+#   install-deps.sh [--packaging]   (also what the Debian package needs to be
+#                                    made and checked: scripts/package.sh)
 set -euo pipefail
 need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
       libcli11-dev nlohmann-json3-dev libdtl-dev help2man)
+if [[ ${1:-} == --packaging ]]; then
+  need+=(dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian man-db)
+fi
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -2,7 +2,9 @@
 # Sets up and runs every test: unit, wizard and GUI tests (under Xvfb), the
 # layer order check and the fuzz corpora replayed; then every layer without
 # wx (base, chain, catalogue, services, edit, wizard) and its tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer; last the Debian
+# package, made by scripts/package.sh in build-pkg/ and checked by
+# scripts/check-package.sh.
 #
 # The presets "test" (build/) and "sanitize" (build-san/) of CMakePresets.json
 # set every option the run relies on, so a build folder configured otherwise
@@ -33,4 +35,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 echo "== every layer without wx under ASan and UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$here/build-san" --output-on-failure --no-tests=error -j"$jobs" || status=1
+echo "== the Debian package: made and checked"
+started=$SECONDS
+if bash "$here/scripts/package.sh"; then
+  debs=("$here"/dist/dudaz_*.deb)
+  bash "$here/scripts/check-package.sh" "${debs[0]}" || status=1
+else
+  status=1
+fi
+echo "== the Debian package took $((SECONDS - started)) s"
 exit $status

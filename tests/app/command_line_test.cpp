@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "base/version.h"
 #include "services/install_root.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
@@ -154,7 +156,7 @@ TEST(CommandLine, EmptyResultDoesNotSwitchChildModeOn) {
     EXPECT_FALSE(options.childMode());
 }
 
-TEST(CommandLine, HelpAndErrorsEndWithoutTouchingTheOptions) {
+TEST(CommandLine, HelpVersionAndErrorsEndWithoutTouchingTheOptions) {
     const struct {
         std::vector<std::string> args;
         CommandLine expected;
@@ -162,6 +164,10 @@ TEST(CommandLine, HelpAndErrorsEndWithoutTouchingTheOptions) {
         {{"-h"}, CommandLine::Help},
         {{"--help"}, CommandLine::Help},
         {{"-s", "a.ini", "-h"}, CommandLine::Help},
+        {{"--version"}, CommandLine::Version},
+        {{"-s", "a.ini", "--version"}, CommandLine::Version},
+        {{"--version", "-h"}, CommandLine::Help},
+        {{"--version", "stray"}, CommandLine::Error},
         {{"--bogus"}, CommandLine::Error},
         {{"-x"}, CommandLine::Error},
         {{"-s"}, CommandLine::Error},
@@ -226,9 +232,21 @@ TEST(ProgramCommandLine, HelpAnswersWithoutADisplay) {
         EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out << run.err;
         EXPECT_NE(run.out.find("displays command-line help"), std::string::npos);
         EXPECT_NE(run.out.find("--inidest"), std::string::npos);
+        EXPECT_NE(run.out.find("--version"), std::string::npos);
         EXPECT_NE(run.out.find("specify a file for results of selection (for internal use only)"),
                   std::string::npos);
     }
+}
+
+TEST(ProgramCommandLine, VersionAnswersWithoutADisplay) {
+    // The number CMake's project() sets, as "major.minor.patch".
+    const std::string version = kVersion;
+    ASSERT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+    const ProcessRun run = runWithoutDisplay({"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "dudaz " + version + "\n");
+    EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
 TEST(ProgramCommandLine, BadCommandLinesEndWithStatusTwoAndTheUsage) {

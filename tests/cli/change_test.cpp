@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/version.h"
 #include "cli/cli_support.h"
 #include "support/change_cases.h"
 
@@ -208,6 +211,19 @@ TEST_F(ChangeTest, HelpForEverySubcommand) {
     const CliRun top = run({"--help"});
     EXPECT_EQ(top.status, 0);
     EXPECT_NE(top.out.find("MergeSet"), std::string::npos) << top.out;
+    EXPECT_NE(top.out.find("--version"), std::string::npos) << top.out;
+}
+
+TEST_F(ChangeTest, VersionIsTheProjectsNumber) {
+    // The number CMake's project() sets, as "major.minor.patch".
+    const std::string version = kVersion;
+    ASSERT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+    const CliRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "dudazcli " + version + "\n");
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_EQ(snapshot(tree.root()), before);
 }
 
 }  // namespace
