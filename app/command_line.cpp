@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -38,8 +39,9 @@ private:
 }  // namespace
 
 void describeOptions(wxCmdLineParser& parser) {
-    // Every option takes a string except the help switch; none is mandatory
-    // and no positional parameter is accepted.
+    // Every option takes a string except the help switch; none is mandatory.
+    // One positional parameter may stand for -s: the start file, as a menu
+    // entry or a file manager passes it.
     static const wxCmdLineEntryDesc table[] = {
         {wxCMD_LINE_SWITCH, "h", "help", "displays command-line help", wxCMD_LINE_VAL_NONE,
          wxCMD_LINE_OPTION_HELP},
@@ -57,9 +59,12 @@ void describeOptions(wxCmdLineParser& parser) {
          wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "r", "result", "specify a file for results of selection (for internal use only)",
          wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING,
+         wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     parser.SetDesc(table);
+    parser.AddUsageText("FILE is the starting file, as with -s FILE; give it one way only.");
 }
 
 CommandLine parseCommandLine(int argc, char** argv, Options& options) {
@@ -72,6 +77,21 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
         TerminalOutput errors(stderr);
         result = parser.Parse(false);
         if (result > 0) {
+            parser.Usage();
+            return CommandLine::Error;
+        }
+        // The parser takes any number of FILEs, so that the message can say
+        // what is wrong; help asked for wins over both mistakes.
+        std::string misuse;
+        if (result == 0 && !parser.Found("h")) {
+            if (parser.GetParamCount() > 1)
+                misuse = "Only one starting FILE can be given; there are " +
+                         std::to_string(parser.GetParamCount()) + ".";
+            else if (parser.GetParamCount() == 1 && parser.Found("s"))
+                misuse = "The starting file is given twice, as FILE and with -s; give it one way only.";
+        }
+        if (!misuse.empty()) {
+            wxMessageOutput::Get()->Printf("%s\n", wxString::FromUTF8(misuse));
             parser.Usage();
             return CommandLine::Error;
         }
@@ -88,7 +108,7 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
         return parser.Found(name, &text) ? text.utf8_string() : std::string();
     };
     Options parsed;
-    parsed.start = value("s");
+    parsed.start = parser.GetParamCount() == 1 ? parser.GetParam(0).utf8_string() : value("s");
     parsed.category = value("c");
     parsed.matchSect = value("msect");
     parsed.matchSet = value("mset");

@@ -12,6 +12,7 @@
 #include "base/profile_store.h"
 #include "catalogue/catalogue.h"
 #include "edit/changes.h"
+#include "services/file_picker.h"
 #include "services/help.h"
 #include "services/install_root.h"
 #include "wizard/ids.h"
@@ -35,9 +36,16 @@ void Wizard::construct(const Options& options) {
         childMode_ = true;
     }
 
+    openTheInstallation();
+    noInstallation_ = !installationProblem_.empty() && noInstallationFound();
+    if (noInstallation_) packagedSample_ = packagedSample(runningProgramPath());
+}
+
+void Wizard::openTheInstallation() {
     // Missing files are no error here: every step keeps its defaults, and the
     // dialog opens with what there is. A missing installation is logged once
     // the log is open, and shown on standard error and the Start page.
+    installationProblem_.clear();
     InstallationRequest request;
     request.childMode = childMode_;
     if (const Status opened = openInstallation(settings_, catalogue_, request); !opened) {
@@ -46,6 +54,68 @@ void Wizard::construct(const Options& options) {
     }
     initialPlacement_ = Placement{settings_.posX, settings_.posY, settings_.sizeX, settings_.sizeY};
     loadProjects(projects_);
+}
+
+Status Wizard::useInstallation(const std::string& folder) {
+    auto refuse = [this](std::string message) -> Status {
+        if (surface_) surface_->setText({id::Status, page::Start}, message);
+        return Problem{std::move(message)};
+    };
+    if (!noInstallation_) return refuse("An installation is open already.");
+    if (!isInstallation(folder))
+        return refuse(folder + " is no installation: it has no " + installationCatalogueFile + ".");
+
+    std::error_code error;
+    std::string root = std::filesystem::absolute(toOpenPath(folder), error).lexically_normal().string();
+    if (error) root = folder;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    // The choice counts for this run even when it cannot be remembered.
+    const Status remembered = rememberInstallation(root, xdgBase());
+    if (!remembered) logMessage(1, 1, remembered.message());
+    setEnvironmentValue("tesselhome", root);
+
+    // Everything read for no installation goes; the files keep the paths
+    // they were given (tests point them elsewhere).
+    ManagerSettings settings;
+    settings.path = settings_.path;
+    settings_ = std::move(settings);
+    ProjectRegistry projects;
+    projects.path = projects_.path;
+    projects_ = std::move(projects);
+    openTheInstallation();
+    noInstallation_ = false;
+
+    if (surface_) {
+        ControlSurface& s = *surface_;
+        hideInstallationChoice(s);
+        refillStartChoices(s, projects_, catalogue_);
+        CategoryPage categories = categoryPage();
+        fillCategoryControls(categories);
+        initPreferencesPage(s, settings_);
+        showHistoryPreferences(s, settings_);
+        std::string status =
+            installationProblem_.empty() ? "Installation " + root + " opened." : installationProblem_;
+        if (!remembered) status += " It cannot be remembered: " + remembered.message();
+        s.setText({id::Status, page::Start}, status);
+    }
+    return {};
+}
+
+void Wizard::chooseInstallationFolder() {
+    if (!surface_) return;
+    if (!childLink_.files) {
+        surface_->setText({id::Status, page::Start}, "No folder dialog can be shown.");
+        return;
+    }
+    FileDialogRequest request;
+    request.title = chooseInstallationTitle;
+    const FileDialogAnswer answer = childLink_.files->chooseFolder(request);
+    if (answer.kind == FileDialogAnswer::Kind::Failed)
+        surface_->setText({id::Status, page::Start},
+                          "The folder dialog failed (error " + std::to_string(answer.error) + ").");
+    if (answer.kind != FileDialogAnswer::Kind::Chosen) return;
+    useInstallation(answer.path);
 }
 
 void Wizard::attach(ControlSurface& surface) {
@@ -92,6 +162,7 @@ void Wizard::onInitDialog() {
     state_.finishOpen = false;
 
     if (!installationProblem_.empty()) s.setText({id::Status, page::Start}, installationProblem_);
+    if (noInstallation_) showInstallationChoice(s, !packagedSample_.empty());
 
     applyPreselection(*this);
 }

@@ -374,10 +374,10 @@ private:
                 for (int i : ids)
                     m[i] = pageIndex;
             };
-            put(page::Start,
-                {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice, id::TemplateRadio,
-                 id::TemplateChoice, id::BrowseRadio, id::DirCtrl, id::StartFileLabel, id::StartFileText,
-                 id::ApplyFileButton, id::StartHelpButton, id::DirTree});
+            put(page::Start, {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice,
+                              id::TemplateRadio, id::TemplateChoice, id::BrowseRadio, id::DirCtrl,
+                              id::StartFileLabel, id::StartFileText, id::ApplyFileButton, id::StartHelpButton,
+                              id::DirTree, id::ChooseInstallationButton, id::UseSampleButton});
             put(page::Category,
                 {id::CategoryPanel, id::CategoryStartFileLabel, id::CategoryStartFileText, id::TypeRadio,
                  id::TypeChoice, id::CategoryRadio, id::CategoryTree, id::MatchPrompt, id::SectionMatchLabel,
@@ -433,6 +433,8 @@ private:
             {id::StartFileLabel, "Selected  start file is: "},
             {id::StartHelpButton, "?"},
             {id::ApplyFileButton, "Apply file"},
+            {id::ChooseInstallationButton, "Choose installation..."},
+            {id::UseSampleButton, "Use the sample installation"},
             {id::ProjectRadio, "Select project: "},
             {id::TemplateRadio, "Or start template: "},
             {id::StartPrompt, "Select starting .ini configuration file to use: "},
@@ -585,6 +587,8 @@ private:
         at(id::TemplateChoice).items = {"Start templates for: "};
         at(id::TemplateChoice).selection = 0;
         at(id::DirCtrl).enabled = false;
+        at(id::ChooseInstallationButton).shown = false;
+        at(id::UseSampleButton).shown = false;
 
         at(id::TypeRadio).checked = true;
         at(id::TypeChoice).items = {"Configuration", "Macros", "Content Models"};

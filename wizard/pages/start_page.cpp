@@ -77,6 +77,29 @@ void fillTemplateChoice(ControlSurface& surface, const Catalogue& catalogue) {
     });
 }
 
+void showInstallationChoice(ControlSurface& surface, bool offerSample) {
+    surface.show(id::ChooseInstallationButton, true);
+    surface.show(id::UseSampleButton, offerSample);
+}
+
+void hideInstallationChoice(ControlSurface& surface) {
+    surface.show(id::ChooseInstallationButton, false);
+    surface.show(id::UseSampleButton, false);
+}
+
+void refillStartChoices(ControlSurface& surface, const ProjectRegistry& projects,
+                        const Catalogue& catalogue) {
+    for (int choice : {id::ProjectChoice, id::TemplateChoice}) {
+        const std::string prompt = surface.choiceString(choice, 0);
+        surface.choiceClear(choice);
+        surface.choiceAppend(choice, prompt);
+    }
+    fillProjectChoice(surface, projects);
+    fillTemplateChoice(surface, catalogue);
+    surface.choiceSelect(id::ProjectChoice, 0);
+    surface.choiceSelect(id::TemplateChoice, 0);
+}
+
 void selectProject(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
                    const Catalogue& catalogue, int index) {
     if (index < 1 || index > projects.count()) return;
