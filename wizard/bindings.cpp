@@ -131,7 +131,8 @@ bool Wizard::onStartEvent(const UiEvent& e) {
         if (isClick(e)) chooseInstallationFolder();
         break;
     case id::UseSampleButton:
-        if (isClick(e) && !packagedSample_.empty()) useInstallation(packagedSample_);
+        // A refusal is on the status line.
+        if (isClick(e) && !packagedSample_.empty()) static_cast<void>(useInstallation(packagedSample_));
         break;
     default:
         break;

@@ -38,7 +38,7 @@ void Wizard::construct(const Options& options) {
 
     openTheInstallation();
     noInstallation_ = !installationProblem_.empty() && noInstallationFound();
-    if (noInstallation_) packagedSample_ = packagedSample(runningProgramPath());
+    if (noInstallation_) packagedSample_ = dudaz::packagedSample(runningProgramPath());
 }
 
 void Wizard::openTheInstallation() {
@@ -59,7 +59,7 @@ void Wizard::openTheInstallation() {
 Status Wizard::useInstallation(const std::string& folder) {
     auto refuse = [this](std::string message) -> Status {
         if (surface_) surface_->setText({id::Status, page::Start}, message);
-        return Problem{std::move(message)};
+        return Problem{std::move(message), {}, 0, 0};
     };
     if (!noInstallation_) return refuse("An installation is open already.");
     if (!isInstallation(folder))
@@ -115,7 +115,8 @@ void Wizard::chooseInstallationFolder() {
         surface_->setText({id::Status, page::Start},
                           "The folder dialog failed (error " + std::to_string(answer.error) + ").");
     if (answer.kind != FileDialogAnswer::Kind::Chosen) return;
-    useInstallation(answer.path);
+    // A refusal is on the status line.
+    static_cast<void>(useInstallation(answer.path));
 }
 
 void Wizard::attach(ControlSurface& surface) {
