@@ -59,8 +59,7 @@ void describeOptions(wxCmdLineParser& parser) {
          wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "r", "result", "specify a file for results of selection (for internal use only)",
          wxCMD_LINE_VAL_STRING, 0},
-        {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING,
-         wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
+        {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     parser.SetDesc(table);
@@ -80,16 +79,10 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
             parser.Usage();
             return CommandLine::Error;
         }
-        // The parser takes any number of FILEs, so that the message can say
-        // what is wrong; help asked for wins over both mistakes.
+        // Help asked for wins over a start file given twice.
         std::string misuse;
-        if (result == 0 && !parser.Found("h")) {
-            if (parser.GetParamCount() > 1)
-                misuse = "Only one starting FILE can be given; there are " +
-                         std::to_string(parser.GetParamCount()) + ".";
-            else if (parser.GetParamCount() == 1 && parser.Found("s"))
-                misuse = "The starting file is given twice, as FILE and with -s; give it one way only.";
-        }
+        if (result == 0 && !parser.Found("h") && parser.GetParamCount() == 1 && parser.Found("s"))
+            misuse = "The starting file is given twice, as FILE and with -s; give it one way only.";
         if (!misuse.empty()) {
             wxMessageOutput::Get()->Printf("%s\n", wxString::FromUTF8(misuse));
             parser.Usage();
