@@ -40,6 +40,7 @@ void buildStartPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.endRow();
 
     // Shown only when no installation was found for the run.
+    p.multiLineReadOnly(id::InstallationNote, wxEmptyString, wxSize(-1, 84))->Hide();
     p.beginRow();
     p.button(id::ChooseInstallationButton, _("Choose installation..."))->Hide();
     p.button(id::UseSampleButton, _("Use the sample installation"))->Hide();

@@ -79,12 +79,16 @@ Status Wizard::useInstallation(const std::string& folder) {
     // they were given (tests point them elsewhere).
     ManagerSettings settings;
     settings.path = settings_.path;
+    settings.store = settings_.store;  // the program's one updater
     settings_ = std::move(settings);
     ProjectRegistry projects;
     projects.path = projects_.path;
     projects_ = std::move(projects);
     openTheInstallation();
     noInstallation_ = false;
+    // What the later pages hold was worked out without the catalogue.
+    state_.categoryOpen = state_.actionOpen = state_.sectionOpen = state_.settingOpen = state_.iniFileOpen =
+        state_.finishOpen = false;
 
     if (surface_) {
         ControlSurface& s = *surface_;
@@ -163,7 +167,7 @@ void Wizard::onInitDialog() {
     state_.finishOpen = false;
 
     if (!installationProblem_.empty()) s.setText({id::Status, page::Start}, installationProblem_);
-    if (noInstallation_) showInstallationChoice(s, !packagedSample_.empty());
+    if (noInstallation_) showInstallationChoice(s, packagedSample_);
 
     applyPreselection(*this);
 }

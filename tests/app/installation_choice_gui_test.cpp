@@ -13,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "app/config_mgr.h"
@@ -72,6 +73,7 @@ protected:
         const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
         if (!fs::exists(sample / "qlt")) GTEST_SKIP() << "no sample installation";
         // The sample as a package would ship it, in a folder of its own.
+        fs::create_directories(tree_.root() / "sample");
         fs::copy(sample / "qlt", tree_.root() / "sample" / "qlt", fs::copy_options::recursive);
         fs::copy(sample / "samples", tree_.root() / "sample" / "samples", fs::copy_options::recursive);
         fs::create_directories(tree_.root() / "sample" / "qlt" / "local" / "starts");
@@ -113,6 +115,8 @@ TEST_F(NoInstallationDialog, TheStartPageSaysSoAndOpensTheChosenFolder) {
               "chosen before.");
     EXPECT_TRUE(s.isShown(id::ChooseInstallationButton));
     EXPECT_TRUE(s.isShown(id::UseSampleButton));
+    EXPECT_TRUE(s.isShown(id::InstallationNote));
+    EXPECT_NE(s.text(id::InstallationNote).find(tree_.path("sample")), std::string::npos);
     EXPECT_EQ(s.text(id::ChooseInstallationButton), "Choose installation...");
     EXPECT_EQ(s.text(id::UseSampleButton), "Use the sample installation");
     EXPECT_EQ(s.choiceCount(id::ProjectChoice), 1);
@@ -127,8 +131,9 @@ TEST_F(NoInstallationDialog, TheStartPageSaysSoAndOpensTheChosenFolder) {
     // A folder without an installation first: refused on the status line.
     answer_.folder = tree_.path("not-one");
     click(id::ChooseInstallationButton);
-    EXPECT_EQ(s.text({id::Status, page::Start}),
-              tree_.path("not-one") + " is no installation: it has no qlt/local/manager/local_qlt_settings.ini.");
+    EXPECT_EQ(
+        s.text({id::Status, page::Start}),
+        tree_.path("not-one") + " is no installation: it has no qlt/local/manager/local_qlt_settings.ini.");
     EXPECT_TRUE(s.isShown(id::ChooseInstallationButton));
 
     answer_.folder = tree_.path("sample");
@@ -137,6 +142,7 @@ TEST_F(NoInstallationDialog, TheStartPageSaysSoAndOpensTheChosenFolder) {
     EXPECT_EQ(s.text({id::Status, page::Start}), "Installation " + tree_.path("sample") + " opened.");
     EXPECT_FALSE(s.isShown(id::ChooseInstallationButton));
     EXPECT_FALSE(s.isShown(id::UseSampleButton));
+    EXPECT_FALSE(s.isShown(id::InstallationNote));
     EXPECT_EQ(environmentValue("tesselhome"), tree_.path("sample"));
     EXPECT_EQ(lastChosenInstallation(xdgBase()), tree_.path("sample"));
     // The sample's three projects and its templates, on the real choices.
@@ -154,7 +160,8 @@ TEST_F(NoInstallationDialog, TheSampleButtonOpensTheSample) {
     ConfigMgr& d = open();
     click(id::UseSampleButton);
     EXPECT_EQ(answer_.asked, 0);
-    EXPECT_EQ(d.surface().text({id::Status, page::Start}), "Installation " + tree_.path("sample") + " opened.");
+    EXPECT_EQ(d.surface().text({id::Status, page::Start}),
+              "Installation " + tree_.path("sample") + " opened.");
     EXPECT_EQ(d.surface().choiceCount(id::ProjectChoice), 4);
 }
 

@@ -374,10 +374,11 @@ private:
                 for (int i : ids)
                     m[i] = pageIndex;
             };
-            put(page::Start, {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice,
-                              id::TemplateRadio, id::TemplateChoice, id::BrowseRadio, id::DirCtrl,
-                              id::StartFileLabel, id::StartFileText, id::ApplyFileButton, id::StartHelpButton,
-                              id::DirTree, id::ChooseInstallationButton, id::UseSampleButton});
+            put(page::Start,
+                {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice, id::TemplateRadio,
+                 id::TemplateChoice, id::BrowseRadio, id::DirCtrl, id::StartFileLabel, id::StartFileText,
+                 id::ApplyFileButton, id::StartHelpButton, id::DirTree, id::ChooseInstallationButton,
+                 id::UseSampleButton, id::InstallationNote});
             put(page::Category,
                 {id::CategoryPanel, id::CategoryStartFileLabel, id::CategoryStartFileText, id::TypeRadio,
                  id::TypeChoice, id::CategoryRadio, id::CategoryTree, id::MatchPrompt, id::SectionMatchLabel,
@@ -589,6 +590,7 @@ private:
         at(id::DirCtrl).enabled = false;
         at(id::ChooseInstallationButton).shown = false;
         at(id::UseSampleButton).shown = false;
+        at(id::InstallationNote).shown = false;
 
         at(id::TypeRadio).checked = true;
         at(id::TypeChoice).items = {"Configuration", "Macros", "Content Models"};

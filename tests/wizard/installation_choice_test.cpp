@@ -104,6 +104,20 @@ TEST_F(NoInstallationFound, ThePageSaysWhatWasTriedAndOffersTheChoice) {
         EXPECT_TRUE(s.isShown(id::ChooseInstallationButton));
         EXPECT_EQ(s.text(id::ChooseInstallationButton), "Choose installation...");
         EXPECT_EQ(s.isShown(id::UseSampleButton), withSample);
+        // The note says where the program looked and what a folder must hold.
+        EXPECT_TRUE(s.isShown(id::InstallationNote));
+        const std::string note = s.text(id::InstallationNote);
+        EXPECT_EQ(
+            note.rfind("No installation was found: not in the folder tesselhome names, not around the "
+                       "program, not the one chosen here before. Choose the folder of an installation (it "
+                       "holds qlt/local/manager/local_qlt_settings.ini)",
+                       0),
+            0u)
+            << note;
+        const std::string end = withSample ? "local_qlt_settings.ini), or use the sample installation in " +
+                                                 tree.path("inst") + "."
+                                           : std::string("local_qlt_settings.ini).");
+        EXPECT_TRUE(note.ends_with(end)) << note;
         // Nothing to choose from yet.
         EXPECT_EQ(s.choiceItems(id::ProjectChoice), (std::vector<std::string>{"Current projects:"}));
         EXPECT_EQ(s.choiceItems(id::TemplateChoice), (std::vector<std::string>{"Start templates for: "}));
@@ -123,6 +137,7 @@ TEST_F(NoInstallationFound, AChosenFolderIsOpenedInPlaceAndRemembered) {
     EXPECT_EQ(h->wizard.installationProblem(), "");
     EXPECT_FALSE(s.isShown(id::ChooseInstallationButton));
     EXPECT_FALSE(s.isShown(id::UseSampleButton));
+    EXPECT_FALSE(s.isShown(id::InstallationNote));
     EXPECT_EQ(environmentValue("tesselhome"), root);
     EXPECT_EQ(lastChosenInstallation(xdgBase()), root);
 
@@ -170,13 +185,30 @@ TEST_F(NoInstallationFound, AFolderWithoutAnInstallationIsRefusedAndNothingRemem
 
     // A cancelled dialog changes nothing either.
     s.clickButton(id::ChooseInstallationButton);
-    EXPECT_EQ(s.text({id::Status, page::Start}),
-              tree.path("missing") + " is no installation: it has no qlt/local/manager/local_qlt_settings.ini.");
+    EXPECT_EQ(
+        s.text({id::Status, page::Start}),
+        tree.path("missing") + " is no installation: it has no qlt/local/manager/local_qlt_settings.ini.");
     EXPECT_TRUE(h->wizard.installationMissing());
 
     // The right folder afterwards still opens.
     folders.choose(tree.path("inst"));
     s.clickButton(id::ChooseInstallationButton);
+    EXPECT_EQ(s.choiceItems(id::ProjectChoice), (std::vector<std::string>{"Current projects:", "Guide"}));
+}
+
+TEST_F(NoInstallationFound, AChoiceThatCannotBeRememberedIsStillOpenedAndSaysSo) {
+    tree.write("config-is-a-file", "x");
+    std::map<std::string, std::string> vars = userFolders();
+    vars["XDG_CONFIG_HOME"] = tree.path("config-is-a-file");
+    ScopedEnvironment unwritable{vars};
+    FakeSurface& s = start().surface;
+    folders.choose(tree.path("inst"));
+    s.clickButton(id::ChooseInstallationButton);
+    const std::string status = s.text({id::Status, page::Start});
+    EXPECT_EQ(status.rfind("Installation " + tree.path("inst") + " opened. It cannot be remembered: ", 0), 0u)
+        << status;
+    EXPECT_NE(status.find(tree.path("config-is-a-file")), std::string::npos) << status;
+    EXPECT_EQ(environmentValue("tesselhome"), tree.path("inst"));
     EXPECT_EQ(s.choiceItems(id::ProjectChoice), (std::vector<std::string>{"Current projects:", "Guide"}));
 }
 
@@ -236,6 +268,7 @@ TEST(InstallationFound, ThePageIsAsBefore) {
     EXPECT_EQ(h.surface.text({id::Status, page::Start}), "");
     EXPECT_FALSE(h.surface.isShown(id::ChooseInstallationButton));
     EXPECT_FALSE(h.surface.isShown(id::UseSampleButton));
+    EXPECT_FALSE(h.surface.isShown(id::InstallationNote));
     // Choosing another is not for a run that has one.
     EXPECT_FALSE(h.wizard.useInstallation(tree.root().string()).ok());
     EXPECT_EQ(environmentValue("tesselhome"), tree.root().string());
@@ -248,6 +281,7 @@ TEST(InstallationFound, ThePageIsAsBefore) {
               "Installation not found: tesselhome names " + tree.path("nowhere") + ", which is no folder.");
     EXPECT_FALSE(missing.surface.isShown(id::ChooseInstallationButton));
     EXPECT_FALSE(missing.surface.isShown(id::UseSampleButton));
+    EXPECT_FALSE(missing.surface.isShown(id::InstallationNote));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/dcirfile.h"
 #include "base/platform.h"
 #include "catalogue/catalogue.h"
+#include "services/install_root.h"
 #include "wizard/ids.h"
 
 namespace dudaz {
@@ -77,12 +78,21 @@ void fillTemplateChoice(ControlSurface& surface, const Catalogue& catalogue) {
     });
 }
 
-void showInstallationChoice(ControlSurface& surface, bool offerSample) {
+void showInstallationChoice(ControlSurface& surface, const std::string& sample) {
+    std::string note =
+        "No installation was found: not in the folder tesselhome names, not around the program, not the one "
+        "chosen here before. Choose the folder of an installation (it holds ";
+    note += installationCatalogueFile;
+    note += sample.empty() ? std::string(")") : "), or use the sample installation in " + sample;
+    note += ".";
+    surface.setText(id::InstallationNote, note);
+    surface.show(id::InstallationNote, true);
     surface.show(id::ChooseInstallationButton, true);
-    surface.show(id::UseSampleButton, offerSample);
+    surface.show(id::UseSampleButton, !sample.empty());
 }
 
 void hideInstallationChoice(ControlSurface& surface) {
+    surface.show(id::InstallationNote, false);
     surface.show(id::ChooseInstallationButton, false);
     surface.show(id::UseSampleButton, false);
 }

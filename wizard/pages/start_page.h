@@ -52,12 +52,13 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
 bool applyStartFile(ControlSurface& surface, WizardState& state, StartFileState& start,
                     const Catalogue& catalogue);
 
-/// Shows the buttons that choose an installation when none was found for the
-/// run: "Choose installation..." always, "Use the sample installation" when
-/// a packaged sample is offered. Both are hidden until then.
-void showInstallationChoice(ControlSurface& surface, bool offerSample);
+/// Shows what chooses an installation when none was found for the run: a
+/// note on where the program looked, "Choose installation..." and, when a
+/// packaged sample is offered (`sample` not empty), "Use the sample
+/// installation". All are hidden until then.
+void showInstallationChoice(ControlSurface& surface, const std::string& sample);
 
-/// Hides the buttons again once an installation is open.
+/// Hides them again once an installation is open.
 void hideInstallationChoice(ControlSurface& surface);
 
 /// Fills the project and template choices afresh (their prompts kept) from
