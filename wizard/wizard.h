@@ -5,6 +5,7 @@
 // here. Tests do the same with a fake surface.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/result.h"
 #include "chain/category_files.h"
