@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -40,7 +41,9 @@ private:
 
 void describeOptions(wxCmdLineParser& parser) {
     // Every option takes a string except the help and version switches; none
-    // is mandatory and no positional parameter is accepted.
+    // is mandatory.
+    // One positional parameter may stand for -s: the start file, as a menu
+    // entry or a file manager passes it.
     static const wxCmdLineEntryDesc table[] = {
         {wxCMD_LINE_SWITCH, "h", "help", "displays command-line help", wxCMD_LINE_VAL_NONE,
          wxCMD_LINE_OPTION_HELP},
@@ -59,9 +62,11 @@ void describeOptions(wxCmdLineParser& parser) {
          wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "r", "result", "specify a file for results of selection (for internal use only)",
          wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     parser.SetDesc(table);
+    parser.AddUsageText("FILE is the starting file, as with -s FILE; give it one way only.");
 }
 
 CommandLine parseCommandLine(int argc, char** argv, Options& options) {
@@ -74,6 +79,15 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
         TerminalOutput errors(stderr);
         result = parser.Parse(false);
         if (result > 0) {
+            parser.Usage();
+            return CommandLine::Error;
+        }
+        // Help asked for wins over a start file given twice.
+        std::string misuse;
+        if (result == 0 && !parser.Found("h") && parser.GetParamCount() == 1 && parser.Found("s"))
+            misuse = "The starting file is given twice, as FILE and with -s; give it one way only.";
+        if (!misuse.empty()) {
+            wxMessageOutput::Get()->Printf("%s\n", wxString::FromUTF8(misuse));
             parser.Usage();
             return CommandLine::Error;
         }
@@ -95,7 +109,7 @@ CommandLine parseCommandLine(int argc, char** argv, Options& options) {
         return parser.Found(name, &text) ? text.utf8_string() : std::string();
     };
     Options parsed;
-    parsed.start = value("s");
+    parsed.start = parser.GetParamCount() == 1 ? parser.GetParam(0).utf8_string() : value("s");
     parsed.category = value("c");
     parsed.matchSect = value("msect");
     parsed.matchSet = value("mset");

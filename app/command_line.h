@@ -24,7 +24,8 @@ inline constexpr int kExitUsageError = 2;
 /// Gives the option table to `parser`.
 void describeOptions(wxCmdLineParser& parser);
 
-/// Parses argv. The start file is resolved as every start file is
+/// Parses argv. The start file is -s FILE or a lone FILE (both together, or
+/// more than one FILE, are errors). It is resolved as every start file is
 /// (startFilePath): its %name% references expanded, then made absolute
 /// against the current folder. On Help or Error the usage text (after the
 /// parser's own error message) has been written through wx's message output

@@ -1,3 +1,4 @@
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
 #include <wx/intl.h>
@@ -36,6 +37,13 @@ void buildStartPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.beginRow();
     p.label(id::StartFileLabel, _("Selected  start file is: "));
     p.readOnly(id::StartFileText, _("Starting .ini configuration file not selected yet."));
+    p.endRow();
+
+    // Shown only when no installation was found for the run.
+    p.multiLineReadOnly(id::InstallationNote, wxEmptyString, wxSize(-1, 84))->Hide();
+    p.beginRow();
+    p.button(id::ChooseInstallationButton, _("Choose installation..."))->Hide();
+    p.button(id::UseSampleButton, _("Use the sample installation"))->Hide();
     p.endRow();
 
     p.bottomRow(id::StartStatus, id::ApplyFileButton, _("Apply file"), id::StartHelpButton);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sys/wait.h>
 
+#include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
@@ -143,6 +144,16 @@ FileDialogAnswer WxFileChooser::chooseFile(const FileDialogRequest& request) {
     wxFileDialog dialog(&window_, wxString::FromUTF8(request.title), wxString::FromUTF8(request.folder),
                         wxEmptyString, wxString::FromUTF8(request.filters), style);
     dialog.SetFilterIndex(0);
+    FileDialogAnswer answer;
+    if (dialog.ShowModal() != wxID_OK) return answer;
+    answer.kind = FileDialogAnswer::Kind::Chosen;
+    answer.path = dialog.GetPath().utf8_string();
+    return answer;
+}
+
+FileDialogAnswer WxFileChooser::chooseFolder(const FileDialogRequest& request) {
+    wxDirDialog dialog(&window_, wxString::FromUTF8(request.title), wxString::FromUTF8(request.folder),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     FileDialogAnswer answer;
     if (dialog.ShowModal() != wxID_OK) return answer;
     answer.kind = FileDialogAnswer::Kind::Chosen;

@@ -35,11 +35,13 @@ private:
     class Wait* wait_ = nullptr;    // the wait under way (on the stack of run)
 };
 
-/// The open-file dialog over wxFileDialog, shown over the window.
+/// The open-file dialog over wxFileDialog and the folder dialog over
+/// wxDirDialog, shown over the window.
 class WxFileChooser final : public FileChooser {
 public:
     explicit WxFileChooser(wxWindow& window) : window_(window) {}
     FileDialogAnswer chooseFile(const FileDialogRequest& request) override;
+    FileDialogAnswer chooseFolder(const FileDialogRequest& request) override;
 
 private:
     wxWindow& window_;

@@ -9,7 +9,7 @@ namespace dudaz {
 
 namespace {
 
-const ScopedEnvironment* currentScope = nullptr;
+ScopedEnvironment* currentScope = nullptr;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -37,6 +37,14 @@ std::optional<std::string> environmentValue(std::string_view name) {
     const char* value = std::getenv(std::string(name).c_str());
     if (!value) return std::nullopt;
     return std::string(value);
+}
+
+void setEnvironmentValue(std::string_view name, const std::string& value) {
+    if (currentScope) {
+        currentScope->variables_[std::string(name)] = value;
+        return;
+    }
+    ::setenv(std::string(name).c_str(), value.c_str(), 1);
 }
 
 std::string expandEnvironment(std::string_view text) {

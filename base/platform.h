@@ -37,9 +37,15 @@ public:
     const std::map<std::string, std::string>& variables() const { return variables_; }
 
 private:
+    friend void setEnvironmentValue(std::string_view name, const std::string& value);
     std::map<std::string, std::string> variables_;
-    const ScopedEnvironment* previous_;
+    ScopedEnvironment* previous_;
 };
+
+/// Sets a variable where environmentValue looks it up: in the innermost
+/// ScopedEnvironment while one lives (a test's), else in the process
+/// environment, where child processes see it too.
+void setEnvironmentValue(std::string_view name, const std::string& value);
 
 struct SplitPath {
     std::string directory;  // up to and including the last '\', '/' or ':'; empty when none

@@ -1,5 +1,8 @@
 #include "cli/context.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/nocase.h"
 #include "base/platform.h"
 #include "edit/category_catalogue.h"
@@ -75,6 +78,15 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
     return all;
 }
 
+void useInstallationOption(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(toOpenPath(folder), error);
+    std::string root = error ? folder : absolute.lexically_normal().string();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    setEnvironmentValue("tesselhome", root);
+}
+
 Result<StartFile> startRun(std::string_view startFile, Installation& installation, bool withLog,
                            const CatalogueScope& scope) {
     Result<StartFile> start = resolveStartFile(startFile);
@@ -83,8 +95,15 @@ Result<StartFile> startRun(std::string_view startFile, Installation& installatio
     request.withLog = withLog;
     request.needCatalogue = true;
     request.scope = scope;
-    if (Status opened = openInstallation(installation.settings, *installation.catalogue, request); !opened)
-        return opened.problem();
+    if (Status opened = openInstallation(installation.settings, *installation.catalogue, request); !opened) {
+        Problem problem = opened.problem();
+        if (noInstallationFound()) {
+            problem.message += " Name one with --installation DIR or the tesselhome variable";
+            const std::string sample = packagedSample(runningProgramPath());
+            problem.message += sample.empty() ? "." : " (the sample installation is " + sample + ").";
+        }
+        return problem;
+    }
     return start;
 }
 

@@ -70,9 +70,15 @@ Result<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_vi
 /// Every category with ini files, for checking a whole chain.
 std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);
 
+/// The installation --installation DIR names, for this run: set as tesselhome
+/// (made absolute against the current folder), over what the environment says.
+void useInstallationOption(const std::string& folder);
+
 /// Starts a command on a start file: resolves and reads it
 /// (resolveStartFile), then opens the installation as the dialog does
 /// (openInstallation, stopping at a missing installation or catalogue). The
+/// problem of no installation found at all names --installation DIR,
+/// tesselhome and the packaged sample when there is one. The
 /// log is opened when the settings ask for it and `withLog` (changes are
 /// logged, reading a chain leaves the installation as it is). A command that
 /// reads a chain asks for the fixed keys of the sections it meets only

@@ -2,6 +2,7 @@
 // chain; the 21 actions change one file (or two) the way the Finish page does.
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -17,7 +18,8 @@ namespace {
 
 constexpr const char* kDescription =
     "dudazcli - explain, check and change a chain of converter ini files.\n"
-    "The installation is the folder tesselhome names, else the one dudazcli is installed in.";
+    "The installation is the folder --installation DIR names, else the one tesselhome names, else the one\n"
+    "dudazcli is installed in, else the one chosen last on dudaz's Start page.";
 
 }  // namespace
 
@@ -27,6 +29,13 @@ int main(int argc, char** argv) {
 
     CLI::App app{kDescription, "dudazcli"};
     app.require_subcommand(1);
+    // A global option: accepted before the subcommand and, through
+    // fallthrough (which the subcommands made below inherit), after it.
+    std::string installation;
+    app.add_option("--installation", installation,
+                   "The installation to use for this run, over tesselhome (it is set as tesselhome)")
+        ->option_text("DIR");
+    app.fallthrough();
     app.set_version_flag("--version", std::string("dudazcli ") + dudaz::kVersion);
     app.footer(
         "Exit status: 0 done (lint: clean), 1 findings, an unknown item or a refused change, "
@@ -67,13 +76,23 @@ int main(int argc, char** argv) {
     }
 
     // CLI11 would only say that a subcommand is required.
-    if (argc > 1 && argv[1][0] != '-') {
+    int first = 1;  // the subcommand's place, after the global options
+    while (first < argc) {
+        const std::string_view arg = argv[first];
+        if (arg == "--installation" && first + 1 < argc)
+            first += 2;
+        else if (arg.rfind("--installation=", 0) == 0)
+            ++first;
+        else
+            break;
+    }
+    if (first < argc && argv[first][0] != '-') {
         bool known = false;
         for (const CLI::App* sub : app.get_subcommands({}))
-            known = known || sub->get_name() == argv[1];
+            known = known || sub->get_name() == argv[first];
         if (!known) {
             std::cerr
-                << "dudazcli: unknown subcommand or action " << argv[1]
+                << "dudazcli: unknown subcommand or action " << argv[first]
                 << "; dudazcli --help lists them (explain, lint and the 21 actions, such as EditSet).\n";
             return kExitUsage;
         }
@@ -91,6 +110,8 @@ int main(int argc, char** argv) {
         app.exit(e);
         return kExitUsage;
     }
+
+    if (!installation.empty()) useInstallationOption(installation);
 
     if (explainCmd->parsed()) return runExplain(explain);
     if (lintCmd->parsed()) return runLint(lint);

@@ -26,11 +26,14 @@ struct FileDialogAnswer {
     int error = 0;     // Failed: the errno of the failure, 0 when none is known
 };
 
-/// Shows an open-file dialog.
+/// Shows an open-file dialog, or a dialog that chooses a folder.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     virtual FileDialogAnswer chooseFile(const FileDialogRequest& request) = 0;
+    /// A folder that must exist; the request's filters and mustExist are
+    /// not used. Chosen: the folder's full path.
+    virtual FileDialogAnswer chooseFolder(const FileDialogRequest& request) = 0;
 };
 
 /// The title of the setting file dialog.

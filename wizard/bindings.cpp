@@ -48,6 +48,8 @@ bool Wizard::onEvent(const UiEvent& e) {
     case id::TemplateChoice:
     case id::ApplyFileButton:
     case id::StartHelpButton:
+    case id::ChooseInstallationButton:
+    case id::UseSampleButton:
         return onStartEvent(e);
     case id::TypeRadio:
     case id::CategoryRadio:
@@ -124,6 +126,13 @@ bool Wizard::onStartEvent(const UiEvent& e) {
         break;
     case id::StartHelpButton:
         if (isClick(e)) help(topics_.start);
+        break;
+    case id::ChooseInstallationButton:
+        if (isClick(e)) chooseInstallationFolder();
+        break;
+    case id::UseSampleButton:
+        // A refusal is on the status line.
+        if (isClick(e) && !packagedSample_.empty()) static_cast<void>(useInstallation(packagedSample_));
         break;
     default:
         break;

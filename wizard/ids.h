@@ -29,7 +29,7 @@ namespace id {
 
 constexpr int Dialog = 10000;
 constexpr int FirstProgramId = 10001;
-constexpr int LastProgramId = 10202;
+constexpr int LastProgramId = 10205;
 // The library's generic static id, used by the separator lines.
 constexpr int Separator = 5105;
 // The tree control inside the Start page's directory control (library's fixed id).
@@ -62,6 +62,10 @@ constexpr int StartFileText = 10002;
 constexpr int StartStatus = Status;  // page::Start
 constexpr int ApplyFileButton = 10022;
 constexpr int StartHelpButton = 10006;
+// Shown only when no installation was found for the run.
+constexpr int InstallationNote = 10205;
+constexpr int ChooseInstallationButton = 10203;
+constexpr int UseSampleButton = 10204;
 
 // Page 1, Category.
 constexpr int CategoryStartFileLabel = 10075;

@@ -12,6 +12,7 @@
 #include "base/profile_store.h"
 #include "catalogue/catalogue.h"
 #include "edit/changes.h"
+#include "services/file_picker.h"
 #include "services/help.h"
 #include "services/install_root.h"
 #include "services/user_places.h"
@@ -36,9 +37,16 @@ void Wizard::construct(const Options& options) {
         childMode_ = true;
     }
 
+    openTheInstallation();
+    noInstallation_ = !installationProblem_.empty() && noInstallationFound();
+    if (noInstallation_) packagedSample_ = dudaz::packagedSample(runningProgramPath());
+}
+
+void Wizard::openTheInstallation() {
     // Missing files are no error here: every step keeps its defaults, and the
     // dialog opens with what there is. A missing installation is logged once
     // the log is open, and shown on standard error and the Start page.
+    installationProblem_.clear();
     InstallationRequest request;
     request.childMode = childMode_;
     request.use = installationUse_;
@@ -50,6 +58,73 @@ void Wizard::construct(const Options& options) {
     // In a shared installation the registry and template copies are the user's.
     placeUserFiles(settings_.places, projects_, start_);
     loadProjects(projects_);
+}
+
+Status Wizard::useInstallation(const std::string& folder) {
+    auto refuse = [this](std::string message) -> Status {
+        if (surface_) surface_->setText({id::Status, page::Start}, message);
+        return Problem{std::move(message), {}, 0, 0};
+    };
+    if (!noInstallation_) return refuse("An installation is open already.");
+    if (!isInstallation(folder))
+        return refuse(folder + " is no installation: it has no " + installationCatalogueFile + ".");
+
+    std::error_code error;
+    std::string root = std::filesystem::absolute(toOpenPath(folder), error).lexically_normal().string();
+    if (error) root = folder;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    // The choice counts for this run even when it cannot be remembered.
+    const Status remembered = rememberInstallation(root, xdgBase());
+    if (!remembered) logMessage(1, 1, remembered.message());
+    setEnvironmentValue("tesselhome", root);
+
+    // Everything read for no installation goes; the files keep the paths
+    // they were given (tests point them elsewhere).
+    ManagerSettings settings;
+    settings.path = settings_.path;
+    settings.store = settings_.store;  // the program's one updater
+    settings_ = std::move(settings);
+    ProjectRegistry projects;
+    projects.path = projects_.path;
+    projects_ = std::move(projects);
+    openTheInstallation();
+    noInstallation_ = false;
+    // What the later pages hold was worked out without the catalogue.
+    state_.categoryOpen = state_.actionOpen = state_.sectionOpen = state_.settingOpen = state_.iniFileOpen =
+        state_.finishOpen = false;
+
+    if (surface_) {
+        ControlSurface& s = *surface_;
+        hideInstallationChoice(s);
+        refillStartChoices(s, projects_, catalogue_);
+        CategoryPage categories = categoryPage();
+        fillCategoryControls(categories);
+        initPreferencesPage(s, settings_);
+        showHistoryPreferences(s, settings_);
+        std::string status =
+            installationProblem_.empty() ? "Installation " + root + " opened." : installationProblem_;
+        if (!remembered) status += " It cannot be remembered: " + remembered.message();
+        s.setText({id::Status, page::Start}, status);
+    }
+    return {};
+}
+
+void Wizard::chooseInstallationFolder() {
+    if (!surface_) return;
+    if (!childLink_.files) {
+        surface_->setText({id::Status, page::Start}, "No folder dialog can be shown.");
+        return;
+    }
+    FileDialogRequest request;
+    request.title = chooseInstallationTitle;
+    const FileDialogAnswer answer = childLink_.files->chooseFolder(request);
+    if (answer.kind == FileDialogAnswer::Kind::Failed)
+        surface_->setText({id::Status, page::Start},
+                          "The folder dialog failed (error " + std::to_string(answer.error) + ").");
+    if (answer.kind != FileDialogAnswer::Kind::Chosen) return;
+    // A refusal is on the status line.
+    static_cast<void>(useInstallation(answer.path));
 }
 
 void Wizard::attach(ControlSurface& surface) {
@@ -96,6 +171,7 @@ void Wizard::onInitDialog() {
     state_.finishOpen = false;
 
     if (!installationProblem_.empty()) s.setText({id::Status, page::Start}, installationProblem_);
+    if (noInstallation_) showInstallationChoice(s, packagedSample_);
 
     applyPreselection(*this);
 }

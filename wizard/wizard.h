@@ -5,7 +5,9 @@
 // here. Tests do the same with a fake surface.
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "base/result.h"
 #include "chain/category_files.h"
 #include "chain/projects.h"
 #include "services/manager_settings.h"
@@ -110,6 +112,22 @@ public:
     /// What construct() found wrong with the installation that tesselhome
     /// names (shown on the Start page's status line); empty when nothing.
     const std::string& installationProblem() const { return installationProblem_; }
+    /// No installation was found for the run (not by tesselhome, not around
+    /// the program, not chosen before): the Start page offers to choose one.
+    bool installationMissing() const { return noInstallation_; }
+    /// The packaged sample installation the Start page offers with none
+    /// found; "" when there is none. Set by construct() from the program's
+    /// place; a test sets its own before onInitDialog().
+    const std::string& packagedSample() const { return packagedSample_; }
+    void setPackagedSample(std::string folder) { packagedSample_ = std::move(folder); }
+    /// Opens the installation in `folder` in place of none: remembers it as
+    /// this user's last choice, sets it as tesselhome, opens it as
+    /// construct() does (manager settings, catalogue, log, projects), and
+    /// refills the pages that show what it holds; the Start page's
+    /// installation buttons go. A folder that holds no installation is
+    /// refused on the Start page's status line and nothing is remembered.
+    /// Returns the refusal.
+    Status useInstallation(const std::string& folder);
     const std::string& resultFile() const { return resultFile_; }
 
     // True while the command-line preselection runs; some handlers then do
@@ -143,6 +161,12 @@ private:
     bool onFinishEvent(const UiEvent& e);
     bool onPreferencesEvent(const UiEvent& e);
     void help(const std::string& topic);
+    // The installation as dudazcli opens it too (openInstallation: manager
+    // settings, catalogue, log, catalogue model), the initial placement
+    // from its settings and the projects registry.
+    void openTheInstallation();
+    // The Start page's "Choose installation..." and sample buttons.
+    void chooseInstallationFolder();
 
     Catalogue& catalogue_;
     ManagerSettings settings_;
@@ -156,6 +180,8 @@ private:
     ChildLink childLink_;
     std::string resultFile_;
     std::string installationProblem_;
+    bool noInstallation_ = false;
+    std::string packagedSample_;
     Placement initialPlacement_;
     WizardState state_;
     HelpTopics topics_;

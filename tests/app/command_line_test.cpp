@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,40 @@ TEST(CommandLine, StartFileNamesAreExpandedBeforeTheyAreMadeAbsolute) {
     }
 }
 
+TEST(CommandLine, ALoneFileIsTheStartFileAsWithS) {
+    // As a menu entry or a file manager passes it: resolved exactly as -s.
+    const std::string here = currentDirectory();
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"book.ini"}, here + "/book.ini"},
+        {{"./sub/b.ini"}, here + "/sub/b.ini"},
+        {{"/abs/d.ini"}, "/abs/d.ini"},
+        {{"/a b/with blanks.ini"}, "/a b/with blanks.ini"},
+        {{"-c", "Tables", "x.ini"}, here + "/x.ini"},
+        {{"x.ini", "-a", "EditSet"}, here + "/x.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Options byFile;
+        ASSERT_EQ(parse(c.args, byFile), CommandLine::Run);
+        EXPECT_EQ(byFile.start, c.expected);
+        // The same as the file given with -s.
+        std::vector<std::string> reordered;
+        for (const std::string& a : c.args)
+            if (a.find(".ini") == std::string::npos) reordered.push_back(a);
+        reordered.push_back("-s");
+        for (const std::string& a : c.args)
+            if (a.find(".ini") != std::string::npos) reordered.push_back(a);
+        Options byOption;
+        ASSERT_EQ(parse(reordered, byOption), CommandLine::Run);
+        EXPECT_EQ(byOption.start, byFile.start);
+        EXPECT_EQ(byOption.category, byFile.category);
+        EXPECT_EQ(byOption.action, byFile.action);
+    }
+}
+
 TEST(CommandLine, EmptyResultDoesNotSwitchChildModeOn) {
     Options options;
     ASSERT_EQ(parse({"-r", ""}, options), CommandLine::Run);
@@ -171,8 +206,10 @@ TEST(CommandLine, HelpVersionAndErrorsEndWithoutTouchingTheOptions) {
         {{"--bogus"}, CommandLine::Error},
         {{"-x"}, CommandLine::Error},
         {{"-s"}, CommandLine::Error},
-        {{"positional"}, CommandLine::Error},
-        {{"-c", "Tables", "extra"}, CommandLine::Error},
+        {{"one.ini", "two.ini"}, CommandLine::Error},
+        {{"-c", "Tables", "extra", "more"}, CommandLine::Error},
+        {{"-s", "a.ini", "also.ini"}, CommandLine::Error},
+        {{"also.ini", "--start=a.ini"}, CommandLine::Error},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -235,6 +272,8 @@ TEST(ProgramCommandLine, HelpAnswersWithoutADisplay) {
         EXPECT_NE(run.out.find("--version"), std::string::npos);
         EXPECT_NE(run.out.find("specify a file for results of selection (for internal use only)"),
                   std::string::npos);
+        EXPECT_NE(run.out.find("[FILE"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("FILE is the starting file, as with -s FILE"), std::string::npos) << run.out;
     }
 }
 
@@ -256,7 +295,9 @@ TEST(ProgramCommandLine, BadCommandLinesEndWithStatusTwoAndTheUsage) {
     } cases[] = {
         {{"--bogus"}, "bogus"},
         {{"-s"}, "requires a value"},
-        {{"stray"}, "stray"},
+        {{"one.ini", "two.ini"}, "Unexpected parameter 'two.ini'"},
+        {{"-s", "a.ini", "b.ini"},
+         "The starting file is given twice, as FILE and with -s; give it one way only."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -295,12 +336,28 @@ TEST(InstallationRoot, ComesFromTheProgramsPlaceInTheTree) {
 }
 
 TEST(InstallationRoot, ASetValueIsKept) {
+    // Nothing chosen before: the user's config folder is the test's.
+    const TempTree config;
+    const char* const before = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", config.root().c_str(), 1);
     ::setenv("tesselhome", "/somewhere/else", 1);
-    EXPECT_EQ(ensureInstallationRoot(), "/somewhere/else");
+    EXPECT_EQ(ensureInstallationRoot().root, "/somewhere/else");
     // This test program does not lie in an installed tree: nothing is derived.
     ::unsetenv("tesselhome");
-    EXPECT_EQ(ensureInstallationRoot(), "");
+    EXPECT_EQ(ensureInstallationRoot().root, "");
     EXPECT_EQ(std::getenv("tesselhome"), nullptr);
+    // What the user chose before is set in the process environment, where
+    // child managers see it.
+    config.write("dudaz/dudaz.ini", "; chosen\n[Installation]\nLast=" + config.root().string() + "\n");
+    EXPECT_EQ(ensureInstallationRoot().source, InstallationSource::LastChoice);
+    ASSERT_NE(std::getenv("tesselhome"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("tesselhome")), config.root().string());
+    ::unsetenv("tesselhome");
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

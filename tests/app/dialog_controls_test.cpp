@@ -114,6 +114,10 @@ const std::vector<Expect> kControls = {
     {page::Start, 10086, Kind::Dir, "", Disabled},
     {page::Start, 10003, Kind::Label, "Selected  start file is: "},
     {page::Start, 10002, Kind::ReadOnly, kNoStart},
+    // Shown when no installation is found.
+    {page::Start, 10205, Kind::MultiReadOnly, "", Hidden},
+    {page::Start, 10203, Kind::Button, "Choose installation...", Hidden},
+    {page::Start, 10204, Kind::Button, "Use the sample installation", Hidden},
     {page::Start, 10017, Kind::ReadOnly, ""},
     {page::Start, 10022, Kind::Button, "Apply file"},
     {page::Start, 10006, Kind::Button, "?"},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
+#include <string>
 #include <unistd.h>
 
 namespace dudaz::testing {
@@ -63,6 +65,28 @@ TEST(ScopedEnvironment, ReplacesAndRestoresTheLookUp) {
     EXPECT_EQ(environmentValue("DUDAZ_TEST_VAR"), "real");
     EXPECT_EQ(expandEnvironment("%DUDAZ_TEST_VAR%!"), "real!");
     ::unsetenv("DUDAZ_TEST_VAR");
+}
+
+TEST(ScopedEnvironment, ASetValueGoesWhereTheLookUpFindsIt) {
+    ::unsetenv("DUDAZ_TEST_SET");
+    {
+        ScopedEnvironment outer({{"A", "1"}});
+        {
+            ScopedEnvironment inner({{"A", "2"}});
+            // Into the innermost scope only, never the process.
+            setEnvironmentValue("DUDAZ_TEST_SET", "scoped");
+            EXPECT_EQ(environmentValue("DUDAZ_TEST_SET"), "scoped");
+            EXPECT_EQ(expandEnvironment("%DUDAZ_TEST_SET%/x"), "scoped/x");
+            EXPECT_EQ(std::getenv("DUDAZ_TEST_SET"), nullptr);
+        }
+        EXPECT_EQ(environmentValue("DUDAZ_TEST_SET"), std::nullopt);
+    }
+    // Without a scope: the process environment, which child processes inherit.
+    setEnvironmentValue("DUDAZ_TEST_SET", "process");
+    ASSERT_NE(std::getenv("DUDAZ_TEST_SET"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("DUDAZ_TEST_SET")), "process");
+    EXPECT_EQ(environmentValue("DUDAZ_TEST_SET"), "process");
+    ::unsetenv("DUDAZ_TEST_SET");
 }
 
 struct SplitCase {

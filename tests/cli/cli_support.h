@@ -22,28 +22,31 @@ struct CliRun {
     std::string err;
 };
 
-/// Runs dudazcli with the arguments, tesselhome naming `installation`, in
-/// the folder `cwd` (the installation when empty), with `input` on standard
+/// Runs `program` with the arguments and exactly the environment given
+/// (LANG=C and PATH added), in the folder `cwd`, with `input` on standard
 /// input.
-inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& installation,
-                     const std::string& input = {}, const std::filesystem::path& cwd = {}) {
+inline CliRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& environment,
+                         const std::filesystem::path& cwd, const std::string& input = {}) {
     TempTree scratch;
     const std::string in = scratch.write("in", input);
     const std::string out = scratch.path("out");
     const std::string err = scratch.path("err");
-    std::vector<std::string> argv = {DUDAZCLI_PATH};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& a : argv)
         argp.push_back(a.data());
     argp.push_back(nullptr);
-    std::vector<std::string> env = {"tesselhome=" + installation.string(), "LANG=C"};
+    std::vector<std::string> env = {"LANG=C"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    for (const auto& [name, value] : environment)
+        env.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string dir = (cwd.empty() ? installation : cwd).string();
+    const std::string dir = cwd.string();
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -63,6 +66,15 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem
     run.out = readFile(out);
     run.err = readFile(err);
     return run;
+}
+
+/// Runs dudazcli with the arguments, tesselhome naming `installation`, in
+/// the folder `cwd` (the installation when empty), with `input` on standard
+/// input.
+inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& installation,
+                     const std::string& input = {}, const std::filesystem::path& cwd = {}) {
+    return runProgram(DUDAZCLI_PATH, args, {{"tesselhome", installation.string()}},
+                      cwd.empty() ? installation : cwd, input);
 }
 
 /// Copies the sample installation into the tree.

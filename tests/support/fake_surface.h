@@ -377,7 +377,8 @@ private:
             put(page::Start,
                 {id::StartPanel, id::StartPrompt, id::ProjectRadio, id::ProjectChoice, id::TemplateRadio,
                  id::TemplateChoice, id::BrowseRadio, id::DirCtrl, id::StartFileLabel, id::StartFileText,
-                 id::ApplyFileButton, id::StartHelpButton, id::DirTree});
+                 id::ApplyFileButton, id::StartHelpButton, id::DirTree, id::ChooseInstallationButton,
+                 id::UseSampleButton, id::InstallationNote});
             put(page::Category,
                 {id::CategoryPanel, id::CategoryStartFileLabel, id::CategoryStartFileText, id::TypeRadio,
                  id::TypeChoice, id::CategoryRadio, id::CategoryTree, id::MatchPrompt, id::SectionMatchLabel,
@@ -433,6 +434,8 @@ private:
             {id::StartFileLabel, "Selected  start file is: "},
             {id::StartHelpButton, "?"},
             {id::ApplyFileButton, "Apply file"},
+            {id::ChooseInstallationButton, "Choose installation..."},
+            {id::UseSampleButton, "Use the sample installation"},
             {id::ProjectRadio, "Select project: "},
             {id::TemplateRadio, "Or start template: "},
             {id::StartPrompt, "Select starting .ini configuration file to use: "},
@@ -585,6 +588,9 @@ private:
         at(id::TemplateChoice).items = {"Start templates for: "};
         at(id::TemplateChoice).selection = 0;
         at(id::DirCtrl).enabled = false;
+        at(id::ChooseInstallationButton).shown = false;
+        at(id::UseSampleButton).shown = false;
+        at(id::InstallationNote).shown = false;
 
         at(id::TypeRadio).checked = true;
         at(id::TypeChoice).items = {"Configuration", "Macros", "Content Models"};

@@ -40,6 +40,10 @@ public:
         requests.push_back(request);
         return answer;
     }
+    FileDialogAnswer chooseFolder(const FileDialogRequest&) override {
+        ADD_FAILURE() << "no folder is chosen for a setting";
+        return {};
+    }
     std::vector<FileDialogRequest> requests;
     FileDialogAnswer answer;
 };

@@ -146,7 +146,8 @@ class Installation : public ::testing::TestWithParam<InstallationCase> {};
 TEST_P(Installation, AMissingFolderIsNamedOnTheStartPageAndStandardError) {
     TempTree tree{asInstallation};
     tree.write("not-a-folder", "x", LineEnds::CrLf);
-    std::map<std::string, std::string> vars;
+    // Nothing chosen before: the user's config folder is the test's.
+    std::map<std::string, std::string> vars{{"XDG_CONFIG_HOME", tree.path("config")}};
     if (GetParam().home) {
         std::string home = *GetParam().home;
         if (const std::size_t at = home.find("<tree>"); at != std::string::npos)

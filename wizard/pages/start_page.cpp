@@ -10,6 +10,7 @@
 #include "base/user_files.h"
 #include "base/user_folders.h"
 #include "catalogue/catalogue.h"
+#include "services/install_root.h"
 #include "wizard/ids.h"
 
 namespace dudaz {
@@ -77,6 +78,38 @@ void fillTemplateChoice(ControlSurface& surface, const Catalogue& catalogue) {
     catalogue.startingTemplates.forEach([&](const std::optional<std::string>& name, int) {
         surface.choiceAppend(id::TemplateChoice, name.value_or(""));
     });
+}
+
+void showInstallationChoice(ControlSurface& surface, const std::string& sample) {
+    std::string note =
+        "No installation was found: not in the folder tesselhome names, not around the program, not the one "
+        "chosen here before. Choose the folder of an installation (it holds ";
+    note += installationCatalogueFile;
+    note += sample.empty() ? std::string(")") : "), or use the sample installation in " + sample;
+    note += ".";
+    surface.setText(id::InstallationNote, note);
+    surface.show(id::InstallationNote, true);
+    surface.show(id::ChooseInstallationButton, true);
+    surface.show(id::UseSampleButton, !sample.empty());
+}
+
+void hideInstallationChoice(ControlSurface& surface) {
+    surface.show(id::InstallationNote, false);
+    surface.show(id::ChooseInstallationButton, false);
+    surface.show(id::UseSampleButton, false);
+}
+
+void refillStartChoices(ControlSurface& surface, const ProjectRegistry& projects,
+                        const Catalogue& catalogue) {
+    for (int choice : {id::ProjectChoice, id::TemplateChoice}) {
+        const std::string prompt = surface.choiceString(choice, 0);
+        surface.choiceClear(choice);
+        surface.choiceAppend(choice, prompt);
+    }
+    fillProjectChoice(surface, projects);
+    fillTemplateChoice(surface, catalogue);
+    surface.choiceSelect(id::ProjectChoice, 0);
+    surface.choiceSelect(id::TemplateChoice, 0);
 }
 
 void selectProject(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,

@@ -16,6 +16,9 @@ class Catalogue;
 /// The Start page's status after "Apply file" without a start file.
 inline constexpr const char* noStartFileMessage = "Select start file before proceeding.";
 
+/// The title of the folder dialog that chooses an installation.
+inline constexpr const char* chooseInstallationTitle = "Choose the folder of an installation";
+
 /// Appends the project names to the project choice, after its prompt.
 void fillProjectChoice(ControlSurface& surface, const ProjectRegistry& projects);
 
@@ -48,6 +51,19 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
 /// closed) when no start file is chosen.
 bool applyStartFile(ControlSurface& surface, WizardState& state, StartFileState& start,
                     const Catalogue& catalogue);
+
+/// Shows what chooses an installation when none was found for the run: a
+/// note on where the program looked, "Choose installation..." and, when a
+/// packaged sample is offered (`sample` not empty), "Use the sample
+/// installation". All are hidden until then.
+void showInstallationChoice(ControlSurface& surface, const std::string& sample);
+
+/// Hides them again once an installation is open.
+void hideInstallationChoice(ControlSurface& surface);
+
+/// Fills the project and template choices afresh (their prompts kept) from
+/// the registry and the catalogue, with the prompts selected.
+void refillStartChoices(ControlSurface& surface, const ProjectRegistry& projects, const Catalogue& catalogue);
 
 /// Shows the text in the start-file fields of every page.
 void showStartFile(ControlSurface& surface, const std::string& text);
