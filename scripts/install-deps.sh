@@ -5,6 +5,8 @@ set -euo pipefail
 need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
       libcli11-dev nlohmann-json3-dev libdtl-dev help2man)
+# The installed-package test drives the dialog through the accessibility bus.
+need+=(python3-pyatspi python3-xlib at-spi2-core dbus)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
