@@ -68,6 +68,8 @@ def wait_for(what, condition, timeout=20.0, interval=0.1):
     while True:
         try:
             value = condition()
+        except Failure:
+            raise
         except Exception:  # a control going away while it is looked at
             value = None
         if value:
@@ -478,6 +480,9 @@ def step_register_and_prefer(places, display):
         pick_colour(run, picker, PICKED_COLOUR)
         shown = wait_for("the colour button to show the colour", lambda: colour_shown(run, picker) == PICKED_COLOUR or None, timeout=5)
         check(shown, "the first colour button shows #%02x%02x%02x" % PICKED_COLOUR)
+        # A colour is written when it is picked, the rest when the dialog closes.
+        expect("[Colors] %s=rgb(%d, %d, %d) is in %s before the dialog closes" % ((COLOUR_KEY,) + PICKED_COLOUR + (places.settings,)),
+               lambda: ini_value(places.settings, "Colors", COLOUR_KEY) == "rgb(%d, %d, %d)" % PICKED_COLOUR)
         run.shot("05-preferences-set")
         run.close()
     finally:

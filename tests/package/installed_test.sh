@@ -80,7 +80,7 @@ done
 # Everything the run needs, checked before anything is made: a missing tool
 # fails the test instead of skipping a step.
 python=/usr/bin/python3
-for tool in dpkg-deb useradd userdel runuser Xvfb dbus-run-session import sha256sum "$python"; do
+for tool in dpkg-deb useradd userdel runuser timeout Xvfb dbus-run-session import sha256sum "$python"; do
   command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (scripts/install-deps.sh installs it)"
 done
 "$python" -c 'import pyatspi, Xlib' 2>/dev/null ||
@@ -207,8 +207,10 @@ display=":$(head -n1 "$work/display")"
 note "Xvfb on $display"
 
 # --- the user's session ----------------------------------------------------------
+# The steps wait for each outcome with a limit of their own; the overall
+# limit only keeps a hung toolkit from holding CI.
 set +e
-runuser -u "$user" -- env -i \
+timeout --kill-after=10 300 runuser -u "$user" -- env -i \
   HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH=/usr/bin:/bin LANG=C.UTF-8 \
   DISPLAY="$display" XDG_RUNTIME_DIR="$runtime" \
   XDG_CONFIG_HOME="$xdg_config" XDG_DATA_HOME="$xdg_data" XDG_STATE_HOME="$xdg_state" \
