@@ -62,6 +62,11 @@ def check(condition, message):
     print("  ok: " + message, flush=True)
 
 
+def passed(message):
+    """An outcome a wait above has established."""
+    print("  ok: " + message, flush=True)
+
+
 def wait_for(what, condition, timeout=20.0, interval=0.1):
     """The value of condition() once it is true; fails after timeout seconds."""
     end = time.monotonic() + timeout
@@ -87,7 +92,7 @@ def expect(what, condition, timeout=5.0):
     except Failure as failure:
         check(False, str(failure))
         return None
-    check(True, what)
+    passed(what)
     return value
 
 
@@ -170,7 +175,8 @@ class Display:
         self.protocol = protocol
         self.d = display.Display()
         self.root = self.d.screen().root
-        self.atom = {n: self.d.intern_atom(n) for n in ("_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
+        names = ("_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW")
+        self.atom = {n: self.d.intern_atom(n) for n in names}
 
     def toplevels(self, pid):
         """Mapped top-level windows of process pid, as (window, title)."""
@@ -289,6 +295,14 @@ def combo_items(combo):
     return []
 
 
+def choice_offering(run, item):
+    """The choice shown on the page that offers the item."""
+    for node in walk(run.dialog):
+        if role(node) == "combo box" and showing(node) and item in combo_items(node):
+            return node
+    return None
+
+
 # --- one run of the program -------------------------------------------------
 
 
@@ -309,12 +323,14 @@ class Run:
         self.process = subprocess.Popen([program] + args, cwd=places.home, stdout=self.output, stderr=subprocess.STDOUT)
         self.window = wait_for("the dialog's window (%s)" % label, self._window, timeout=30)
         self.app = wait_for("the dialog on the accessibility bus", self._accessible, timeout=30)
-        self.dialog = wait_for("the dialog's controls", lambda: find(self.app, ("page tab list",)), timeout=20) and self._dialog()
-        check(True, "the dialog \"%s\" is shown" % TITLE)
+        wait_for("the dialog's pages", lambda: find(self.app, ("page tab list",)), timeout=20)
+        self.dialog = self._dialog()
+        passed("the dialog \"%s\" is shown" % TITLE)
 
     def _window(self):
         if self.process.poll() is not None:
-            raise Failure("dudaz ended with status %d before showing its dialog:\n%s" % (self.process.returncode, read(self.output_path)))
+            raise Failure("dudaz ended with status %d before showing its dialog:\n%s"
+                          % (self.process.returncode, read(self.output_path)))
         return self.display.window(self.process.pid, TITLE)
 
     def _accessible(self):
@@ -333,7 +349,8 @@ class Run:
         raise Failure("the accessible application has no window \"%s\"" % TITLE)
 
     def control(self, roles, name, what=None):
-        return wait_for(what or "%s \"%s\"" % ("/".join(roles), name), lambda: find(self.dialog, roles, name), timeout=10)
+        what = what or "%s \"%s\"" % ("/".join(roles), name)
+        return wait_for(what, lambda: find(self.dialog, roles, name), timeout=10)
 
     def page(self, name):
         """Turns the notebook to the page whose tab is named name."""
@@ -342,8 +359,9 @@ class Run:
         if name not in names:
             raise Failure("no page \"%s\" among %s" % (name, names))
         notebook.querySelection().selectChild(names.index(name))
-        wait_for("the page \"%s\"" % name, lambda: notebook.getChildAtIndex(names.index(name)).getState().contains(pyatspi().STATE_SELECTED))
-        check(True, "the page \"%s\" is shown" % name)
+        tab = notebook.getChildAtIndex(names.index(name))
+        wait_for("the page \"%s\"" % name, lambda: tab.getState().contains(pyatspi().STATE_SELECTED))
+        passed("the page \"%s\" is shown" % name)
 
     def current_page(self):
         notebook = find(self.dialog, ("page tab list",))
@@ -376,7 +394,8 @@ class Run:
         bridge = [l for l in lines if "gtk_notebook_get_tab_label: assertion" in l]
         rest = [l for l in lines if l not in bridge]
         if bridge:
-            print("  (GTK's complaints about the accessibility bridge's tab questions at close: %d)" % len(bridge), flush=True)
+            print("  (GTK's complaints about the accessibility bridge's tab questions at close: %d)" % len(bridge),
+                  flush=True)
         if rest:
             print("  dudaz printed:\n    " + "\n    ".join(rest), flush=True)
 
@@ -402,19 +421,20 @@ def pick_colour(run, picker, rgb):
     if custom is None:
         raise Failure("the colour chooser has no \"Custom color\" (+) button:\n" + dump(chooser))
     click(custom)
-    entry = wait_for("the colour editor's name field", lambda: find(chooser, ("text", "entry"), "Color Name"), timeout=10)
+    entry = wait_for("the colour editor's name field", lambda: find(chooser, ("text", "entry"), "Color Name"),
+                     timeout=10)
     entry.queryEditableText().setTextContents(hex_colour)
     # The field takes the text on Enter (activate); then Select.
     actions = entry.queryAction() if "Action" in entry.get_interfaces() else None
     if actions is not None and actions.nActions > 0:
         actions.doAction(0)
-    run.shot("04-colour-chooser")
+    run.shot("03-colour-chooser")
     select = find(chooser, ("push button",), "_Select") or find(chooser, ("push button",), "Select")
     if select is None:
         raise Failure("the colour chooser has no Select button:\n" + dump(chooser))
     click(select)
     wait_for("the colour chooser to close", lambda: _chooser(run) is None, timeout=10)
-    check(True, "colour %s typed in the colour chooser and selected" % hex_colour)
+    passed("colour %s typed in the colour chooser and selected" % hex_colour)
 
 
 def _chooser(run):
@@ -470,20 +490,22 @@ def step_register_and_prefer(places, display):
         if not checked(box):
             click(box)
         wait_for("the history check box to be checked", lambda: checked(box), timeout=5)
-        check(True, "\"%s\" checked" % HISTORY_LABEL)
+        passed("\"%s\" checked" % HISTORY_LABEL)
         name = wait_for("the user name field", lambda: field_after(run.dialog, USER_NAME_LABEL), timeout=10)
         name.queryEditableText().setTextContents(USER_NAME)
         wait_for("the user name to be shown", lambda: text_of(name) == USER_NAME, timeout=5)
-        check(True, "user name \"%s\" typed" % USER_NAME)
+        passed("user name \"%s\" typed" % USER_NAME)
         picker = pickers(run)[0]
         run.shot("02-preferences-before-colour")
         pick_colour(run, picker, PICKED_COLOUR)
-        shown = wait_for("the colour button to show the colour", lambda: colour_shown(run, picker) == PICKED_COLOUR or None, timeout=5)
+        shown = wait_for("the colour button to show the colour",
+                         lambda: colour_shown(run, picker) == PICKED_COLOUR or None, timeout=5)
         check(shown, "the first colour button shows #%02x%02x%02x" % PICKED_COLOUR)
         # A colour is written when it is picked, the rest when the dialog closes.
-        expect("[Colors] %s=rgb(%d, %d, %d) is in %s before the dialog closes" % ((COLOUR_KEY,) + PICKED_COLOUR + (places.settings,)),
+        written = "rgb(%d, %d, %d)" % PICKED_COLOUR
+        expect("[Colors] %s=%s is in %s before the dialog closes" % (COLOUR_KEY, written, places.settings),
                lambda: ini_value(places.settings, "Colors", COLOUR_KEY) == "rgb(%d, %d, %d)" % PICKED_COLOUR)
-        run.shot("05-preferences-set")
+        run.shot("04-preferences-set")
         run.close()
     finally:
         run.stop()
@@ -505,23 +527,24 @@ def step_template(places, display):
     try:
         check(run.current_page() == "Start", "the dialog opens at the Start page (%s)" % run.current_page())
         click(run.control(("radio button",), "Or start template: "))
-        combos = [n for n in walk(run.dialog) if role(n) == "combo box" and showing(n)]
-        template_combo = wait_for("the start template choice", lambda: next((c for c in (n for n in walk(run.dialog) if role(n) == "combo box" and showing(n)) if TEMPLATE[0] in combo_items(c)), None), timeout=10)
+        template_combo = wait_for("the start template choice", lambda: choice_offering(run, TEMPLATE[0]), timeout=10)
         items = combo_items(template_combo)
         template_combo.querySelection().selectChild(items.index(TEMPLATE[0]))
         wait_for("the template to be chosen", lambda: template_combo.name == TEMPLATE[0], timeout=5)
-        check(True, "start template \"%s\" chosen (%d choices on the page)" % (TEMPLATE[0], len(combos)))
+        passed("start template \"%s\" chosen" % TEMPLATE[0])
         start_field = field_after(run.dialog, START_FILE_LABEL)
-        shown = expect("the Start page shows the template's copy as the start file", lambda: text_of(start_field).endswith("/" + TEMPLATE[1]) and text_of(start_field))
+        shown = expect("the Start page shows the template's copy as the start file",
+                       lambda: text_of(start_field).endswith("/" + TEMPLATE[1]) and text_of(start_field))
         print("  the start file shown: %s" % (shown or text_of(start_field)), flush=True)
-        run.shot("06-start-template")
+        run.shot("05-start-template")
         run.close()
     finally:
         run.stop()
     copy = os.path.join(places.starts, TEMPLATE[1])
     check(os.path.isfile(copy), "the template copy is %s" % copy)
     shipped = os.path.join(places.installation, "qlt", "system", "starts", TEMPLATE[1])
-    check(os.path.isfile(copy) and read(copy) == read(shipped), "the copy holds the installation's template byte for byte")
+    check(os.path.isfile(copy) and read(copy) == read(shipped),
+          "the copy holds the installation's template byte for byte")
 
 
 def step_change(places, display):
@@ -529,13 +552,14 @@ def step_change(places, display):
     print("d. the Finish page changes [%s] %s in the user's project" % (section, key), flush=True)
     original = read(places.project_file)
     check(ini_value(places.project_file, section, key) == before, "the project has %s=%s before" % (key, before))
-    run = Run(places, display, ["-s", places.project_file, "-c", "Configs", "-a", "EditSet", "-sect", section, "-set", key, "-is", "quilhtm"], "changing run")
+    args = ["-s", places.project_file, "-c", "Configs", "-a", "EditSet", "-sect", section, "-set", key, "-is", "quilhtm"]
+    run = Run(places, display, args, "changing run")
     try:
         check(run.current_page() == "Finish", "the dialog opens at the Finish page (%s)" % run.current_page())
         field = wait_for("the new value field", lambda: field_after(run.dialog, NEW_VALUE_LABEL), timeout=10)
         field.queryEditableText().setTextContents(after)
         wait_for("the new value to be shown", lambda: text_of(field) == after, timeout=5)
-        run.shot("07-finish-before")
+        run.shot("06-finish-before")
         click(run.control(("push button",), "Finish action"))
         wait_for("the project file to change", lambda: read(places.project_file) != original, timeout=10)
         # A finished change takes the dialog back to the Action page, whose
@@ -545,7 +569,7 @@ def step_change(places, display):
         except Failure:
             pass
         print("  the status line of the %s" % page_status(run), flush=True)
-        run.shot("08-finish-done")
+        run.shot("07-finish-done")
         run.close()
     finally:
         run.stop()
@@ -559,7 +583,8 @@ def step_change(places, display):
     comments = [l for l in added if l.startswith(";")]
     check(settings_added == ["%s=%s" % (key, after)], "only the line %s=%s came" % (key, after))
     check(ini_value(places.project_file, section, key) == after, "[%s] %s=%s is in the file" % (section, key, after))
-    check(len(comments) == 1 and USER_NAME in comments[0], "one history comment naming \"%s\" came with it (the preference at work)" % USER_NAME)
+    check(len(comments) == 1 and USER_NAME in comments[0],
+          "one history comment naming \"%s\" came with it (the preference at work)" % USER_NAME)
 
 
 def page_status(run):
@@ -585,7 +610,7 @@ def step_again(places, display):
     run = Run(places, display, [], "last run")
     try:
         check(run.current_page() == "Start", "the dialog opens at the Start page")
-        project_combo = wait_for("the project choice", lambda: next((c for c in (n for n in walk(run.dialog) if role(n) == "combo box" and showing(n)) if "Current projects:" in combo_items(c)), None), timeout=10)
+        project_combo = wait_for("the project choice", lambda: choice_offering(run, "Current projects:"), timeout=10)
         items = combo_items(project_combo)
         print("  projects offered: %s" % ", ".join(items[1:]), flush=True)
         check(PROJECT_NAME in items, "the project choice offers %s" % PROJECT_NAME)
@@ -594,9 +619,10 @@ def step_again(places, display):
             project_combo.querySelection().selectChild(items.index(PROJECT_NAME))
             start_field = field_after(run.dialog, START_FILE_LABEL)
             shown = expect("choosing %s shows the user's start file" % PROJECT_NAME,
-                           lambda: os.path.realpath(text_of(start_field)) == os.path.realpath(places.project_file) and text_of(start_field))
+                           lambda: os.path.realpath(text_of(start_field)) == os.path.realpath(places.project_file)
+                           and text_of(start_field))
             print("  the start file shown: %s" % (shown or text_of(start_field)), flush=True)
-        run.shot("09-start-project-back")
+        run.shot("08-start-project-back")
         run.page("Preferences")
         check(checked(run.control(("check box",), HISTORY_LABEL)), "\"%s\" is checked" % HISTORY_LABEL)
         name = field_after(run.dialog, USER_NAME_LABEL)
@@ -604,7 +630,7 @@ def step_again(places, display):
         picker = pickers(run)[0]
         shown = wait_for("the colour button to be drawn", lambda: colour_shown(run, picker), timeout=5)
         check(shown == PICKED_COLOUR, "the first colour button shows #%02x%02x%02x" % shown)
-        run.shot("10-preferences-back")
+        run.shot("09-preferences-back")
         run.close()
     finally:
         run.stop()
@@ -637,9 +663,11 @@ def verify():
     print("f. the user's files", flush=True)
     colour = ini_value(places.settings, "Colors", COLOUR_KEY)
     check(colour == "rgb(%d, %d, %d)" % PICKED_COLOUR, "%s has [Colors] %s=%s" % (places.settings, COLOUR_KEY, colour))
-    check((ini_value(places.settings, "Logging", "AddIniHistory") or "").lower() == "yes", "it has [Logging] AddIniHistory=Yes")
+    check((ini_value(places.settings, "Logging", "AddIniHistory") or "").lower() == "yes",
+          "it has [Logging] AddIniHistory=Yes")
     check(ini_value(places.settings, "Logging", "UserName") == USER_NAME, "it has [Logging] UserName=%s" % USER_NAME)
-    check(ini_value(places.registry, "Active", PROJECT_NAME) is not None, "%s has [Active] %s" % (places.registry, PROJECT_NAME))
+    check(ini_value(places.registry, "Active", PROJECT_NAME) is not None,
+          "%s has [Active] %s" % (places.registry, PROJECT_NAME))
     if not OWN:
         check(ini_value(places.registry, "Active", "UserGuide") is None, "it does not copy the installation's projects")
     check(os.path.isfile(os.path.join(places.starts, TEMPLATE[1])), "%s/%s is there" % (places.starts, TEMPLATE[1]))
@@ -655,7 +683,8 @@ def verify():
         top = os.path.join(places.config_home, "dudaz")
         names = sorted(os.listdir(top)) if os.path.isdir(top) else []
         check(names in ([places.key], sorted([places.key, "dudaz.ini"])),
-              "the only installation folder under %s/dudaz is %s (%s)" % (places.config_home, places.key, ", ".join(names)))
+              "the only installation folder under %s/dudaz is %s (%s)"
+              % (places.config_home, places.key, ", ".join(names)))
 
     # Nothing else in the home folder: the skeleton files it began with, the
     # project, the XDG folders given. What the toolkit keeps in the XDG
@@ -664,7 +693,8 @@ def verify():
         before = set(l.rstrip("\n") for l in f)
     with open(os.environ["HOME_AFTER"]) as f:
         after = [l.rstrip("\n") for l in f]
-    allowed = [os.path.relpath(p, places.home) for p in (places.projects, places.config_home, places.data_home, places.state_home, places.cache_home) if p]
+    given = (places.projects, places.config_home, places.data_home, places.state_home, places.cache_home)
+    allowed = [os.path.relpath(p, places.home) for p in given if p]
     xdg_parents = set()
     for a in allowed:
         parts = a.split("/")

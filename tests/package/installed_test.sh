@@ -73,7 +73,9 @@ while [ $# -gt 0 ]; do
     ;;
   esac
 done
-[ -n "$deb$prepared" ] && [ -z "$deb" -o -z "$prepared" ] || usage
+# Exactly one of a package and a prepared root.
+if [ -z "$deb" ] && [ -z "$prepared" ]; then usage; fi
+if [ -n "$deb" ] && [ -n "$prepared" ]; then usage; fi
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root (it creates a user and a root-owned installation)"
 
