@@ -669,7 +669,8 @@ def verify():
     check(ini_value(places.registry, "Active", PROJECT_NAME) is not None,
           "%s has [Active] %s" % (places.registry, PROJECT_NAME))
     if not OWN:
-        check(ini_value(places.registry, "Active", "UserGuide") is None, "it does not copy the installation's projects")
+        check(os.path.isfile(places.registry) and ini_value(places.registry, "Active", "UserGuide") is None,
+              "it does not copy the installation's projects")
     check(os.path.isfile(os.path.join(places.starts, TEMPLATE[1])), "%s/%s is there" % (places.starts, TEMPLATE[1]))
     # The sample names the log with a relative LogFileName: in a shared
     # installation that goes to the user's state folder.
