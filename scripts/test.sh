@@ -4,7 +4,8 @@
 # wx (base, chain, catalogue, services, edit, wizard) and its tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer; last the Debian
 # package, made by scripts/package.sh in build-pkg/ and checked by
-# scripts/check-package.sh.
+# scripts/check-package.sh, then installed for an unprivileged user who
+# works on a read-only installation (tests/package/installed_test.sh).
 #
 # The presets "test" (build/) and "sanitize" (build-san/) of CMakePresets.json
 # set every option the run relies on, so a build folder configured otherwise
@@ -40,8 +41,10 @@ started=$SECONDS
 if bash "$here/scripts/package.sh"; then
   debs=("$here"/dist/dudaz_*.deb)
   bash "$here/scripts/check-package.sh" "${debs[0]}" || status=1
+  echo "== the installed package used by an unprivileged user on a read-only installation"
+  bash "$here/tests/package/installed_test.sh" "${debs[0]}" || status=1
 else
   status=1
 fi
-echo "== the Debian package took $((SECONDS - started)) s"
+echo "== the Debian package and its tests took $((SECONDS - started)) s"
 exit $status
