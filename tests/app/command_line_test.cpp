@@ -202,7 +202,7 @@ TEST(CommandLine, HelpVersionAndErrorsEndWithoutTouchingTheOptions) {
         {{"--version"}, CommandLine::Version},
         {{"-s", "a.ini", "--version"}, CommandLine::Version},
         {{"--version", "-h"}, CommandLine::Help},
-        {{"--version", "stray"}, CommandLine::Error},
+        {{"--version", "a.ini", "b.ini"}, CommandLine::Error},
         {{"--bogus"}, CommandLine::Error},
         {{"-x"}, CommandLine::Error},
         {{"-s"}, CommandLine::Error},
