@@ -73,10 +73,7 @@ protected:
         const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
         if (!fs::exists(sample / "qlt")) GTEST_SKIP() << "no sample installation";
         // The sample as a package would ship it, in a folder of its own.
-        fs::create_directories(tree_.root() / "sample");
-        fs::copy(sample / "qlt", tree_.root() / "sample" / "qlt", fs::copy_options::recursive);
-        fs::copy(sample / "samples", tree_.root() / "sample" / "samples", fs::copy_options::recursive);
-        fs::create_directories(tree_.root() / "sample" / "qlt" / "local" / "starts");
+        tree_.copySample("sample");
         fs::create_directories(tree_.root() / "not-one");
         env_.emplace(userFolders(tree_));
     }

@@ -88,6 +88,19 @@ public:
     void makeFolder(std::string_view relative) const {
         std::filesystem::create_directories(root_ / relative);
     }
+    /// Copies the repository's sample installation (its qlt/ and samples/
+    /// trees, with the empty local start folder) below the root (into the
+    /// root itself for ""), so that nothing a test writes lands in the
+    /// repository.
+    void copySample(std::string_view relative = {}) const {
+        namespace fs = std::filesystem;
+        const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
+        const fs::path to = root_ / relative;
+        fs::create_directories(to);
+        fs::copy(sample / "qlt", to / "qlt", fs::copy_options::recursive);
+        fs::copy(sample / "samples", to / "samples", fs::copy_options::recursive);
+        fs::create_directories(to / "qlt" / "local" / "starts");
+    }
     /// The whole content of a file below the root; "" when it does not exist.
     std::string read(std::string_view relative) const { return readFile(root_ / relative); }
     bool exists(std::string_view relative) const { return std::filesystem::exists(root_ / relative); }

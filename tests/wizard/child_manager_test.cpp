@@ -105,9 +105,7 @@ TEST(ValueCategory, CategoryThenOptionalSection) {
 class ChildManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
-        fs::copy(sample / "qlt", tree.root() / "qlt", fs::copy_options::recursive);
-        fs::copy(sample / "samples", tree.root() / "samples", fs::copy_options::recursive);
+        tree.copySample();
         tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
     }
 

@@ -16,10 +16,7 @@ namespace fs = std::filesystem;
 class Preselection : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
-        fs::copy(sample / "qlt", tree.root() / "qlt", fs::copy_options::recursive);
-        fs::copy(sample / "samples", tree.root() / "samples", fs::copy_options::recursive);
-        tree.makeFolder("qlt/local/starts");
+        tree.copySample();
         tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
         // A second project format file between the project's and the
         // system's, so that a section can move from one file to another.

@@ -117,11 +117,7 @@ TEST_F(StartPageBindings, PreferencesEventsReachTheSettingsFile) {
 class SampleInstallation : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path sample = std::filesystem::path(DUDAZ_SOURCE_DIR) / "sample";
-        std::filesystem::copy(sample / "qlt", tree.path("qlt"), std::filesystem::copy_options::recursive);
-        std::filesystem::copy(sample / "samples", tree.path("samples"),
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(tree.path("qlt/local/starts"));
+        tree.copySample();
         h = std::make_unique<WizardHarness>();
     }
 

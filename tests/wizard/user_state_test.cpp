@@ -27,10 +27,7 @@ constexpr const char* kNewBook = "samples/projects/newbook/quilhtm.ini";
 class UserState : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path sample = fs::path(DUDAZ_SOURCE_DIR) / "sample";
-        fs::copy(sample / "qlt", tree.root() / "qlt", fs::copy_options::recursive);
-        fs::copy(sample / "samples", tree.root() / "samples", fs::copy_options::recursive);
-        tree.makeFolder("qlt/local/starts");
+        tree.copySample();
         tree.makeFolder("qlt/local/manager");
         tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
         tree.write(kNewBook, "; new\n[Setup]\nFrameBook=source\\newbook.book\nProjectName=NewBook\n",
