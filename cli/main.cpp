@@ -23,6 +23,9 @@ constexpr const char* kDescription =
 
 }  // namespace
 
+// What an empty --installation gets, however it is written.
+constexpr const char* kEmptyInstallation = "names no folder; give the installation's folder";
+
 int main(int argc, char** argv) {
     using namespace dudaz::cli;
     dudaz::installFatalMemoryHandler();
@@ -34,7 +37,13 @@ int main(int argc, char** argv) {
     std::string installation;
     app.add_option("--installation", installation,
                    "The installation to use for this run, over tesselhome (it is set as tesselhome)")
-        ->option_text("DIR");
+        ->option_text("DIR")
+        // An empty name would quietly fall back to tesselhome: say so instead.
+        ->check(CLI::Validator(
+            [](const std::string& folder) {
+                return folder.empty() ? std::string(kEmptyInstallation) : std::string();
+            },
+            "DIR"));
     app.fallthrough();
     app.set_version_flag("--version", std::string("dudazcli ") + dudaz::kVersion);
     app.footer(
@@ -74,6 +83,15 @@ int main(int argc, char** argv) {
         addChangeOptions(*cmd, code, change);
         actionCmds.emplace_back(cmd, code);
     }
+
+    // CLI11 takes the word after "--installation=" for its value and then
+    // misses the subcommand: say what is wrong with the option instead.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--installation=") {
+            std::cerr << "--installation: " << kEmptyInstallation
+                      << "\nRun with --help for more information.\n";
+            return kExitUsage;
+        }
 
     // CLI11 would only say that a subcommand is required.
     int first = 1;  // the subcommand's place, after the global options

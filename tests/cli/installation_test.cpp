@@ -94,6 +94,19 @@ TEST_F(CliInstallation, AnOptionNamingNoFolderIsToldAsTesselhomeIs) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST_F(CliInstallation, AnEmptyOptionIsABadCommandLine) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--installation", "", "lint", start()},
+          std::vector<std::string>{"--installation=", "lint", start()},
+          std::vector<std::string>{"lint", start(), "--installation", ""}}) {
+        const CliRun run = runProgram(DUDAZCLI_PATH, args, without(), user.root());
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find("--installation"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("names no folder"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(CliInstallation, WithoutAnyInstallationTheMessageSaysHowToNameOne) {
     // This dudazcli lies in no installation tree and nothing was chosen before.
     const CliRun run = runProgram(DUDAZCLI_PATH, {"lint", start()}, without(), user.root());
