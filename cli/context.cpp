@@ -1,8 +1,5 @@
 #include "cli/context.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "base/nocase.h"
 #include "base/platform.h"
 #include "edit/category_catalogue.h"
@@ -76,15 +73,6 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
     for (const Kind& k : kKinds)
         all.push_back(choiceOf(catalogue, catalogue.internalVariable(k.variable), k.letter));
     return all;
-}
-
-void useInstallationOption(const std::string& folder) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(toOpenPath(folder), error);
-    std::string root = error ? folder : absolute.lexically_normal().string();
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    setEnvironmentValue("tesselhome", root);
 }
 
 Result<StartFile> startRun(std::string_view startFile, Installation& installation, bool withLog,

@@ -70,10 +70,6 @@ Result<CategoryChoice> chooseCategory(const Catalogue& catalogue, std::string_vi
 /// Every category with ini files, for checking a whole chain.
 std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);
 
-/// The installation --installation DIR names, for this run: set as tesselhome
-/// (made absolute against the current folder), over what the environment says.
-void useInstallationOption(const std::string& folder);
-
 /// Starts a command on a start file: resolves and reads it
 /// (resolveStartFile), then opens the installation as the dialog does
 /// (openInstallation, stopping at a missing installation or catalogue). The

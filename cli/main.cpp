@@ -12,6 +12,7 @@
 #include "cli/context.h"
 #include "cli/explain.h"
 #include "cli/lint.h"
+#include "services/install_root.h"
 #include "edit/actions.h"
 
 namespace {
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    if (!installation.empty()) useInstallationOption(installation);
+    // Over what the environment says.
+    if (!installation.empty()) dudaz::useInstallationRoot(installation);
 
     if (explainCmd->parsed()) return runExplain(explain);
     if (lintCmd->parsed()) return runLint(lint);

@@ -78,6 +78,16 @@ Status rememberInstallation(const std::string& root, const XdgBase& base) {
     return {};
 }
 
+std::string useInstallationRoot(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(toOpenPath(folder), error);
+    std::string root = error ? folder : absolute.lexically_normal().string();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    setEnvironmentValue("tesselhome", root);
+    return root;
+}
+
 bool isInstallation(const std::string& folder) {
     if (folder.empty()) return false;
     std::error_code error;

@@ -58,6 +58,12 @@ std::optional<std::string> lastChosenInstallation(const XdgBase& base);
 /// kept. The problem, with the file and the errno, when it cannot.
 Status rememberInstallation(const std::string& root, const XdgBase& base);
 
+/// Makes `folder` the installation of this run: absolute against the current
+/// folder, normalised, without a trailing '/', and set as tesselhome
+/// (setEnvironmentValue). Returns the root as set. The folder chosen on the
+/// Start page and dudazcli's --installation take this one road.
+std::string useInstallationRoot(const std::string& folder);
+
 /// The catalogue every installation holds, relative to its root.
 inline constexpr const char* installationCatalogueFile = "qlt/local/manager/local_qlt_settings.ini";
 

@@ -69,15 +69,10 @@ Status Wizard::useInstallation(const std::string& folder) {
     if (!isInstallation(folder))
         return refuse(folder + " is no installation: it has no " + installationCatalogueFile + ".");
 
-    std::error_code error;
-    std::string root = std::filesystem::absolute(toOpenPath(folder), error).lexically_normal().string();
-    if (error) root = folder;
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
     // The choice counts for this run even when it cannot be remembered.
+    const std::string root = useInstallationRoot(folder);
     const Status remembered = rememberInstallation(root, xdgBase());
     if (!remembered) logMessage(1, 1, remembered.message());
-    setEnvironmentValue("tesselhome", root);
 
     // Everything read for no installation goes; the files keep the paths
     // they were given (tests point them elsewhere).

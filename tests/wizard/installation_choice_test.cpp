@@ -19,19 +19,6 @@
 namespace dudaz::testing {
 namespace {
 
-constexpr const char* kCatalogue = R"(; catalogue
-[StartingTemplates]
-HTML output=quilhtm.ini
-RTF output=quilrtf.ini
-[ProjectFormatNames]
-HTML=quilhtm.ini
-RTF=quilrtf.ini
-[OutputCodes]
-HTML=Nav
-[SectionHelp]
-CSetup=Setup of the converter
-)";
-
 constexpr const char* kNoneFound =
     "Installation not found: tesselhome is not set, there is none around the program, and none was chosen "
     "before.";
@@ -64,7 +51,7 @@ class NoInstallationFound : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.write("inst/" + std::string(kManagerSettingsFile), kQuietSettings, LineEnds::CrLf);
-        tree.write("inst/" + std::string(kCatalogueFile), kCatalogue, LineEnds::CrLf);
+        tree.write("inst/" + std::string(kCatalogueFile), kStartPageCatalogue, LineEnds::CrLf);
         tree.write("inst/" + std::string(kProjectsFile),
                    "; projects\n[Active]\nGuide=1\n[OutputType]\n1=RTF\n[OutputDir]\n1=" +
                        tree.path("projects/guide") + "\n",
@@ -260,7 +247,7 @@ TEST_F(NoInstallationFound, TheNextRunFindsTheChoice) {
 TEST(InstallationFound, ThePageIsAsBefore) {
     TempTree tree{asInstallation};
     tree.write(kManagerSettingsFile, kQuietSettings, LineEnds::CrLf);
-    tree.write(kCatalogueFile, kCatalogue, LineEnds::CrLf);
+    tree.write(kCatalogueFile, kStartPageCatalogue, LineEnds::CrLf);
     WizardHarness h({}, false);
     h.wizard.setPackagedSample(tree.path("sample"));
     h.wizard.onInitDialog();

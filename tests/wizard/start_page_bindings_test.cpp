@@ -10,28 +10,11 @@
 namespace dudaz::testing {
 namespace {
 
-constexpr const char* kCatalogue = R"(; catalogue
-[StartingTemplates]
-HTML output=quilhtm.ini
-RTF output=quilrtf.ini
-[ProjectFormatNames]
-HTML=quilhtm.ini
-RTF=quilrtf.ini
-[OutputCodes]
-HTML=Nav
-[SectionHelp]
-CSetup=Setup of the converter
-[HelpAlias]
-IDH_ZSelectStart=pages/start.htm
-IDH_ZTextColors=pages/colours.htm
-IDH_ZAnnotate=pages/annotate.htm
-)";
-
 class StartPageBindings : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.write(testing::kManagerSettingsFile, testing::kQuietSettings, LineEnds::CrLf);
-        tree.write(testing::kCatalogueFile, kCatalogue, LineEnds::CrLf);
+        tree.write(testing::kCatalogueFile, kStartPageCatalogue, LineEnds::CrLf);
         tree.write(testing::kProjectsFile,
                    "; projects\n[Active]\nGuide=1\n[OutputType]\n1=RTF\n[OutputDir]\n1=" +
                        tree.path("projects/guide") + "\n",

@@ -34,6 +34,26 @@ inline constexpr const char* kQuietSettings = R"(; the first line is never a hea
 UseLog=No
 )";
 
+// A catalogue with what the Start page needs: two start templates, their
+// project formats, an output code and the help topics of the Start and
+// Preferences pages.
+inline constexpr const char* kStartPageCatalogue = R"(; catalogue
+[StartingTemplates]
+HTML output=quilhtm.ini
+RTF output=quilrtf.ini
+[ProjectFormatNames]
+HTML=quilhtm.ini
+RTF=quilrtf.ini
+[OutputCodes]
+HTML=Nav
+[SectionHelp]
+CSetup=Setup of the converter
+[HelpAlias]
+IDH_ZSelectStart=pages/start.htm
+IDH_ZTextColors=pages/colours.htm
+IDH_ZAnnotate=pages/annotate.htm
+)";
+
 // Records what the "?" buttons ask the help book to show.
 class RecordingHelpViewer : public HelpViewer {
 public:
