@@ -23,9 +23,9 @@ namespace dudaz::app {
 
 namespace {
 
-constexpr int kPanelIds[page::Count] = {id::StartPanel,   id::CategoryPanel,   id::ActionPanel,
-                                        id::SectionPanel, id::SettingPanel,    id::IniFilePanel,
-                                        id::FinishPanel,  id::PreferencesPanel};
+constexpr int kPanelIds[page::Count] = {id::StartPanel,   id::CategoryPanel,    id::ActionPanel,
+                                        id::SectionPanel, id::SettingPanel,     id::IniFilePanel,
+                                        id::FinishPanel,  id::PreferencesPanel, id::HistoryPanel};
 
 // The wizard's record of a toolkit event type; false for types it does not take.
 bool eventKind(wxEventType type, UiEventKind& kind) {
@@ -143,6 +143,16 @@ void ConfigMgr::bindEvents() {
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    // The undo buttons and the History page have identifiers of their own.
+    Bind(wxEVT_BUTTON, &ConfigMgr::onCommand, this, id::FirstUndoId, id::LastUndoId);
+    Bind(wxEVT_LIST_ITEM_SELECTED, &ConfigMgr::onCommand, this, id::FirstUndoId, id::LastUndoId);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstUndoId, id::LastUndoId);
+    // A click on a tab; a page the wizard turns to (ChangeSelection) sends nothing.
+    GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (!closing_ && held_ == 0 && event.GetEventObject() == GetBookCtrl())
+            wizard_->onPageShown(event.GetSelection());
+    });
 
     // The directory control handles its tree's events itself and does not
     // pass the selection on, so the handler sits on the tree.

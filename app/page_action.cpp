@@ -95,7 +95,17 @@ void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
     none->SetValue(true);
 
     p.stretch();
-    p.bottomRow(id::ActionStatus, id::ApplyActionButton, _("Apply action"), id::ActionHelpButton);
+    // Undo and redo sit with the status line, which tells what a change, an
+    // undo or a redo did; the page is as high as before.
+    p.beginRow();
+    p.readOnly(id::ActionStatus, wxEmptyString);
+    p.gap(5);
+    p.button(id::UndoLastButton, _("&Undo last change"));
+    p.button(id::RedoButton, _("&Redo"));
+    p.gap(5);
+    p.button(id::ApplyActionButton, _("Apply action"));
+    p.helpButton(id::ActionHelpButton);
+    p.endRow();
 }
 
 }  // namespace dudaz::app

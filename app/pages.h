@@ -16,8 +16,9 @@ void buildSettingPage(wxBookCtrlBase* book, ControlMap& controls);
 void buildIniFilePage(wxBookCtrlBase* book, ControlMap& controls);
 void buildFinishPage(wxBookCtrlBase* book, ControlMap& controls);
 void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls);
+void buildHistoryPage(wxBookCtrlBase* book, ControlMap& controls);
 
-// All eight, in notebook order.
+// All of them, in notebook order.
 inline void buildAllPages(wxBookCtrlBase* book, ControlMap& controls) {
     buildStartPage(book, controls);
     startupMark("start page");
@@ -28,6 +29,7 @@ inline void buildAllPages(wxBookCtrlBase* book, ControlMap& controls) {
     buildIniFilePage(book, controls);
     buildFinishPage(book, controls);
     buildPreferencesPage(book, controls);
+    buildHistoryPage(book, controls);
 }
 
 }  // namespace dudaz::app

@@ -40,6 +40,7 @@ bool Wizard::onEvent(const UiEvent& e) {
     if (e.id == id::DirTree) return onStartEvent(e);
     if (e.id == id::Status || e.id == id::Shared10199) return true;  // shared ids have no handler
     if (actionOfRadio(e.id) != 0) return onActionEvent(e);
+    if (e.id >= id::FirstUndoId && e.id <= id::LastUndoId) return onHistoryEvent(e);
     switch (e.id) {
     case id::ProjectRadio:
     case id::TemplateRadio:
@@ -429,6 +430,30 @@ bool Wizard::onPreferencesEvent(const UiEvent& e) {
         break;
     case id::PreferencesHelpButton:
         if (isClick(e)) help(topics_.preferences);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Wizard::onHistoryEvent(const UiEvent& e) {
+    HistoryPage page = historyPage();
+    switch (e.id) {
+    case id::UndoLastButton:
+        if (isClick(e)) undoLastChange(page);
+        break;
+    case id::RedoButton:
+        if (isClick(e)) redoLastUndo(page, id::ActionStatus);
+        break;
+    case id::UndoSelectedButton:
+        if (isClick(e)) undoSelectedChange(page);
+        break;
+    case id::HistoryRedoButton:
+        if (isClick(e)) redoLastUndo(page, id::HistoryStatus);
+        break;
+    case id::HistoryList:
+        if (e.kind == K::ListItemSelected || e.kind == K::ListItemActivated) historyRowSelected(page, e.row);
         break;
     default:
         break;

@@ -22,7 +22,8 @@ constexpr int Setting = 4;
 constexpr int IniFile = 5;
 constexpr int Finish = 6;
 constexpr int Preferences = 7;
-constexpr int Count = 8;
+constexpr int History = 8;
+constexpr int Count = 9;
 }  // namespace page
 
 namespace id {
@@ -268,6 +269,19 @@ constexpr int UserNameLabel = 10140;
 constexpr int UserNameInput = 10141;
 constexpr int PreferencesHelpButton = 10176;
 constexpr int PreferencesStatus = Status;  // page::Preferences
+
+// Undo and redo: the Action page's two buttons and page 8, History, which
+// lists the changes of the user's journal. Outside the range above.
+constexpr int FirstUndoId = 10220;
+constexpr int LastUndoId = 10239;
+constexpr int UndoLastButton = 10220;  // page::Action
+constexpr int RedoButton = 10221;      // page::Action
+constexpr int HistoryPanel = 10222;
+constexpr int HistoryPrompt = 10223;
+constexpr int HistoryList = 10224;
+constexpr int UndoSelectedButton = 10225;
+constexpr int HistoryRedoButton = 10226;
+constexpr int HistoryStatus = 10227;
 
 }  // namespace id
 }  // namespace dudaz

@@ -2,9 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "base/atomic_replace.h"
 #include "base/dclog.h"
@@ -12,6 +18,7 @@
 #include "base/profile_store.h"
 #include "catalogue/catalogue.h"
 #include "edit/changes.h"
+#include "edit/journal.h"
 #include "services/file_picker.h"
 #include "services/help.h"
 #include "services/install_root.h"
@@ -24,6 +31,24 @@
 #include "wizard/pages/start_page.h"
 
 namespace dudaz {
+
+namespace {
+
+// Who makes the changes, for the journal: the login name of the user the
+// program runs as.
+std::string loginName() {
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name)
+        return found->pw_name;
+    for (const char* name : {"LOGNAME", "USER"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return std::to_string(::geteuid());
+}
+
+}  // namespace
 
 Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue) {}
 
@@ -156,6 +181,10 @@ void Wizard::onInitDialog() {
 
     showHistoryPreferences(s, settings_);
 
+    s.listSetColumns(id::HistoryList,
+                     {{"Time", 120}, {"Change", 250}, {"Item", 170}, {"Files", 130}, {"State", 70}});
+    refreshHistory();
+
     state_.currentPage = page::Start;
     state_.startOpen = true;
     state_.categoryOpen = false;
@@ -211,6 +240,11 @@ void Wizard::onPageEnter(int panelId) {
     default:
         break;
     }
+}
+
+void Wizard::onPageShown(int pageIndex) {
+    if (!surface_) return;
+    if (pageIndex == page::Action || pageIndex == page::History) refreshHistory();
 }
 
 CategoryPage Wizard::categoryPage() {
@@ -273,6 +307,7 @@ FinishPage Wizard::finishPage() {
                       [this] {
                           ActionPage page = actionPage();
                           setAction(page, true);
+                          refreshHistory();
                       },
                       [this](std::string_view type) { return pickValueInChild(*this, type, std::nullopt); },
                       [this](int picker) { return pickFileForSetting(*this, picker); }};
@@ -286,6 +321,36 @@ ChangeSession& Wizard::changes() {
         changes_ = std::make_unique<ChangeSession>(settings_.store);
     }
     return *changes_;
+}
+
+Journal& Wizard::journal() {
+    if (!journal_) journal_ = std::make_shared<Journal>(Journal::defaultFolder());
+    return *journal_;
+}
+
+void Wizard::setJournal(std::shared_ptr<Journal> journal) { journal_ = std::move(journal); }
+
+HistoryPage Wizard::historyPage() {
+    return HistoryPage{*surface_,
+                       state_,
+                       journal(),
+                       historyRows_,
+                       loginName(),
+                       [] { return std::time(nullptr); },
+                       [this] {
+                           // The files changed under the loaded records: the
+                           // pages from Section to Finish close as after a
+                           // change, their names stay, and applying the action
+                           // again loads the files afresh.
+                           state_.sectionOpen = state_.settingOpen = state_.iniFileOpen = state_.finishOpen =
+                               false;
+                       }};
+}
+
+void Wizard::refreshHistory() {
+    if (!surface_) return;
+    HistoryPage page = historyPage();
+    fillHistoryPage(page);
 }
 
 void Wizard::onDestroy(const Placement& finalPlacement) {

@@ -17,6 +17,7 @@
 #include "wizard/pages/action_page.h"
 #include "wizard/pages/category_page.h"
 #include "wizard/pages/finish_page.h"
+#include "wizard/pages/history_page.h"
 #include "wizard/pages/inifile_page.h"
 #include "wizard/pages/section_page.h"
 #include "wizard/pages/setting_page.h"
@@ -68,6 +69,9 @@ public:
     bool onEvent(const UiEvent& event);
     // The pointer entered a page panel (panel identifier): the page gate.
     void onPageEnter(int panelId);
+    // The user turned the notebook to the page (a click on its tab): the
+    // Action and History pages show the journal as it is now.
+    void onPageShown(int pageIndex);
     // The dialog is being destroyed with this final placement: saves the
     // manager settings when needed and closes the log.
     void onDestroy(const Placement& finalPlacement);
@@ -107,6 +111,16 @@ public:
     /// The changes the Finish page makes, through the manager's updater
     /// store; it remembers a change whose write is still pending.
     ChangeSession& changes();
+    /// The user's journal of changes, which the change session records in
+    /// and the undo and redo buttons work on: the default folder
+    /// ($XDG_STATE_HOME/dudaz/journal) with the manager settings' limits,
+    /// unless setJournal gave another.
+    Journal& journal();
+    void setJournal(std::shared_ptr<Journal> journal);
+    HistoryPage historyPage();
+    /// The History page and the undo and redo buttons as the journal says
+    /// now; after every change, undo and redo.
+    void refreshHistory();
     /// The records of the last category load; null before the first.
     const CategoryLoad* categoryLoad() const { return categoryLoad_.get(); }
     /// What construct() found wrong with the installation that tesselhome
@@ -160,6 +174,7 @@ private:
     bool onIniFileEvent(const UiEvent& e);
     bool onFinishEvent(const UiEvent& e);
     bool onPreferencesEvent(const UiEvent& e);
+    bool onHistoryEvent(const UiEvent& e);
     void help(const std::string& topic);
     // The installation as dudazcli opens it too (openInstallation: manager
     // settings, catalogue, log, catalogue model), the initial placement
@@ -190,6 +205,8 @@ private:
     CategoryTreeIndex categoryTree_;
     std::shared_ptr<const CategoryLoad> categoryLoad_;
     std::unique_ptr<ChangeSession> changes_;
+    std::shared_ptr<Journal> journal_;
+    HistoryRows historyRows_;
 };
 
 }  // namespace dudaz

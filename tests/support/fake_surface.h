@@ -320,14 +320,16 @@ private:
                identifier == id::TypeChoice;
     }
     static bool isPagePanel(int identifier) {
-        for (int panel : {id::StartPanel, id::CategoryPanel, id::ActionPanel, id::SectionPanel,
-                          id::SettingPanel, id::IniFilePanel, id::FinishPanel, id::PreferencesPanel})
+        for (int panel :
+             {id::StartPanel, id::CategoryPanel, id::ActionPanel, id::SectionPanel, id::SettingPanel,
+              id::IniFilePanel, id::FinishPanel, id::PreferencesPanel, id::HistoryPanel})
             if (identifier == panel) return true;
         return false;
     }
     static bool known(int identifier) {
         return identifier == id::DirTree ||
-               (identifier >= id::FirstProgramId && identifier <= id::LastProgramId);
+               (identifier >= id::FirstProgramId && identifier <= id::LastProgramId) ||
+               (identifier >= id::FirstUndoId && identifier <= id::LastUndoId);
     }
     Key key(Ctl c) const {
         if (!known(c.id)) ADD_FAILURE() << "control id " << c.id << " is not one of the dialog's";
@@ -419,6 +421,9 @@ private:
                  id::VariableNameKeyPicker, id::ProgramDefaultSample, id::ProgramDefaultPicker,
                  id::SystemIniSample, id::SystemIniPicker, id::HistoryCheck, id::UserNameInput,
                  id::PreferencesHelpButton});
+            put(page::Action, {id::UndoLastButton, id::RedoButton});
+            put(page::History, {id::HistoryPanel, id::HistoryPrompt, id::HistoryList, id::UndoSelectedButton,
+                                id::HistoryRedoButton, id::HistoryStatus});
             return m;
         }();
         return pages;
@@ -558,6 +563,11 @@ private:
              "NOTE: If no matching sections or settings are found to show, \n"
              "all that are appropriate for the selected action will be shown."},
             {id::SystemIniSample, "Use this color for system-file values in the ini-file panel:\n"},
+            {id::UndoLastButton, "Undo last change"},
+            {id::RedoButton, "Redo"},
+            {id::HistoryPrompt, "Changes recorded in the journal, newest first:"},
+            {id::UndoSelectedButton, "Undo selected change"},
+            {id::HistoryRedoButton, "Redo"},
         };
         for (const auto& [identifier, label] : labels)
             text(identifier, label);
