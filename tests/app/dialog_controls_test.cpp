@@ -263,6 +263,14 @@ const std::vector<Expect> kControls = {
     {page::Preferences, 10140, Kind::Label, "User name for history comments: "},
     {page::Preferences, 10141, Kind::Input, ""},
     {page::Preferences, 10176, Kind::Button, "?"},
+    // Undo and redo on the Action page, and the History page
+    {page::Action, 10220, Kind::Button, "Undo last change"},
+    {page::Action, 10221, Kind::Button, "Redo"},
+    {page::History, 10223, Kind::Label, "Changes recorded in the journal, newest first:"},
+    {page::History, 10224, Kind::List, ""},
+    {page::History, 10227, Kind::ReadOnly, ""},
+    {page::History, 10225, Kind::Button, "Undo selected change"},
+    {page::History, 10226, Kind::Button, "Redo"},
 };
 
 std::string kindCheck(wxWindow* w, Kind kind) {
@@ -342,15 +350,16 @@ protected:
     ConfigMgr* dialog_ = nullptr;  // a top-level window: wx deletes it after Destroy()
 };
 
-TEST_F(DialogControls, NotebookHoldsTheEightPagesInOrder) {
+TEST_F(DialogControls, NotebookHoldsItsPagesInOrder) {
     wxBookCtrlBase* book = dialog_->GetBookCtrl();
     ASSERT_NE(book, nullptr);
     const struct {
         const char* title;
         int panel;
     } pages[] = {
-        {"Start", 10001},   {"Category", 10068},  {"Action", 10168}, {"Section", 10008},
-        {"Setting", 10011}, {".ini File", 10014}, {"Finish", 10087}, {"Preferences", 10040},
+        {"Start", 10001},   {"Category", 10068},    {"Action", 10168},
+        {"Section", 10008}, {"Setting", 10011},     {".ini File", 10014},
+        {"Finish", 10087},  {"Preferences", 10040}, {"History", 10222},
     };
     ASSERT_EQ(book->GetPageCount(), std::size(pages));
     for (size_t i = 0; i < std::size(pages); ++i) {
@@ -486,6 +495,7 @@ TEST_F(DialogControls, InitialisationSetsThePageStatesAndListColumns) {
         {page::Setting, id::SettingList, {"Name", "Value", "Purpose"}},
         {page::IniFile, id::IniList, {"Scope", "Ini Name", "Value"}},
         {page::Finish, id::FinishList, {"Value", "Purpose"}},
+        {page::History, id::HistoryList, {"Time", "Change", "Item", "Files", "State"}},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.id);

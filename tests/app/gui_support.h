@@ -81,8 +81,13 @@ inline bool copySample(const TempTree& tree) {
 }
 
 // Names the tree in the process environment itself: the dialog's start-up
-// reads tesselhome from there, as the installed program does.
-inline void useAsInstallation(const TempTree& tree) { ::setenv("tesselhome", tree.root().c_str(), 1); }
+// reads tesselhome from there, as the installed program does. The user's
+// state (the journal of changes) lies in the tree too, never in the home
+// folder of whoever runs the tests.
+inline void useAsInstallation(const TempTree& tree) {
+    ::setenv("tesselhome", tree.root().c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (tree.root() / "user-state").c_str(), 1);
+}
 
 // The real dialog on a copy of the whole sample installation, projects
 // included; the test creates the dialog and the fixture destroys it.
