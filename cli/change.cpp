@@ -200,6 +200,8 @@ int runChange(const ChangeOptions& o) {
         return sectionInfoOf(installation, *category, *load, section);
     };
     ChangeSession session(std::make_shared<ProfileStore>());
+    session.setJournal(std::make_shared<Journal>(Journal::defaultFolder(), settings.journalLimits),
+                       JournalActor{currentLoginName(), "dudazcli", 0});
     const Result<PreparedChange> prepared = prepareNamedChange(change, context, session.store());
     if (!prepared) return refuse(prepared.message());
     const ChangeRequest& request = prepared->request;
@@ -242,6 +244,7 @@ int runChange(const ChangeOptions& o) {
     std::cout << result.message << "\n";
     for (const std::string& path : result.writtenFiles)
         std::cout << "  written: " << path << "\n";
+    if (!result.journalWarning.empty()) std::cerr << "dudazcli: warning: " << result.journalWarning << "\n";
     return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/change.h"
 #include "cli/context.h"
 #include "cli/explain.h"
+#include "cli/history.h"
 #include "cli/lint.h"
 #include "services/install_root.h"
 #include "edit/actions.h"
@@ -74,6 +75,28 @@ int main(int argc, char** argv) {
     lintCmd->add_option("--category,-c", lint.category, "Check only this category's files (default: all)");
     lintCmd->add_flag("--json", lint.json, "Print the findings as a JSON list");
 
+    JournalListOptions history;
+    CLI::App* historyCmd = app.add_subcommand(
+        "history",
+        "List your journal of changes, oldest first: number, local time, kind (change, undo, redo), "
+        "action, item, files, and \"undone\" for a change taken back.");
+    historyCmd->add_flag("--json", history.json, "Print JSON");
+
+    UndoOptions undo;
+    CLI::App* undoCmd = app.add_subcommand(
+        "undo",
+        "Give the files of a change back the bytes they held before it (default: the latest change "
+        "in effect); refused when a file was changed since. Exit 0 done, 1 refused, 2 bad usage.");
+    undoCmd->add_option("ID", undo.id, "The change's number from dudazcli history");
+    undoCmd->add_flag("--dry-run", undo.dryRun,
+                      "Print the unified diff of every file it would write; write nothing");
+
+    RedoOptions redo;
+    CLI::App* redoCmd = app.add_subcommand(
+        "redo", "Make the latest undone change again; refused when a file was changed since.");
+    redoCmd->add_flag("--dry-run", redo.dryRun,
+                      "Print the unified diff of every file it would write; write nothing");
+
     ChangeOptions change;
     std::vector<std::pair<CLI::App*, dudaz::ActionCode>> actionCmds;
     for (int n = 1; n <= dudaz::actionCount; ++n) {
@@ -110,9 +133,9 @@ int main(int argc, char** argv) {
         for (const CLI::App* sub : app.get_subcommands({}))
             known = known || sub->get_name() == argv[first];
         if (!known) {
-            std::cerr
-                << "dudazcli: unknown subcommand or action " << argv[first]
-                << "; dudazcli --help lists them (explain, lint and the 21 actions, such as EditSet).\n";
+            std::cerr << "dudazcli: unknown subcommand or action " << argv[first]
+                      << "; dudazcli --help lists them (explain, lint, history, undo, redo and the 21 "
+                         "actions, such as EditSet).\n";
             return kExitUsage;
         }
     }
@@ -135,6 +158,9 @@ int main(int argc, char** argv) {
 
     if (explainCmd->parsed()) return runExplain(explain);
     if (lintCmd->parsed()) return runLint(lint);
+    if (historyCmd->parsed()) return runHistory(history);
+    if (undoCmd->parsed()) return runUndo(undo);
+    if (redoCmd->parsed()) return runRedo(redo);
     for (const auto& [cmd, code] : actionCmds) {
         if (cmd->parsed()) {
             change.action = code;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "base/file_io.h"
 #include "base/nocase.h"
 #include "base/platform.h"
 #include "base/profile_store.h"
@@ -516,6 +517,26 @@ std::vector<const ChangeFile*> involvedFiles(const ChangeRequest& r) {
     return files;
 }
 
+// The change in words, as its history comment gives it (without the moment
+// and the user, which the journal keeps apart), whether or not comments are
+// written; the success message when the change has no comment.
+std::string historyText(const ChangeRequest& request, const HistoryOptions& history) {
+    HistoryOptions on = history;
+    on.on = true;
+    on.user.clear();
+    for (const Step& step : planChange(request, on).steps) {
+        if (!step.comment) continue;
+        const std::size_t at = step.comment->find(": ");
+        return at == std::string::npos ? *step.comment : step.comment->substr(at + 2);
+    }
+    return std::string(successMessage(request.action));
+}
+
+// The absolute path the journal names a file by.
+std::string journalPath(const std::string& path) {
+    return makeAbsolute(toOpenPath(expandEnvironment(path)), currentDirectory());
+}
+
 }  // namespace
 
 std::string historyComment(std::string_view verb, std::string_view item,
@@ -608,6 +629,31 @@ struct ChangeSession::Pending {
     DiskIdentity newIdentity;
 };
 
+// What the journal gets of the change in progress.
+struct ChangeSession::Capture {
+    ChangeRequest request;
+    // Each file's bytes when the change first opened it.
+    std::vector<std::pair<std::string, std::string>> before;
+    // The files written, in order, with how each looked right after our
+    // last write of it.
+    std::vector<std::pair<std::string, DiskIdentity>> written;
+
+    void keepBefore(const std::string& path, const ProfileHandle& file) {
+        if (!file.isOpen()) return;
+        for (const auto& [p, bytes] : before)
+            if (p == path) return;
+        before.emplace_back(path, std::string(file.model().original()));
+    }
+    void noteWritten(const std::string& path, const DiskIdentity& id) {
+        for (auto& [p, was] : written)
+            if (p == path) {
+                was = id;
+                return;
+            }
+        written.emplace_back(path, id);
+    }
+};
+
 ChangeSession::ChangeSession(std::shared_ptr<ProfileStore> store) : store_(std::move(store)) {
     if (!store_) store_ = std::make_shared<ProfileStore>();
 }
@@ -615,6 +661,49 @@ ChangeSession::ChangeSession(std::shared_ptr<ProfileStore> store) : store_(std::
 ChangeSession::~ChangeSession() = default;
 
 std::string ChangeSession::pendingFile() const { return pending_ ? pending_->path : std::string(); }
+
+void ChangeSession::setJournal(std::shared_ptr<Journal> journal, JournalActor actor) {
+    journal_ = std::move(journal);
+    actor_ = std::move(actor);
+    if (!journal_) capture_.reset();
+}
+
+namespace {
+
+// Records a change that ended Done; the problem when it could not be.
+Result<std::uint64_t> recordChange(Journal& journal, const JournalActor& actor, const ChangeRequest& request,
+                                   const HistoryOptions& history,
+                                   const std::vector<std::pair<std::string, std::string>>& before,
+                                   const std::vector<std::pair<std::string, DiskIdentity>>& written) {
+    JournalEntry entry;
+    entry.kind = JournalKind::Change;
+    entry.time = static_cast<std::int64_t>(std::time(nullptr));
+    entry.user = actor.user;
+    entry.program = actor.program;
+    if (const ActionInfo* info = actionInfo(request.action)) entry.action = info->name;
+    entry.section = request.section;
+    entry.setting = request.setting;
+    entry.history = historyText(request, history);
+    for (const auto& [path, ours] : written) {
+        const auto was =
+            std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == path; });
+        if (was == before.end())
+            return Problem{"the bytes of " + path + " before the change were not kept", path};
+        std::string after;
+        const std::string openPath = toOpenPath(expandEnvironment(path));
+        if (const int rc = readWhole(openPath, after); rc != 0)
+            return Problem{"cannot read " + path + ": " + std::strerror(rc), path, 0, rc};
+        // Only the bytes we wrote: another program may have been quicker.
+        if (!ours.known || identityOf(openPath) != ours)
+            return Problem{path + " was changed by another program right after the change", path};
+        if (after == was->second) continue;
+        entry.files.push_back(journalFile(journalPath(path), was->second, after));
+    }
+    if (entry.files.empty()) return std::uint64_t{0};
+    return journal.record(std::move(entry));
+}
+
+}  // namespace
 
 ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOptions& history) {
     ChangeResult result;
@@ -626,6 +715,7 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
     };
     const auto remember = [&](const std::string& path) {
         const DiskIdentity id = identityNow(path);
+        if (capture_) capture_->noteWritten(path, id);
         if (!id.known) return;
         ourWrites_.push_back(id);
         if (ourWrites_.size() > kRememberedWrites) ourWrites_.erase(ourWrites_.begin());
@@ -753,14 +843,24 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
         }
     }
 
+    // A resumed change keeps what it captured at its first attempt.
+    if (!journal_)
+        capture_.reset();
+    else if (!resumed || !capture_ || !(capture_->request == request))
+        capture_ = std::make_unique<Capture>(Capture{request, {}, {}});
+
     for (std::size_t i = start; i < plan.steps.size(); ++i) {
         const Step& step = plan.steps[i];
         const std::string& path = pathOf(step);
         ProfileHandle file = store.open(path);
+        if (capture_) capture_->keepBefore(path, file);
         if (!succeeded(runOperation(file, step))) {
             for (LogLine& line : failureLines(step, path))
                 result.log.push_back(std::move(line));
-            if (!file.writePending()) static_cast<void>(file.write());
+            if (!file.writePending()) {
+                const WriteResult flushed = file.write();
+                if (capture_ && flushed.wrote()) capture_->noteWritten(path, identityNow(path));
+            }
             if (step.mayFail) continue;
             result.outcome = ChangeOutcome::Failed;
             result.message = "Could not update .ini file.";
@@ -781,6 +881,18 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
     }
     result.outcome = ChangeOutcome::Done;
     result.message = std::string(successMessage(request.action));
+    if (capture_) {
+        const std::unique_ptr<Capture> captured = std::move(capture_);
+        const Result<std::uint64_t> recorded =
+            recordChange(*journal_, actor_, request, history, captured->before, captured->written);
+        if (recorded)
+            result.journalId = *recorded;
+        else {
+            result.journalWarning = "The change was made but not recorded in the journal (" +
+                                    recorded.message() + "); it cannot be undone from the history.";
+            result.log.push_back(LogLine{2, result.journalWarning});
+        }
+    }
     return result;
 }
 

@@ -10,6 +10,7 @@
 // Finish again resumes that change where it stopped, and a different change
 // first gets that file written or is refused).
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "base/atomic_replace.h"
 #include "edit/actions.h"
 #include "edit/finish.h"
+#include "edit/journal.h"
 
 namespace dudaz {
 
@@ -90,6 +92,12 @@ struct [[nodiscard]] ChangeResult {
         std::string after;
     };
     std::vector<Preview> previews;
+    // The journal entry that records the change; 0 when none was recorded
+    // (no journal set, nothing written, not done, or the recording failed:
+    // then a level-2 line in `log` says why).
+    std::uint64_t journalId = 0;
+    // Done but not recorded: the warning (also in `log`); empty otherwise.
+    std::string journalWarning;
     bool done() const { return outcome == ChangeOutcome::Done; }
 };
 
@@ -119,6 +127,10 @@ public:
     /// alone).
     ChangeResult preview(const ChangeRequest& request, const HistoryOptions& history);
 
+    /// Records every change that ends Done in the journal, as made by the
+    /// actor (its `now` is not used: the moment of recording is).
+    void setJournal(std::shared_ptr<Journal> journal, JournalActor actor);
+
     /// The file a change left waiting for its write; empty when none.
     std::string pendingFile() const;
     ProfileStore& store() { return *store_; }
@@ -131,6 +143,12 @@ private:
     // that a file changed only by us is not taken for one another program
     // changed since it was read.
     std::vector<DiskIdentity> ourWrites_;
+    // What the journal gets of the change in progress, kept across a
+    // resumed change: each file's bytes before the change first touched it.
+    struct Capture;
+    std::shared_ptr<Journal> journal_;
+    JournalActor actor_;
+    std::unique_ptr<Capture> capture_;
 };
 
 /// The Finish page's success message of an action; empty for None.

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/journal_limits.h"
 #include "base/result.h"
 
 namespace dudaz {
@@ -70,10 +71,7 @@ struct JournalEntry {
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
 
-struct JournalLimits {
-    std::size_t maxEntries = 200;
-    std::uint64_t maxBytes = 64ull << 20;  // all entry files together
-};
+// JournalLimits (count and total size kept) is in base/journal_limits.h.
 
 /// The entry's file bytes (the serialised form, with its check sum).
 std::string encodeJournalEntry(const JournalEntry& entry);
@@ -91,6 +89,11 @@ public:
     const std::string& folder() const { return folder_; }
     const JournalLimits& limits() const { return limits_; }
 
+    /// Whether each entry is flushed to the disk (fsync) before it counts as
+    /// recorded. Off by default: an entry lost to a power cut is skipped like
+    /// any cut entry, and the change itself is on disk either way.
+    void setSyncEntries(bool on) { sync_ = on; }
+
     /// Writes the entry whole, with the next id (returned), then drops the
     /// oldest entries beyond the limits (never the one just written).
     Result<std::uint64_t> record(JournalEntry entry);
@@ -102,6 +105,7 @@ public:
 private:
     std::string folder_;
     JournalLimits limits_;
+    bool sync_ = false;
 };
 
 /// What the entries say can be undone and redone now.
@@ -115,6 +119,9 @@ struct HistoryState {
     std::optional<std::uint64_t> redoable;  // the latest Undo not redone
 };
 HistoryState historyState(const std::vector<JournalEntry>& entries);
+
+/// The login name of the user running the program ("" when unknown).
+std::string currentLoginName();
 
 /// Who undoes or redoes: for the new entry.
 struct JournalActor {
@@ -137,6 +144,10 @@ struct RevertResult {
         std::string after;
     };
     std::vector<Preview> previews;
+    // Done, but the new entry could not be recorded: why (empty otherwise).
+    std::string warning;
+    // Damaged or cut journal entries that were left out, described.
+    std::vector<std::string> skipped;
 };
 
 /// Gives the files of entry `id` (default: historyState's undoable) back the

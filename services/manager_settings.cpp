@@ -1,6 +1,8 @@
 #include "services/manager_settings.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/dcirfile.h"
@@ -113,6 +115,49 @@ Status writeSettings(ManagerSettings& s, const std::string& what, Changes&& chan
     return {};
 }
 
+// A whole number from 1 to `high`, as [Journal] takes it; none for
+// anything else.
+std::optional<std::uint64_t> journalNumber(const std::string& text, std::uint64_t high) {
+    std::size_t begin = text.find_first_not_of(" \t");
+    std::size_t end = text.find_last_not_of(" \t");
+    if (begin == std::string::npos) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = begin; i <= end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (value > high) return std::nullopt;
+    }
+    if (value == 0) return std::nullopt;
+    return value;
+}
+
+// [Journal]: each key that is there and good replaces its default; a bad one
+// keeps the default and says so in the log.
+void readJournalLimits(SettingsReader& r, JournalLimits& limits) {
+    if (!r.section("Journal")) return;
+    const JournalLimits defaults;
+    std::optional<std::string> entries;
+    std::optional<std::string> sizeMB;
+    r.text("MaxEntries", entries);
+    r.text("MaxSizeMB", sizeMB);
+    if (entries) {
+        if (const auto n = journalNumber(*entries, 1000000))
+            limits.maxEntries = static_cast<std::size_t>(*n);
+        else
+            libraryLog(2, 1, "Manager settings: [Journal] MaxEntries=", *entries,
+                       " is no whole number from 1 to 1000000; ", std::to_string(defaults.maxEntries),
+                       " is used.");
+    }
+    if (sizeMB) {
+        if (const auto n = journalNumber(*sizeMB, 1000000))
+            limits.maxBytes = *n << 20;
+        else
+            libraryLog(2, 1, "Manager settings: [Journal] MaxSizeMB=", *sizeMB,
+                       " is no whole number from 1 to 1000000; ", std::to_string(defaults.maxBytes >> 20),
+                       " is used.");
+    }
+}
+
 int inRangeOr(int value, int low, int high, int otherwise) {
     return value < low || value > high ? otherwise : value;
 }
@@ -155,6 +200,8 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
     if (r.section("Colors"))
         for (ColourKey key : allColourKeys)
             r.text(colourKeyName(key), s.colours[static_cast<int>(key)]);
+
+    readJournalLimits(r, s.journalLimits);
 
     if (childMode) {
         s.useLog = false;

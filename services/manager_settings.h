@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/journal_limits.h"
 #include "base/result.h"
 #include "services/user_places.h"
 
@@ -107,6 +108,10 @@ struct ManagerSettings {
     bool allowSysIniSelect = false;
     bool checkAlias = false;
     bool getAllInis = true;
+
+    // [Journal]: how many changes the journal of changes keeps (MaxEntries)
+    // and how large all its entries may be together (MaxSizeMB).
+    JournalLimits journalLimits;
 
     // The expanded CHMPath, worked out on the first help shown and kept.
     std::optional<std::string> expandedCHMPath;

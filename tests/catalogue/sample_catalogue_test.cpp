@@ -343,6 +343,7 @@ TEST_F(SampleCatalogue, ManagerSettingsFileHasEveryKey) {
         {"Logging", {"LogFileName", "UseLog", "LogIniChains", "AddIniHistory", "UserName"}},
         {"Preferences", {"AllowSysIniSelect", "CheckAlias", "GetAllInis"}},
         {"Status", {"cmVersion"}},
+        {"Journal", {"MaxEntries", "MaxSizeMB"}},
     };
     for (const auto& [section, names] : keys) {
         for (const char* key : names) {

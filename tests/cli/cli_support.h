@@ -68,12 +68,22 @@ inline CliRun runProgram(const std::string& program, const std::vector<std::stri
     return run;
 }
 
+/// The state folder ($XDG_STATE_HOME) of every dudazcli that runCli starts
+/// in this test program: the journal of changes the actions record goes
+/// there, never into the home folder of whoever runs the tests. Removed at
+/// exit.
+inline const std::filesystem::path& cliStateHome() {
+    static const TempTree folder;
+    return folder.root();
+}
+
 /// Runs dudazcli with the arguments, tesselhome naming `installation`, in
 /// the folder `cwd` (the installation when empty), with `input` on standard
 /// input.
 inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& installation,
                      const std::string& input = {}, const std::filesystem::path& cwd = {}) {
-    return runProgram(DUDAZCLI_PATH, args, {{"tesselhome", installation.string()}},
+    return runProgram(DUDAZCLI_PATH, args,
+                      {{"tesselhome", installation.string()}, {"XDG_STATE_HOME", cliStateHome().string()}},
                       cwd.empty() ? installation : cwd, input);
 }
 
