@@ -9,9 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include "base/atomic_replace.h"
 #include "base/dclog.h"
 #include "base/platform.h"
@@ -31,24 +28,6 @@
 #include "wizard/pages/start_page.h"
 
 namespace dudaz {
-
-namespace {
-
-// Who makes the changes, for the journal: the login name of the user the
-// program runs as.
-std::string loginName() {
-    std::vector<char> buffer(4096);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_name)
-        return found->pw_name;
-    for (const char* name : {"LOGNAME", "USER"})
-        if (const char* value = std::getenv(name); value && *value) return value;
-    return std::to_string(::geteuid());
-}
-
-}  // namespace
 
 Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue) {}
 
@@ -110,6 +89,11 @@ Status Wizard::useInstallation(const std::string& folder) {
     projects_ = std::move(projects);
     openTheInstallation();
     noInstallation_ = false;
+    // The user's journal keeps what this installation's settings say.
+    if (journal_ && !journalGiven_) {
+        journal_.reset();
+        if (changes_) changes_->setJournal(journalPointer(), JournalActor{currentLoginName(), "dudaz", 0});
+    }
     // What the later pages hold was worked out without the catalogue.
     state_.categoryOpen = state_.actionOpen = state_.sectionOpen = state_.settingOpen = state_.iniFileOpen =
         state_.finishOpen = false;
@@ -319,23 +303,31 @@ ChangeSession& Wizard::changes() {
         // program has one updater.
         if (!settings_.store) settings_.store = std::make_shared<ProfileStore>();
         changes_ = std::make_unique<ChangeSession>(settings_.store);
+        // Every change made here is recorded, so that it can be undone.
+        changes_->setJournal(journalPointer(), JournalActor{currentLoginName(), "dudaz", 0});
     }
     return *changes_;
 }
 
-Journal& Wizard::journal() {
-    if (!journal_) journal_ = std::make_shared<Journal>(Journal::defaultFolder());
-    return *journal_;
+const std::shared_ptr<Journal>& Wizard::journalPointer() {
+    if (!journal_) journal_ = std::make_shared<Journal>(Journal::defaultFolder(), settings_.journalLimits);
+    return journal_;
 }
 
-void Wizard::setJournal(std::shared_ptr<Journal> journal) { journal_ = std::move(journal); }
+Journal& Wizard::journal() { return *journalPointer(); }
+
+void Wizard::setJournal(std::shared_ptr<Journal> journal) {
+    journal_ = std::move(journal);
+    journalGiven_ = true;
+    if (changes_) changes_->setJournal(journalPointer(), JournalActor{currentLoginName(), "dudaz", 0});
+}
 
 HistoryPage Wizard::historyPage() {
     return HistoryPage{*surface_,
                        state_,
                        journal(),
                        historyRows_,
-                       loginName(),
+                       currentLoginName(),
                        [] { return std::time(nullptr); },
                        [this] {
                            // The files changed under the loaded records: the

@@ -116,6 +116,7 @@ public:
     /// ($XDG_STATE_HOME/dudaz/journal) with the manager settings' limits,
     /// unless setJournal gave another.
     Journal& journal();
+    /// Records in and undoes with this journal from now on.
     void setJournal(std::shared_ptr<Journal> journal);
     HistoryPage historyPage();
     /// The History page and the undo and redo buttons as the journal says
@@ -175,6 +176,7 @@ private:
     bool onFinishEvent(const UiEvent& e);
     bool onPreferencesEvent(const UiEvent& e);
     bool onHistoryEvent(const UiEvent& e);
+    const std::shared_ptr<Journal>& journalPointer();
     void help(const std::string& topic);
     // The installation as dudazcli opens it too (openInstallation: manager
     // settings, catalogue, log, catalogue model), the initial placement
@@ -206,6 +208,7 @@ private:
     std::shared_ptr<const CategoryLoad> categoryLoad_;
     std::unique_ptr<ChangeSession> changes_;
     std::shared_ptr<Journal> journal_;
+    bool journalGiven_ = false;  // by setJournal, not the user's default
     HistoryRows historyRows_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -98,7 +99,8 @@ protected:
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         d.shape();
         d.finish();
-        ASSERT_EQ(d.s().text(id::ActionStatus), "Setting value changed.") << d.finishStatus();
+        ASSERT_EQ(d.s().text(id::ActionStatus), std::string(successMessage(ActionCode::EditSet)))
+            << d.finishStatus();
     }
 };
 
@@ -114,6 +116,22 @@ TEST_F(UndoOnTheActionPage, TheChangeIsRecordedInTheUsersJournal) {
     EXPECT_FALSE(entries[0].user.empty());
     ASSERT_EQ(entries[0].files.size(), 1u);
     EXPECT_EQ(fs::path(entries[0].files[0].path).filename(), "b.ini");
+}
+
+TEST_F(UndoOnTheActionPage, AChangeThatCannotBeRecordedIsMadeAndSaysSo) {
+    // A file where the journal's folder belongs: no entry can be written.
+    fs::create_directories(d.tree.userHome() / "state/dudaz");
+    std::ofstream(journalFolder(d)) << "no folder\n";
+    d.prepare();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    d.shape();
+    d.finish();
+    const std::string success(successMessage(ActionCode::EditSet));
+    const std::string status = d.s().text(id::ActionStatus);
+    EXPECT_TRUE(status.starts_with(success + " ")) << status;
+    EXPECT_GT(status.size(), success.size() + 10) << status;
+    d.expectFiles("not recorded");
+    EXPECT_EQ(buttonsOf(d.s()), (Buttons{false, false}));
 }
 
 TEST_F(UndoOnTheActionPage, UndoClosesThePagesOfTheOldRecordsAndTheNextChangeReadsAfresh) {
@@ -141,7 +159,7 @@ TEST_F(UndoOnTheActionPage, UndoClosesThePagesOfTheOldRecordsAndTheNextChangeRea
     EXPECT_EQ(d.s().text(id::CurrentValueInput), "UTF-8");
     d.shape();
     d.finish();
-    EXPECT_EQ(d.s().text(id::ActionStatus), "Setting value changed.");
+    EXPECT_EQ(d.s().text(id::ActionStatus), std::string(successMessage(ActionCode::EditSet)));
     d.expectFiles("changed again");
 }
 
@@ -221,7 +239,8 @@ protected:
         ASSERT_EQ(s.notebookPage(), page::Finish) << s.text({id::Status, page::IniFile});
         s.setText(id::NewValueInput, "No");
         d.finish();
-        ASSERT_EQ(s.text(id::ActionStatus), "Setting value changed.") << d.finishStatus();
+        ASSERT_EQ(s.text(id::ActionStatus), std::string(successMessage(ActionCode::EditSet)))
+            << d.finishStatus();
     }
     std::vector<std::string> row(int r) { return d.s().row(id::HistoryList, r); }
 };
@@ -254,6 +273,7 @@ TEST_F(HistoryPageTest, ListsEveryEntryNewestFirst) {
 TEST_F(HistoryPageTest, UndoesAChosenOlderChange) {
     const auto before = chainBytes(d.tree);
     change();
+    const std::string bChanged = d.tree.read(changes::kBPath);
     changeStartFile();
     const std::string startChanged = d.tree.read(changes::kStartPath);
     showHistory(d);
@@ -285,7 +305,8 @@ TEST_F(HistoryPageTest, UndoesAChosenOlderChange) {
     EXPECT_TRUE(d.s().isEnabled(id::HistoryRedoButton));
     d.s().clickButton(id::HistoryRedoButton);
     EXPECT_EQ(d.s().text(id::HistoryStatus), "Change redone.");
-    d.expectFiles("redone");
+    EXPECT_EQ(d.tree.read(changes::kBPath), bChanged);
+    EXPECT_EQ(d.tree.read(changes::kStartPath), startChanged);
     ASSERT_EQ(d.s().listRowCount(id::HistoryList), 4);
     EXPECT_EQ(row(0)[1], "Redo of Edit an existing setting in one section");
     EXPECT_EQ(row(1)[4], "");
@@ -301,7 +322,7 @@ TEST_F(HistoryPageTest, AnOlderChangeWhoseFileChangedSinceIsRefused) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     d.s().setText(id::NewValueInput, "UTF-32");
     d.finish();
-    ASSERT_EQ(d.s().text(id::ActionStatus), "Setting value changed.");
+    ASSERT_EQ(d.s().text(id::ActionStatus), std::string(successMessage(ActionCode::EditSet)));
     const std::string latest = d.tree.read(changes::kBPath);
     showHistory(d);
     ASSERT_EQ(d.s().listRowCount(id::HistoryList), 2);

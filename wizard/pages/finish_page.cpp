@@ -426,6 +426,9 @@ void finishAction(FinishPage& page) {
     st.sectionOpen = st.settingOpen = st.iniFileOpen = st.finishOpen = false;
     if (page.returnToAction) page.returnToAction();
     s.setText(id::ActionStatus, result.message);
+    // The change is made; that it could not be recorded for undo is said after it.
+    if (!result.journalWarning.empty())
+        s.setText(id::ActionStatus, result.message + " " + result.journalWarning);
 }
 
 }  // namespace dudaz

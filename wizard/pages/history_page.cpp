@@ -61,9 +61,11 @@ JournalActor actorOf(const HistoryPage& page) {
 // written, the pages that showed them closed.
 void afterRevert(HistoryPage& page, const RevertResult& result, int statusId) {
     if (result.done && page.recordsStale) page.recordsStale();
-    page.rows.lastMessage = result.message;
+    // The files are changed back even when the new entry could not be
+    // recorded; the warning says it cannot be taken back in turn.
+    page.rows.lastMessage = joined(result.message, result.warning);
     fillHistoryPage(page);
-    if (statusId != id::HistoryStatus) page.surface.setText(statusId, result.message);
+    if (statusId != id::HistoryStatus) page.surface.setText(statusId, page.rows.lastMessage);
 }
 
 }  // namespace
