@@ -96,7 +96,8 @@ void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     p.stretch();
     // Undo and redo sit with the status line, which tells what a change, an
-    // undo or a redo did; the page is as high as before.
+    // undo or a redo did: a row of their own would make the page, the
+    // highest of all, higher still.
     p.beginRow();
     p.readOnly(id::ActionStatus, wxEmptyString);
     p.gap(5);

@@ -166,7 +166,7 @@ void Wizard::onInitDialog() {
     showHistoryPreferences(s, settings_);
 
     s.listSetColumns(id::HistoryList,
-                     {{"Time", 120}, {"Change", 250}, {"Item", 170}, {"Files", 130}, {"State", 70}});
+                     {{"Time", 135}, {"Change", 270}, {"Item", 130}, {"Files", 110}, {"State", 60}});
     refreshHistory();
 
     state_.currentPage = page::Start;

@@ -147,7 +147,7 @@ TEST_F(HistoryDialog, FinishThenUndoLastChangeThenRedoOnTheHistoryPage) {
     pump(5);
     ASSERT_EQ(s().notebookPage(), page::History);
     ASSERT_EQ(s().listRowCount(id::HistoryList), 2);
-    EXPECT_EQ(s().listCellText(id::HistoryList, 0, 1), "Undo of Edit an existing setting in one section");
+    EXPECT_EQ(s().listCellText(id::HistoryList, 0, 1), "Undo of Edit one setting in section");
     EXPECT_EQ(s().listCellText(id::HistoryList, 1, 2), "Options/Footnotes");
     EXPECT_EQ(s().listCellText(id::HistoryList, 1, 3), "quilhtm.ini");
     EXPECT_EQ(s().listCellText(id::HistoryList, 1, 4), "undone");

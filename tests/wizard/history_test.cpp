@@ -259,7 +259,7 @@ TEST_F(HistoryPageTest, ListsEveryEntryNewestFirst) {
     changeStartFile();
     // Refreshed after each change, without being shown again.
     ASSERT_EQ(d.s().listRowCount(id::HistoryList), 2);
-    EXPECT_EQ(row(0)[1], "Edit an existing setting in one section");
+    EXPECT_EQ(row(0)[1], "Edit one setting in section");
     EXPECT_EQ(row(0)[2], "Options/Split");
     EXPECT_EQ(row(0)[3], "start.ini");
     EXPECT_EQ(row(0)[4], "");
@@ -289,7 +289,7 @@ TEST_F(HistoryPageTest, UndoesAChosenOlderChange) {
 
     // The undo is the newest entry; the older change is marked and selected still.
     ASSERT_EQ(d.s().listRowCount(id::HistoryList), 3);
-    EXPECT_EQ(row(0)[1], "Undo of Edit an existing setting in one section");
+    EXPECT_EQ(row(0)[1], "Undo of Edit one setting in section");
     EXPECT_EQ(row(0)[3], "b.ini");
     EXPECT_EQ(row(2)[2], "Options/Encoding");
     EXPECT_EQ(row(2)[4], "undone");
@@ -308,7 +308,7 @@ TEST_F(HistoryPageTest, UndoesAChosenOlderChange) {
     EXPECT_EQ(d.tree.read(changes::kBPath), bChanged);
     EXPECT_EQ(d.tree.read(changes::kStartPath), startChanged);
     ASSERT_EQ(d.s().listRowCount(id::HistoryList), 4);
-    EXPECT_EQ(row(0)[1], "Redo of Edit an existing setting in one section");
+    EXPECT_EQ(row(0)[1], "Redo of Edit one setting in section");
     EXPECT_EQ(row(1)[4], "");
     EXPECT_FALSE(d.s().isEnabled(id::HistoryRedoButton));
     // The last change undoable is the redo, as the Action page says too.
@@ -357,6 +357,79 @@ TEST_F(HistoryPageTest, ADamagedEntryIsSkippedAndSaid) {
     EXPECT_TRUE(d.s().text(id::HistoryStatus).starts_with("Change undone.")) << d.s().text(id::HistoryStatus);
     EXPECT_EQ(d.tree.read(changes::kBPath), changes::kB);
 }
+
+}  // namespace
+}  // namespace dudaz::testing
+
+namespace dudaz::testing {
+namespace {
+
+// ---- The texts of a History row -----------------------------------------
+
+struct RowTextCase {
+    JournalKind kind;
+    const char* action;
+    const char* section;
+    const char* setting;
+    std::vector<std::string> paths;
+    const char* change;
+    const char* item;
+    const char* files;
+};
+
+class HistoryRowTexts : public ::testing::TestWithParam<RowTextCase> {};
+
+TEST_P(HistoryRowTexts, NameTheActionTheItemAndTheFiles) {
+    const RowTextCase& c = GetParam();
+    JournalEntry e;
+    e.kind = c.kind;
+    e.action = c.action;
+    e.section = c.section;
+    e.setting = c.setting;
+    for (const std::string& path : c.paths)
+        e.files.push_back(journalFile(path, "a", "b"));
+    EXPECT_EQ(historyChangeText(e), c.change);
+    EXPECT_EQ(historyItemText(e), c.item);
+    EXPECT_EQ(historyFilesText(e), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HistoryRowTexts,
+    ::testing::Values(RowTextCase{JournalKind::Change,
+                                  "EditSet",
+                                  "Options",
+                                  "Split",
+                                  {"/p/start.ini"},
+                                  "Edit one setting in section",
+                                  "Options/Split",
+                                  "start.ini"},
+                      // No button of its own: the description the Action page shows.
+                      RowTextCase{JournalKind::Change,
+                                  "AddVKSet",
+                                  "Fonts",
+                                  "Arial",
+                                  {"/p/b.ini"},
+                                  "Add a new setting to one section",
+                                  "Fonts/Arial",
+                                  "b.ini"},
+                      RowTextCase{JournalKind::Undo,
+                                  "MovFSect",
+                                  "Layout",
+                                  "",
+                                  {"/p/b.ini", "/q/c.ini"},
+                                  "Undo of Move section between files",
+                                  "Layout",
+                                  "b.ini, c.ini"},
+                      RowTextCase{JournalKind::Redo,
+                                  "delset",
+                                  "Options",
+                                  "Align",
+                                  {"C:\\x\\d.ini"},
+                                  "Redo of Delete setting from one section",
+                                  "Options/Align",
+                                  "d.ini"},
+                      // A name this program does not know (a newer one wrote it) is shown as it is.
+                      RowTextCase{JournalKind::Change, "Frobnicate", "S", "", {}, "Frobnicate", "S", ""}));
 
 }  // namespace
 }  // namespace dudaz::testing

@@ -11,11 +11,13 @@ namespace dudaz {
 
 namespace {
 
-// The action's description as the Action page shows it, without its full stop.
+// The action as the Action page names it: its button's text, or its
+// description (without the full stop) for the two that have no button.
 std::string describedAction(std::string_view name) {
     const std::optional<ActionCode> code = actionOfName(name);
-    if (!code || *code == ActionCode::None) return std::string(name);
-    std::string text = actionDescription(actionNumber(*code));
+    const ActionInfo* info = code ? actionInfo(*code) : nullptr;
+    if (!info) return std::string(name);
+    std::string text = info->label ? info->label : info->description;
     if (!text.empty() && text.back() == '.') text.pop_back();
     return text;
 }
