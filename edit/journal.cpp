@@ -467,6 +467,9 @@ Result<std::uint64_t> Journal::record(JournalEntry entry) {
             ++next;
             continue;
         }
+        // Another program cleaning the folder took our temporary file for one
+        // left by a killed run in the moment before it was locked: again.
+        if (rc == ENOENT) continue;
         if (rc != 0)
             return Problem{
                 "Cannot put the journal entry in place as " + path + ": " + std::strerror(rc) + ".", path, 0,
