@@ -671,3 +671,25 @@ TEST_F(UndoRedo, ACutEntryIsSkippedAndEarlierOnesStillUndo) {
 
 }  // namespace
 }  // namespace dudaz::testing
+
+namespace dudaz::testing {
+namespace {
+
+TEST(ReadWholeFile, ReadsEveryByteOrSaysWhy) {
+    TempTree dir;
+    std::string bigger(200000, 'x');
+    bigger[123456] = '\0';
+    for (const std::string& bytes : {std::string(), std::string("one line\n"), bigger}) {
+        const std::string path = dir.write("f.ini", bytes);
+        std::string read = "stale";
+        EXPECT_EQ(readWholeFile(path, read), 0);
+        EXPECT_EQ(read, bytes);
+    }
+    std::string read;
+    EXPECT_EQ(readWholeFile(dir.path("missing.ini"), read), ENOENT);
+    dir.makeFolder("folder");
+    EXPECT_EQ(readWholeFile(dir.path("folder"), read), EISDIR);
+}
+
+}  // namespace
+}  // namespace dudaz::testing
