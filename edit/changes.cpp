@@ -691,7 +691,7 @@ Result<std::uint64_t> recordChange(Journal& journal, const JournalActor& actor, 
             return Problem{"the bytes of " + path + " before the change were not kept", path};
         std::string after;
         const std::string openPath = toOpenPath(expandEnvironment(path));
-        if (const int rc = readWhole(openPath, after); rc != 0)
+        if (const int rc = readWholeFile(openPath, after); rc != 0)
             return Problem{"cannot read " + path + ": " + std::strerror(rc), path, 0, rc};
         // Only the bytes we wrote: another program may have been quicker.
         if (!ours.known || identityOf(openPath) != ours)

@@ -254,7 +254,7 @@ RevertResult revert(Journal& journal, const JournalEntry& entry, JournalKind kin
         Planned p{f.path, {}, {}};
         const std::string changedSince = std::string("Not ") + words.verb + ": " + f.path +
                                          " was changed since; " + words.doing + " would lose that change.";
-        if (const int rc = readWhole(toOpenPath(f.path), p.now); rc != 0) {
+        if (const int rc = readWholeFile(toOpenPath(f.path), p.now); rc != 0) {
             result.message = rc == ENOENT
                                  ? changedSince
                                  : std::string("Not ") + words.verb + ": " + f.path + " could not be read (" +
@@ -467,6 +467,9 @@ Result<std::uint64_t> Journal::record(JournalEntry entry) {
             ++next;
             continue;
         }
+        // Another program cleaning the folder took our temporary file for one
+        // left by a killed run in the moment before it was locked: again.
+        if (rc == ENOENT) continue;
         if (rc != 0)
             return Problem{
                 "Cannot put the journal entry in place as " + path + ": " + std::strerror(rc) + ".", path, 0,
@@ -531,6 +534,32 @@ HistoryState historyState(const std::vector<JournalEntry>& unsorted) {
     if (!r.done.empty()) state.undoable = r.done.back();
     if (!r.redo.empty()) state.redoable = r.redo.back();
     return state;
+}
+
+int readWholeFile(const std::string& path, std::string& out) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) return errno;
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    char more[4096];
+    for (;;) {
+        // Past the size known: a file that grew meanwhile is read to its end.
+        const bool full = got == out.size();
+        const ssize_t n = full ? ::read(file.get(), more, sizeof more)
+                               : ::read(file.get(), out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        if (full) out.append(more, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return 0;
 }
 
 std::string currentLoginName() {

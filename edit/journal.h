@@ -120,6 +120,10 @@ struct HistoryState {
 };
 HistoryState historyState(const std::vector<JournalEntry>& entries);
 
+/// The whole bytes of a file, read into a buffer of the file's size at once
+/// (no growing copies of a large file); 0 or the errno.
+int readWholeFile(const std::string& path, std::string& out);
+
 /// The login name of the user running the program ("" when unknown).
 std::string currentLoginName();
 

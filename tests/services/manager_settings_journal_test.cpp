@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitsCase{"CountWord", "MaxEntries=many\n", 200, 64 * MB, "MaxEntries=many"},
         LimitsCase{"CountWithUnit", "MaxEntries=10x\n", 200, 64 * MB, "MaxEntries=10x"},
         LimitsCase{"CountHuge", "MaxEntries=99999999999999999999\n", 200, 64 * MB, "MaxEntries=9999"},
-        LimitsCase{"SizeEmpty", "MaxEntries=5\nMaxSizeMB=\n", 5, 64 * MB, "MaxSizeMB="},
+        // An empty value is no value: the default, as for a missing key.
+        LimitsCase{"SizeEmpty", "MaxEntries=5\nMaxSizeMB=\n", 5, 64 * MB, ""},
         LimitsCase{"SizeFraction", "MaxSizeMB=1.5\n", 200, 64 * MB, "MaxSizeMB=1.5"}),
     [](const ::testing::TestParamInfo<LimitsCase>& info) { return info.param.name; });
 
