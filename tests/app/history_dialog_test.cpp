@@ -142,7 +142,9 @@ TEST_F(HistoryDialog, FinishThenUndoLastChangeThenRedoOnTheHistoryPage) {
     EXPECT_TRUE(s().isEnabled(id::RedoButton));
     shot("action-undone");
 
-    // A click on the tab: the page shows the journal as it is now.
+    // A click on the tab: the page shows the journal as it is now (the list
+    // emptied first, so that only the page's own refresh fills it).
+    s().listClear(id::HistoryList);
     dialog_->GetBookCtrl()->SetSelection(page::History);
     pump(5);
     ASSERT_EQ(s().notebookPage(), page::History);
