@@ -248,6 +248,7 @@ protected:
 TEST_F(HistoryPageTest, ListsEveryEntryNewestFirst) {
     showHistory(d);
     EXPECT_EQ(d.s().listRowCount(id::HistoryList), 0);
+    EXPECT_EQ(d.s().text(id::HistoryStatus), "No change recorded yet.");
     EXPECT_FALSE(d.s().isEnabled(id::UndoSelectedButton));
     const std::vector<ListColumn> columns = d.s().columns(id::HistoryList);
     ASSERT_EQ(columns.size(), 5u);
@@ -259,6 +260,7 @@ TEST_F(HistoryPageTest, ListsEveryEntryNewestFirst) {
     changeStartFile();
     // Refreshed after each change, without being shown again.
     ASSERT_EQ(d.s().listRowCount(id::HistoryList), 2);
+    EXPECT_EQ(d.s().text(id::HistoryStatus), "");
     EXPECT_EQ(row(0)[1], "Edit one setting in section");
     EXPECT_EQ(row(0)[2], "Options/Split");
     EXPECT_EQ(row(0)[3], "start.ini");

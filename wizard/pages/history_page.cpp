@@ -136,7 +136,9 @@ void fillHistoryPage(HistoryPage& page) {
     s.enable(id::UndoSelectedButton, false);
     // Selecting the row enables the undo button through the selection event.
     if (reselect >= 0) s.listSelectRow(id::HistoryList, reselect);
-    s.setText(id::HistoryStatus, joined(page.rows.lastMessage, read.problem));
+    std::string status = joined(page.rows.lastMessage, read.problem);
+    if (status.empty() && page.rows.rows.empty()) status = "No change recorded yet.";
+    s.setText(id::HistoryStatus, status);
 }
 
 void historyRowSelected(HistoryPage& page, int row) {
