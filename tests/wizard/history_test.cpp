@@ -114,8 +114,18 @@ TEST_F(UndoOnTheActionPage, TheChangeIsRecordedInTheUsersJournal) {
     EXPECT_EQ(entries[0].action, "EditSet");
     EXPECT_EQ(entries[0].program, "dudaz");
     EXPECT_FALSE(entries[0].user.empty());
+    EXPECT_EQ(entries[0].user, currentLoginName());
     ASSERT_EQ(entries[0].files.size(), 1u);
     EXPECT_EQ(fs::path(entries[0].files[0].path).filename(), "b.ini");
+
+    // The undo is recorded too, as the dialog's, so that it can be redone.
+    d.s().clickButton(id::UndoLastButton);
+    const std::vector<JournalEntry> after = journal.entries();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].kind, JournalKind::Undo);
+    EXPECT_EQ(after[1].of, entries[0].id);
+    EXPECT_EQ(after[1].program, "dudaz");
+    EXPECT_EQ(after[1].user, currentLoginName());
 }
 
 TEST_F(UndoOnTheActionPage, AChangeThatCannotBeRecordedIsMadeAndSaysSo) {
