@@ -811,7 +811,8 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
         bool changed = false;
     };
     std::vector<Seen> seen;
-    for (const Step& step : plan.steps) {
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const Step& step = plan.steps[i];
         const std::string& path = step.onDestination ? request.destination.path : request.file.path;
         ProfileHandle file = scratch.open(path);
         auto it = std::find_if(seen.begin(), seen.end(),
@@ -831,8 +832,12 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
         }
         if (file.changed()) {
             it->changed = true;
-            // As a write and the fresh read of the next step would leave it.
-            file.reloadAsWritten();
+            // As a write and the fresh read of the next step would leave it;
+            // after the file's last step its text is all that is wanted.
+            const bool usedAgain =
+                std::any_of(plan.steps.begin() + static_cast<std::ptrdiff_t>(i) + 1, plan.steps.end(),
+                            [&](const Step& later) { return later.onDestination == step.onDestination; });
+            if (usedAgain) file.reloadAsWritten();
         }
         if (step.mayFail) result.formatAliasAdded = true;
     }
