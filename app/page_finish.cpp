@@ -1,4 +1,5 @@
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -89,6 +90,16 @@ void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
     p.button(id::MoveDownButton, _("Move down"))->Hide();
     p.gap(5);
     p.endRow();
+
+    // What Finish would write: a diff in a fixed-width font, coloured by the
+    // surface. It shares the page's spare height with the list or the
+    // section editor above it.
+    p.label(id::PreviewLabel, _("Changes to be written:"));
+    auto* preview =
+        new wxTextCtrl(p.panel(), id::PreviewView, wxEmptyString, wxDefaultPosition, wxSize(-1, 120),
+                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxHSCROLL);
+    preview->SetFont(wxFont(wxFontInfo(preview->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE)));
+    p.place(id::PreviewView, preview, 1);
 
     p.bottomRow(id::FinishStatus, id::FinishActionButton, _("Finish action"), id::FinishHelpButton);
 }

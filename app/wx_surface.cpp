@@ -19,6 +19,7 @@
 #include "app/page_builder.h"
 #include "app/tree_item_data.h"
 #include "wizard/ids.h"
+#include "wizard/view_colours.h"
 
 namespace dudaz::app {
 
@@ -408,5 +409,61 @@ void WxSurface::setForeground(Ctl c, Rgb colour) {
 }
 
 void WxSurface::endModal(int code) { owner_.endDialog(code); }
+
+}  // namespace dudaz::app
+
+namespace dudaz::app {
+
+void WxSurface::setViewLines(Ctl c, const std::vector<ViewLine>& lines) {
+    auto* view = get<wxTextCtrl>(c);
+    if (!view) return;
+    EventGuard hold(owner_);
+    // The whole text at once, then the colour of each run of lines of one
+    // kind: far fewer calls than a line at a time.
+    wxString all;
+    struct Run {
+        long from;
+        long to;
+        ViewLineKind kind;
+    };
+    std::vector<Run> runs;
+    for (const ViewLine& line : lines) {
+        if (!all.empty()) all += '\n';
+        const long from = static_cast<long>(all.length());
+        all += wx(line.text);
+        const long to = static_cast<long>(all.length());
+        if (!runs.empty() && runs.back().kind == line.kind)
+            runs.back().to = to;
+        else
+            runs.push_back(Run{from, to, line.kind});
+    }
+    view->Freeze();
+    view->ChangeValue(all);
+    const Rgb background = fromWx(view->GetBackgroundColour());
+    for (const Run& run : runs) {
+        if (const std::optional<Rgb> colour = viewLineColour(run.kind, background))
+            view->SetStyle(run.from, run.to, wxTextAttr(toWx(*colour)));
+    }
+    view->SetInsertionPoint(0);
+    view->ShowPosition(0);
+    view->Thaw();
+}
+
+void WxSurface::startTimer(int timer, int milliseconds) {
+    std::unique_ptr<wxTimer>& t = timers_[timer];
+    if (!t) {
+        t = std::make_unique<wxTimer>();
+        // Delivered from the event loop, as the surface promises.
+        t->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
+            if (sink_) sink_(uiEvent(UiEventKind::TimerElapsed, timer));
+        });
+    }
+    t->StartOnce(milliseconds);
+}
+
+void WxSurface::stopTimer(int timer) {
+    auto it = timers_.find(timer);
+    if (it != timers_.end() && it->second) it->second->Stop();
+}
 
 }  // namespace dudaz::app
