@@ -65,7 +65,8 @@ void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
     p.label(id::NewNamePrompt, _("Select new name for this setting to change in selected .ini:"))->Hide();
     p.label(id::ReviewPrompt, _("Review content before deletion:"))->Hide();
     p.label(id::MovePrompt, _("Move selected item up or down to desired position:"))->Hide();
-    p.list(id::FinishList, wxSize(300, 200), true);
+    // Low enough to leave the preview below a good share of the page.
+    p.list(id::FinishList, wxSize(300, 100), true);
     p.label(id::FinishAddContentLabel, _("Add content of this section to file:"))->Hide();
     p.label(id::EditContentLabel, _("Edit content of this section:"))->Hide();
     // A whole section is edited here: the editor takes the page's spare

@@ -1,6 +1,7 @@
 #include "app/wx_surface.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 
@@ -430,7 +431,11 @@ void WxSurface::setViewLines(Ctl c, const std::vector<ViewLine>& lines) {
     for (const ViewLine& line : lines) {
         if (!all.empty()) all += '\n';
         const long from = static_cast<long>(all.length());
-        all += wx(line.text);
+        // A carriage return ending the line is a line end of the file, not
+        // something to draw (GTK would break the line there).
+        std::string_view text = line.text;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        all += wxString::FromUTF8(text.data(), text.size());
         const long to = static_cast<long>(all.length());
         if (!runs.empty() && runs.back().kind == line.kind)
             runs.back().to = to;
@@ -438,6 +443,15 @@ void WxSurface::setViewLines(Ctl c, const std::vector<ViewLine>& lines) {
             runs.push_back(Run{from, to, line.kind});
     }
     view->Freeze();
+    // A message alone (no diff) wraps at the view's edge so that all of it
+    // shows; a diff keeps its lines whole and scrolls sideways.
+    const bool message = std::all_of(lines.begin(), lines.end(), [](const ViewLine& line) {
+        return line.kind == ViewLineKind::Note || line.kind == ViewLineKind::Plain;
+    });
+    const long wrap = message ? wxTE_WORDWRAP : wxTE_DONTWRAP;
+    const long style = view->GetWindowStyleFlag();
+    if ((style & (wxTE_WORDWRAP | wxTE_DONTWRAP)) != wrap)
+        view->SetWindowStyleFlag((style & ~(wxTE_WORDWRAP | wxTE_DONTWRAP)) | wrap);
     view->ChangeValue(all);
     const Rgb background = fromWx(view->GetBackgroundColour());
     for (const Run& run : runs) {
@@ -446,6 +460,17 @@ void WxSurface::setViewLines(Ctl c, const std::vector<ViewLine>& lines) {
     }
     view->SetInsertionPoint(0);
     view->ShowPosition(0);
+    // The first change in sight: the view scrolls just far enough to show
+    // the last added or removed line of the first run of them.
+    const auto changed = [](const Run& run) {
+        return run.kind == ViewLineKind::Added || run.kind == ViewLineKind::Removed;
+    };
+    auto first = std::find_if(runs.begin(), runs.end(), changed);
+    if (first != runs.end()) {
+        while (std::next(first) != runs.end() && changed(*std::next(first)))
+            ++first;
+        view->ShowPosition(first->to);
+    }
     view->Thaw();
 }
 

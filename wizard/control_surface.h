@@ -196,7 +196,8 @@ public:
     // A read-only view of lines (a multi-line text): its lines, each drawn
     // by its kind in colours the view chooses for its background (added and
     // removed lines stand out, hunk headers differ from both). text(c)
-    // answers the lines joined by line feeds.
+    // answers the lines joined by line feeds. A carriage return that ends a
+    // line is not drawn (nor answered by the real view's text).
     virtual void setViewLines(Ctl c, const std::vector<ViewLine>& lines) = 0;
     // One-shot timers, known by an identifier of the caller's choosing:
     // `milliseconds` after the start the dialog delivers one TimerElapsed
