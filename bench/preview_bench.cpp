@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,6 +72,11 @@ struct Generated {
         if (!f) return;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         if (std::fclose(f) != 0 || !written) path.clear();
+        // A file nobody is writing: an hour old. (The preview reads a file
+        // changed within the last seconds again each time.)
+        const std::time_t hourAgo = std::time(nullptr) - 3600;
+        const struct timeval times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+        if (!path.empty()) ::utimes(path.c_str(), times);
     }
     ~Generated() {
         if (folder.empty()) return;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -95,6 +98,13 @@ const std::vector<PreviewCase>& previewCases() {
 
 class PreviewTest : public ::testing::Test {
 protected:
+    // Makes the file an hour old, as a file nobody is writing is: a preview
+    // keeps what it read of such a file for the next one.
+    void age(const std::string& name) const {
+        const std::time_t hourAgo = std::time(nullptr) - 3600;
+        const struct timeval times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+        ASSERT_EQ(::utimes(dir.path(name).c_str(), times), 0);
+    }
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
@@ -193,6 +203,64 @@ TEST_F(PreviewTest, ARefusedChangeGivesTheRefusalApplyGives) {
     EXPECT_EQ(preview.message, result.message);
     EXPECT_NE(preview.message.find("Gone"), std::string::npos) << preview.message;
     EXPECT_EQ(dir.read("src.ini"), text);
+}
+
+// Previews one after another (the keystrokes of one value) start each from
+// the file as it is on disk, never from what an earlier preview changed.
+TEST_F(PreviewTest, EachPreviewStartsFromTheFileOnDisk) {
+    const std::string text = "; s\n[A]\nK=1\nL=2\n";
+    dir.write("src.ini", text);
+    age("src.ini");
+    ChangeRequest first = request();
+    first.action = ActionCode::EditSet;
+    first.section = "A";
+    first.setting = "K";
+    first.value = "7";
+    ChangeRequest second = first;
+    second.setting = "L";
+    second.value = "9";
+    ASSERT_EQ(previewChange(session, first, off).state, PreviewState::Changes);
+    const ChangePreview preview = previewChange(session, second, off);
+    ASSERT_EQ(preview.files.size(), 1u);
+    const std::string path = dir.path("src.ini");
+    EXPECT_EQ(preview.files.front().text, unifiedDiff(path, text, "; s\n[A]\nK=1\nL=9\n"));
+    // The first change again: as on disk, not as the second left it.
+    EXPECT_EQ(previewChange(session, first, off).files.front().text,
+              unifiedDiff(path, text, "; s\n[A]\nK=7\nL=2\n"));
+}
+
+// A file another program rewrote since the last preview is read again: the
+// preview never shows bytes the file no longer holds.
+TEST_F(PreviewTest, AFileRewrittenSinceTheLastPreviewIsReadAgain) {
+    dir.write("src.ini", "; s\n[A]\nK=1\n");
+    age("src.ini");
+    ChangeRequest r = request();
+    r.action = ActionCode::EditSet;
+    r.section = "A";
+    r.setting = "K";
+    r.value = "7";
+    ASSERT_EQ(previewChange(session, r, off).state, PreviewState::Changes);
+    ASSERT_EQ(previewChange(session, r, off).state, PreviewState::Changes);
+
+    const std::string path = dir.path("src.ini");
+    const std::string rewritten = "; s\n[A]\nK=1\nM=3\n";
+    dir.write("src.ini.tmp", rewritten);
+    ASSERT_EQ(std::rename(dir.path("src.ini.tmp").c_str(), path.c_str()), 0);
+    ChangePreview preview = previewChange(session, r, off);
+    ASSERT_EQ(preview.files.size(), 1u);
+    EXPECT_EQ(preview.files.front().text, unifiedDiff(path, rewritten, "; s\n[A]\nK=7\nM=3\n"));
+
+    // Rewritten in place, as long as before and within the same moment as
+    // the rename: read again all the same.
+    const std::string inPlace = "; s\n[A]\nK=1\nM=4\n";
+    dir.write("src.ini", inPlace);
+    preview = previewChange(session, r, off);
+    ASSERT_EQ(preview.files.size(), 1u);
+    EXPECT_EQ(preview.files.front().text, unifiedDiff(path, inPlace, "; s\n[A]\nK=7\nM=4\n"));
+
+    // Made the value the change writes: nothing to change.
+    dir.write("src.ini", "; s\n[A]\nK=7\nM=4\n");
+    EXPECT_EQ(previewChange(session, r, off).state, PreviewState::NothingToChange);
 }
 
 }  // namespace
