@@ -3,6 +3,9 @@
 // the unified diff of the file before and after. Beside it the floor, one
 // copy of the file's bytes, and the parts: reading the file, the diff alone.
 //
+// The program runs with the allocator keeping freed memory for reuse
+// (keepFreedMemory), and so does this benchmark.
+//
 // The preview is measured twice: the first one of a file (read and parsed),
 // and the next ones while the file stays as it is on disk (the next
 // keystroke's), which the session serves from the copy it keeps.
@@ -20,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "base/dcmem.h"
 #include "base/profile_store.h"
 #include "edit/changes.h"
 #include "edit/diff.h"
@@ -191,4 +195,12 @@ BENCHMARK(BM_DiffOneLineChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorCopyBytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As the dialog runs (app/main.cpp).
+    dudaz::keepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

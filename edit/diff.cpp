@@ -1,6 +1,7 @@
 #include "edit/diff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace dudaz {
@@ -13,9 +14,13 @@ constexpr std::size_t kContext = 3;
 constexpr std::string_view kNoNewline = "\\ No newline at end of file";
 
 struct Line {
-    std::string_view text;  // without its line feed
-    bool unended = false;   // the file's last line, without a line feed
-    friend bool operator==(const Line&, const Line&) = default;
+    const char* data = nullptr;  // the line without its line feed
+    std::uint32_t size = 0;
+    bool unended = false;  // the file's last line, without a line feed
+    std::string_view text() const { return {data, size}; }
+    friend bool operator==(const Line& a, const Line& b) {
+        return a.size == b.size && a.unended == b.unended && std::memcmp(a.data, b.data, a.size) == 0;
+    }
 };
 
 // A run of removed and added lines between two equal ones: lines
@@ -28,17 +33,21 @@ struct Block {
     std::size_t added = 0;
 };
 
+std::size_t countFeeds(std::string_view text);
+
 std::vector<Line> splitLines(std::string_view text) {
+    // Counted first: one allocation of the right size, no copies as it grows.
     std::vector<Line> lines;
+    lines.reserve(countFeeds(text) + 1);
     std::size_t at = 0;
     while (at < text.size()) {
         const void* feed = std::memchr(text.data() + at, '\n', text.size() - at);
         if (!feed) {
-            lines.push_back(Line{text.substr(at), true});
+            lines.push_back(Line{text.data() + at, static_cast<std::uint32_t>(text.size() - at), true});
             break;
         }
         const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
-        lines.push_back(Line{text.substr(at, end - at), false});
+        lines.push_back(Line{text.data() + at, static_cast<std::uint32_t>(end - at), false});
         at = end + 1;
     }
     return lines;
@@ -162,9 +171,9 @@ std::vector<Block> editBlocks(const std::vector<Line>& a, const std::vector<Line
 
 void addLine(std::vector<DiffLine>& out, DiffLineKind kind, char mark, const Line& line) {
     std::string text;
-    text.reserve(line.text.size() + 1);
+    text.reserve(line.size + 1);
     text += mark;
-    text += line.text;
+    text += line.text();
     out.push_back(DiffLine{kind, std::move(text)});
     if (line.unended) out.push_back(DiffLine{DiffLineKind::NoNewline, std::string(kNoNewline)});
 }
