@@ -143,10 +143,6 @@ void ConfigMgr::bindEvents() {
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
-    // The undo buttons and the History page have identifiers of their own.
-    Bind(wxEVT_BUTTON, &ConfigMgr::onCommand, this, id::FirstUndoId, id::LastUndoId);
-    Bind(wxEVT_LIST_ITEM_SELECTED, &ConfigMgr::onCommand, this, id::FirstUndoId, id::LastUndoId);
-    Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstUndoId, id::LastUndoId);
     // A click on a tab; a page the wizard turns to (ChangeSelection) sends nothing.
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();

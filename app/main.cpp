@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     using namespace dudaz::app;
     startupMark("main");
     dudaz::installFatalMemoryHandler();
+    dudaz::keepFreedMemory();
     dudaz::ensureInstallationRoot();
 
     dudaz::Options options;

@@ -1,5 +1,7 @@
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/intl.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -64,7 +66,6 @@ void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
     p.label(id::NewNamePrompt, _("Select new name for this setting to change in selected .ini:"))->Hide();
     p.label(id::ReviewPrompt, _("Review content before deletion:"))->Hide();
     p.label(id::MovePrompt, _("Move selected item up or down to desired position:"))->Hide();
-    p.list(id::FinishList, wxSize(300, 200), true);
     p.label(id::FinishAddContentLabel, _("Add content of this section to file:"))->Hide();
     p.label(id::EditContentLabel, _("Edit content of this section:"))->Hide();
     // A whole section is edited here: the editor takes the page's spare
@@ -77,6 +78,31 @@ void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
         }
     }
     content->Hide();
+
+    // The list of values or names, and beside it what Finish would write: a
+    // diff in a fixed-width font, coloured by the surface. Without the list
+    // the preview takes the row's width, and shares the page's spare height
+    // with the section editor above it.
+    {
+        wxWindow* panel = p.panel();
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* list = new wxListCtrl(panel, id::FinishList, wxDefaultPosition, wxSize(300, 200),
+                                    wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN | wxLC_EDIT_LABELS);
+        controls.add(page::Finish, id::FinishList, list);
+        row->Add(list, 1, wxEXPAND | wxALL, 2);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        auto* label = new wxStaticText(panel, id::PreviewLabel, _("Changes to be written:"));
+        controls.add(page::Finish, id::PreviewLabel, label);
+        column->Add(label, 0, wxALL, 2);
+        auto* preview =
+            new wxTextCtrl(panel, id::PreviewView, wxEmptyString, wxDefaultPosition, wxSize(-1, 120),
+                           wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxHSCROLL);
+        preview->SetFont(wxFont(wxFontInfo(preview->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE)));
+        controls.add(page::Finish, id::PreviewView, preview);
+        column->Add(preview, 1, wxEXPAND | wxALL, 2);
+        row->Add(column, 1, wxEXPAND);
+        p.placeSizer(row, 1);
+    }
     p.label(id::EditValueLabel, _("Edit value for this setting to use in selected .ini:"));
     p.input(id::NewValueInput, wxEmptyString);
     p.summaryRow(id::FinishEffectiveLabel, _("Effective value: "), id::FinishEffectiveText,

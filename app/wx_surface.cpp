@@ -1,6 +1,7 @@
 #include "app/wx_surface.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "app/page_builder.h"
 #include "app/tree_item_data.h"
 #include "wizard/ids.h"
+#include "wizard/view_colours.h"
 
 namespace dudaz::app {
 
@@ -408,5 +410,85 @@ void WxSurface::setForeground(Ctl c, Rgb colour) {
 }
 
 void WxSurface::endModal(int code) { owner_.endDialog(code); }
+
+}  // namespace dudaz::app
+
+namespace dudaz::app {
+
+void WxSurface::setViewLines(Ctl c, const std::vector<ViewLine>& lines) {
+    auto* view = get<wxTextCtrl>(c);
+    if (!view) return;
+    EventGuard hold(owner_);
+    // The whole text at once, then the colour of each run of lines of one
+    // kind: far fewer calls than a line at a time.
+    wxString all;
+    struct Run {
+        long from;
+        long to;
+        ViewLineKind kind;
+    };
+    std::vector<Run> runs;
+    for (const ViewLine& line : lines) {
+        if (!all.empty()) all += '\n';
+        const long from = static_cast<long>(all.length());
+        // A carriage return ending the line is a line end of the file, not
+        // something to draw (GTK would break the line there).
+        std::string_view text = line.text;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        all += wxString::FromUTF8(text.data(), text.size());
+        const long to = static_cast<long>(all.length());
+        if (!runs.empty() && runs.back().kind == line.kind)
+            runs.back().to = to;
+        else
+            runs.push_back(Run{from, to, line.kind});
+    }
+    view->Freeze();
+    // A message alone (no diff) wraps at the view's edge so that all of it
+    // shows; a diff keeps its lines whole and scrolls sideways.
+    const bool message = std::all_of(lines.begin(), lines.end(), [](const ViewLine& line) {
+        return line.kind == ViewLineKind::Note || line.kind == ViewLineKind::Plain;
+    });
+    const long wrap = message ? wxTE_WORDWRAP : wxTE_DONTWRAP;
+    const long style = view->GetWindowStyleFlag();
+    if ((style & (wxTE_WORDWRAP | wxTE_DONTWRAP)) != wrap)
+        view->SetWindowStyleFlag((style & ~(wxTE_WORDWRAP | wxTE_DONTWRAP)) | wrap);
+    view->ChangeValue(all);
+    const Rgb background = fromWx(view->GetBackgroundColour());
+    for (const Run& run : runs) {
+        if (const std::optional<Rgb> colour = viewLineColour(run.kind, background))
+            view->SetStyle(run.from, run.to, wxTextAttr(toWx(*colour)));
+    }
+    view->SetInsertionPoint(0);
+    view->ShowPosition(0);
+    // The first change in sight: the view scrolls just far enough to show
+    // the last added or removed line of the first run of them.
+    const auto changed = [](const Run& run) {
+        return run.kind == ViewLineKind::Added || run.kind == ViewLineKind::Removed;
+    };
+    auto first = std::find_if(runs.begin(), runs.end(), changed);
+    if (first != runs.end()) {
+        while (std::next(first) != runs.end() && changed(*std::next(first)))
+            ++first;
+        view->ShowPosition(first->to);
+    }
+    view->Thaw();
+}
+
+void WxSurface::startTimer(int timer, int milliseconds) {
+    std::unique_ptr<wxTimer>& t = timers_[timer];
+    if (!t) {
+        t = std::make_unique<wxTimer>();
+        // Delivered from the event loop, as the surface promises.
+        t->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
+            if (sink_) sink_(uiEvent(UiEventKind::TimerElapsed, timer));
+        });
+    }
+    t->StartOnce(milliseconds);
+}
+
+void WxSurface::stopTimer(int timer) {
+    auto it = timers_.find(timer);
+    if (it != timers_.end() && it->second) it->second->Stop();
+}
 
 }  // namespace dudaz::app

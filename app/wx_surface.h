@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <wx/bookctrl.h>
+#include <wx/timer.h>
 
 #include "app/control_map.h"
 #include "wizard/control_surface.h"
@@ -79,6 +80,9 @@ public:
     void setForeground(Ctl c, Rgb colour) override;
 
     void endModal(int code) override;
+    void setViewLines(Ctl c, const std::vector<ViewLine>& lines) override;
+    void startTimer(int timer, int milliseconds) override;
+    void stopTimer(int timer) override;
     void setEventSink(EventSink sink) override { sink_ = std::move(sink); }
     const EventSink& eventSink() const { return sink_; }
 
@@ -99,6 +103,8 @@ private:
     EventSink sink_;
     // Each report list's own width for its last column, which grows with the list.
     std::map<wxWindow*, std::shared_ptr<int>> lastColumnWidth_;
+    // The one-shot timers by the wizard's identifiers.
+    std::map<int, std::unique_ptr<wxTimer>> timers_;
 };
 
 }  // namespace dudaz::app

@@ -1,5 +1,7 @@
 #include "base/dcmem.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -14,6 +16,13 @@ void installFatalMemoryHandler() {
         std::fflush(stderr);
         std::_Exit(3);
     });
+}
+
+void keepFreedMemory() {
+    // Blocks up to 32 MiB come from the heap rather than from mappings of
+    // their own, and up to 256 MiB freed at its top stay there.
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
 }  // namespace dudaz

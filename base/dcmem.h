@@ -13,4 +13,11 @@ namespace dudaz {
 /// it once at its start.
 void installFatalMemoryHandler();
 
+/// Lets the allocator keep large blocks the program frees for its next
+/// allocations instead of handing them back to the system at once. The
+/// dialog's preview copies the file it shows at every pause in typing, and
+/// pages fresh from the system cost more than those copies. A program calls
+/// it once at its start.
+void keepFreedMemory();
+
 }  // namespace dudaz

@@ -3,11 +3,9 @@
 #include <ctime>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <dtl/dtl.hpp>
 
 #include "base/dclog.h"
 #include "base/nocase.h"
@@ -15,10 +13,12 @@
 #include "base/profile_store.h"
 #include "cli/context.h"
 #include "edit/changes.h"
+#include "edit/diff.h"
 #include "edit/finish.h"
 #include "edit/item_choice.h"
 #include "edit/item_values.h"
 #include "edit/names.h"
+#include "edit/preview.h"
 #include "edit/sections.h"
 #include "edit/selection.h"
 
@@ -32,21 +32,6 @@ bool isMove(ActionCode a) { return a == ActionCode::MovSect || a == ActionCode::
 bool isRename(ActionCode a) { return a == ActionCode::RenSect || a == ActionCode::RenSet; }
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(at) + "\n\\ No newline at end of file");
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // A refusal: the wizard's message, nothing written.
 int refuse(std::string_view message) {
@@ -127,14 +112,7 @@ void addChangeOptions(CLI::App& command, ActionCode action, ChangeOptions& o) {
 }
 
 std::string unifiedDiff(const std::string& path, const std::string& before, const std::string& after) {
-    if (before == after) return {};
-    dtl::Diff<std::string, std::vector<std::string>> diff(splitLines(before), splitLines(after));
-    diff.compose();
-    diff.composeUnifiedHunks();
-    std::ostringstream out;
-    out << "--- " << path << "\n+++ " << path << "\n";
-    diff.printUnifiedFormat(out);
-    return out.str();
+    return dudaz::unifiedDiff(path, before, after);
 }
 
 int runChange(const ChangeOptions& o) {
@@ -214,20 +192,18 @@ int runChange(const ChangeOptions& o) {
 
     // What the change would write: the diff of a dry run, and the test of a
     // change that changes nothing (which then writes nothing).
-    const ChangeResult preview = session.preview(request, history);
+    const ChangePreview preview = previewChange(session, request, history);
     for (const LogLine& line : preview.log)
         logMessage(line.level, 1, line.text);
-    if (!preview.done()) return refuse(preview.message);
-    bool changes = false;
-    for (const ChangeResult::Preview& p : preview.previews)
-        changes = changes || p.before != p.after;
+    if (preview.state == PreviewState::Refused) return refuse(preview.message);
     if (o.dryRun) {
-        for (const ChangeResult::Preview& p : preview.previews)
-            std::cout << unifiedDiff(p.path, p.before, p.after);
-        if (!changes) std::cerr << "dudazcli: Nothing to change: the files already hold this.\n";
+        for (const FilePreview& file : preview.files)
+            std::cout << file.text;
+        if (preview.state == PreviewState::NothingToChange)
+            std::cerr << "dudazcli: " << preview.message << "\n";
         return kExitOk;
     }
-    if (!changes) {
+    if (preview.state == PreviewState::NothingToChange) {
         std::cerr << "dudazcli: Nothing to change: the files already hold this; nothing was written.\n";
         return kExitOk;
     }

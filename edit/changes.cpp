@@ -326,8 +326,10 @@ Plan planChange(const ChangeRequest& r, const HistoryOptions& history) {
     return plan;
 }
 
-EditOutcome runOperation(ProfileHandle& file, const Step& s) {
-    const ProfileHandle::History history = s.comment ? ProfileHandle::History(*s.comment) : std::nullopt;
+// On an open file of a store or on a model of the preview's own.
+template <typename File>
+EditOutcome runOperation(File& file, const Step& s) {
+    const ProfileModel::History history = s.comment ? ProfileModel::History(*s.comment) : std::nullopt;
     const std::string& key = s.key ? *s.key : std::string();
     const std::string& value = s.value ? *s.value : std::string();
     switch (s.op) {
@@ -426,10 +428,15 @@ std::vector<LogLine> failureLines(const Step& s, const std::string& path) {
 // A second press on a change already made, or on a file changed meanwhile:
 // what is to be deleted must still be there, what is to be restored still
 // deleted, and a new name must not be taken. Empty answer: go on.
+std::string stateProblemIn(const ChangeRequest& r, const ProfileModel& m);
+
 std::string stateProblem(const ChangeRequest& r, ProfileStore& store) {
     const ProfileHandle file = store.open(r.file.path);
     if (!file) return {};  // the operation fails and says why
-    const ProfileModel& m = file.model();
+    return stateProblemIn(r, file.model());
+}
+
+std::string stateProblemIn(const ChangeRequest& r, const ProfileModel& m) {
     const std::string& S = r.section;
     const std::string& K = r.setting;
     const std::string& P = r.file.path;
@@ -896,6 +903,50 @@ ChangeResult ChangeSession::apply(const ChangeRequest& request, const HistoryOpt
     return result;
 }
 
+// The files a preview read, as they were read, kept while they stay so on
+// disk: the next preview (the next keystroke's) copies the model instead of
+// reading and parsing the file again.
+struct ChangeSession::PreviewCache {
+    static constexpr std::int64_t kSettledSeconds = 2;
+    struct File {
+        std::string path;
+        DiskIdentity identity;
+        ProfileModel model;
+    };
+    std::vector<std::unique_ptr<File>> files;
+    // The models the steps change, for the file and the destination; kept
+    // between previews so that a copy reuses their memory.
+    ProfileModel work[2];
+
+    /// The model of the file as it is on disk now; null when the file cannot
+    /// be read as an ini file. Stays valid until keepOnly.
+    const ProfileModel* model(const std::string& path) {
+        const DiskIdentity now = identityNow(path);
+        // A file changed within the last seconds may change again without
+        // its time stamp moving (the file system's clock is coarse): only an
+        // older one is taken for unchanged by its identity.
+        const bool settled = now.known && now.seconds + kSettledSeconds < std::time(nullptr);
+        for (const auto& f : files)
+            if (settled && f->path == path && f->identity == now) return &f->model;
+        std::erase_if(files, [&](const std::unique_ptr<File>& f) { return f->path == path; });
+        // Read as the updater reads, with its checks. A file that changes
+        // while it is read is kept under the identity seen before, which no
+        // longer matches: it is read again next time. One whose identity is
+        // unknown is never taken for the same file again.
+        ProfileStore reader;
+        const ProfileHandle file = reader.open(path);
+        if (!file) return nullptr;
+        files.push_back(std::make_unique<File>(File{path, now, file.model()}));
+        return &files.back()->model;
+    }
+    /// Forgets every file but the latest of each of these paths.
+    void keepOnly(const std::vector<const ProfileModel*>& kept) {
+        std::erase_if(files, [&](const std::unique_ptr<File>& f) {
+            return std::find(kept.begin(), kept.end(), &f->model) == kept.end();
+        });
+    }
+};
+
 ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryOptions& history) {
     ChangeResult result;
     const Plan plan = planChange(request, history);
@@ -909,31 +960,50 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
             return result;
         }
     }
-    // A store of its own: the session's files and any change waiting in them
-    // stay as they are, and nothing applied here outlives the call.
-    ProfileStore scratch;
-    if (std::string problem = stateProblem(request, scratch); !problem.empty()) {
-        result.message = std::move(problem);
-        return result;
-    }
+    // Models of its own, copied from the files as they are on disk: the
+    // session's store and any change waiting in it stay as they are, and
+    // nothing applied here outlives the call.
+    if (!previewCache_) previewCache_ = std::make_unique<PreviewCache>();
     struct Seen {
-        std::string path;
-        ProfileHandle file;
-        std::string before;
+        const std::string* path = nullptr;
+        const ProfileModel* read = nullptr;  // as read; null when unreadable
+        ProfileModel* model = nullptr;       // with the steps made so far
         bool changed = false;
     };
-    std::vector<Seen> seen;
-    for (const Step& step : plan.steps) {
-        const std::string& path = step.onDestination ? request.destination.path : request.file.path;
-        ProfileHandle file = scratch.open(path);
-        auto it = std::find_if(seen.begin(), seen.end(),
-                               [&](const Seen& s) { return file.isOpen() && s.file == file; });
-        if (file && it == seen.end()) {
-            seen.push_back(Seen{path, file, std::string(file.model().original())});
-            it = seen.end() - 1;
+    Seen seen[2];                    // the file, the destination
+    std::vector<const Seen*> order;  // as the steps first use them
+    // However the preview ends, the cache keeps the files it read, no others.
+    struct Keep {
+        PreviewCache& cache;
+        const Seen* seen;
+        ~Keep() { cache.keepOnly({seen[0].read, seen[1].read}); }
+    } keep{*previewCache_, seen};
+    const auto slot = [&](bool onDestination) -> Seen& {
+        Seen& s = seen[onDestination ? 1 : 0];
+        if (!s.path) {
+            s.path = onDestination ? &request.destination.path : &request.file.path;
+            s.read = previewCache_->model(*s.path);
+            if (s.read) {
+                s.model = &previewCache_->work[onDestination ? 1 : 0];
+                *s.model = *s.read;
+            }
         }
-        if (!succeeded(runOperation(file, step))) {
-            for (LogLine& line : failureLines(step, path))
+        return s;
+    };
+    if (Seen& file = slot(false); file.model) {
+        if (std::string problem = stateProblemIn(request, *file.model); !problem.empty()) {
+            result.message = std::move(problem);
+            return result;
+        }
+    }
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const Step& step = plan.steps[i];
+        Seen& file = slot(step.onDestination);
+        if (std::find(order.begin(), order.end(), &file) == order.end()) order.push_back(&file);
+        // An unreadable file fails every operation, as a closed handle does.
+        const EditOutcome outcome = file.model ? runOperation(*file.model, step) : EditOutcome::Refused;
+        if (!succeeded(outcome)) {
+            for (LogLine& line : failureLines(step, *file.path))
                 result.log.push_back(std::move(line));
             if (step.mayFail) continue;
             result.outcome = ChangeOutcome::Failed;
@@ -941,16 +1011,21 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
             result.previews.clear();
             return result;
         }
-        if (file.changed()) {
-            it->changed = true;
-            // As a write and the fresh read of the next step would leave it.
-            file.reloadAsWritten();
+        if (outcome == EditOutcome::Updated || outcome == EditOutcome::Inserted) file.changed = true;
+        if (file.changed) {
+            // As a write and the fresh read of the next step would leave it;
+            // after the file's last step its text is all that is wanted.
+            const bool usedAgain =
+                std::any_of(plan.steps.begin() + static_cast<std::ptrdiff_t>(i) + 1, plan.steps.end(),
+                            [&](const Step& later) { return later.onDestination == step.onDestination; });
+            if (usedAgain) static_cast<void>(file.model->load(file.model->text()));
         }
         if (step.mayFail) result.formatAliasAdded = true;
     }
-    for (const Seen& s : seen)
-        if (s.changed)
-            result.previews.push_back(ChangeResult::Preview{s.path, s.before, s.file.model().text()});
+    for (const Seen* s : order)
+        if (s->changed)
+            result.previews.push_back(
+                ChangeResult::Preview{*s->path, std::string(s->read->original()), s->model->text()});
     result.outcome = ChangeOutcome::Done;
     result.message = std::string(successMessage(request.action));
     return result;

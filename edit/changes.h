@@ -122,9 +122,10 @@ public:
     /// the file itself. A fresh change reads its files anew.
     ChangeResult apply(const ChangeRequest& request, const HistoryOptions& history);
     /// What apply would write, without writing anything or remembering a
-    /// pending change: the files as they are on disk now, changed in a store
+    /// pending change: the files as they are on disk now, changed in models
     /// of the call's own (the session's store and its waiting writes are left
-    /// alone).
+    /// alone). A file read by an earlier preview and unchanged on disk since
+    /// (same identity) is not read again.
     ChangeResult preview(const ChangeRequest& request, const HistoryOptions& history);
 
     /// Records every change that ends Done in the journal, as made by the
@@ -139,6 +140,9 @@ private:
     struct Pending;
     std::shared_ptr<ProfileStore> store_;
     std::unique_ptr<Pending> pending_;
+    // The files previews read, while they stay as read (preview only).
+    struct PreviewCache;
+    std::unique_ptr<PreviewCache> previewCache_;
     // How the files this session wrote looked right after each write, so
     // that a file changed only by us is not taken for one another program
     // changed since it was read.

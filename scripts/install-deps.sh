@@ -6,7 +6,7 @@
 set -euo pipefail
 need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
-      libcli11-dev nlohmann-json3-dev libdtl-dev help2man)
+      libcli11-dev nlohmann-json3-dev help2man)
 if [[ ${1:-} == --packaging ]]; then
   need+=(dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian man-db)
 fi

@@ -88,6 +88,10 @@ bool Wizard::onEvent(const UiEvent& e) {
     case id::FinishActionButton:
     case id::FinishHelpButton:
         return onFinishEvent(e);
+    case id::NewValueInput:
+    case id::SectionContentInput:
+    case id::PreviewTimer:
+        return onFinishEvent(e);
     default:
         return onPreferencesEvent(e);
     }
@@ -408,6 +412,13 @@ bool Wizard::onFinishEvent(const UiEvent& e) {
         break;
     case id::FinishHelpButton:
         if (isClick(e)) help(topics_.iniFile);
+        break;
+    case id::NewValueInput:
+    case id::SectionContentInput:
+        if (e.kind == K::TextChanged) finishTextEdited(page);
+        break;
+    case id::PreviewTimer:
+        if (e.kind == K::TimerElapsed) previewFinishChange(page);
         break;
     default:
         break;

@@ -57,6 +57,15 @@ struct ListColumn {
     int width = -1;
 };
 
+// One line of a view of lines (the Finish page's diff): its text and what
+// it is, which decides how the view draws it.
+enum class ViewLineKind { Plain, FileHeader, HunkHeader, Context, Added, Removed, Note };
+struct ViewLine {
+    ViewLineKind kind = ViewLineKind::Plain;
+    std::string text;
+    friend bool operator==(const ViewLine&, const ViewLine&) = default;
+};
+
 // Opaque handle of a tree item; 0 is "no item".
 using TreeItem = long;
 constexpr TreeItem NoTreeItem = 0;
@@ -75,6 +84,8 @@ enum class UiEventKind {
     ListLabelEditBegun,
     ListLabelEditEnded,
     ColourChanged,
+    // A one-shot timer started with startTimer ran out (id: the timer's).
+    TimerElapsed,
 };
 
 // One control event, as the dialog hands it to Wizard::onEvent.
@@ -181,6 +192,19 @@ public:
 
     // Ends the dialog's modal loop with the code; the dialog then closes.
     virtual void endModal(int code) = 0;
+
+    // A read-only view of lines (a multi-line text): its lines, each drawn
+    // by its kind in colours the view chooses for its background (added and
+    // removed lines stand out, hunk headers differ from both). text(c)
+    // answers the lines joined by line feeds. A carriage return that ends a
+    // line is not drawn (nor answered by the real view's text).
+    virtual void setViewLines(Ctl c, const std::vector<ViewLine>& lines) = 0;
+    // One-shot timers, known by an identifier of the caller's choosing:
+    // `milliseconds` after the start the dialog delivers one TimerElapsed
+    // event {timer} to the wizard, from its event loop, never during the
+    // call. Starting a running timer starts it again; stopTimer cancels it.
+    virtual void startTimer(int timer, int milliseconds) = 0;
+    virtual void stopTimer(int timer) = 0;
 
     // Where a surface that produces events itself (the fake, above all)
     // delivers them. The wizard installs its onEvent here when attached; the

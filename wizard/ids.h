@@ -30,7 +30,7 @@ namespace id {
 
 constexpr int Dialog = 10000;
 constexpr int FirstProgramId = 10001;
-constexpr int LastProgramId = 10205;
+constexpr int LastProgramId = 10239;
 // The library's generic static id, used by the separator lines.
 constexpr int Separator = 5105;
 // The tree control inside the Start page's directory control (library's fixed id).
@@ -246,6 +246,11 @@ constexpr int MoveDownButton = 10106;
 constexpr int FinishStatus = Status;  // page::Finish
 constexpr int FinishActionButton = 10099;
 constexpr int FinishHelpButton = 10153;
+// The preview of what Finish would write, and the pause after typing before
+// it follows the editors (a timer, not a control).
+constexpr int PreviewLabel = 10210;
+constexpr int PreviewView = 10211;
+constexpr int PreviewTimer = 10212;
 
 // Page 7, Preferences (no apply button).
 constexpr int ColorsPrompt = 10124;
@@ -271,7 +276,7 @@ constexpr int PreferencesHelpButton = 10176;
 constexpr int PreferencesStatus = Status;  // page::Preferences
 
 // Undo and redo: the Action page's two buttons and page 8, History, which
-// lists the changes of the user's journal. Outside the range above.
+// lists the changes of the user's journal.
 constexpr int FirstUndoId = 10220;
 constexpr int LastUndoId = 10239;
 constexpr int UndoLastButton = 10220;  // page::Action

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit/actions.h"
+#include "edit/changes.h"
 #include "edit/finish.h"
 #include "edit/item_choice.h"
 #include "edit/selection.h"
@@ -156,6 +157,10 @@ struct FinishEditing {
     std::string editedLabel;    // the last label text the user typed
     bool labelEditing = false;  // a label is being edited in place
     int editedRow = -1;         // the row whose editing was started last
+    // The change the preview shows, with the history options it was made
+    // with: Finish writes those very bytes when the change is still the same.
+    std::optional<ChangeRequest> previewed;
+    HistoryOptions previewHistory;
 };
 
 }  // namespace dudaz

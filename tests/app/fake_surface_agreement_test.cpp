@@ -36,8 +36,6 @@ std::vector<Ctl> controlsOf(const ConfigMgr& dialog) {
             const bool shared = identifier == id::Status || identifier == id::Shared10199;
             out.push_back(shared ? Ctl{identifier, pageIndex} : Ctl{identifier});
         }
-        for (int identifier = id::FirstUndoId; identifier <= id::LastUndoId; ++identifier)
-            if (dialog.controls().find(pageIndex, identifier)) out.push_back(Ctl{identifier});
     }
     return out;
 }

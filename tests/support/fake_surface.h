@@ -59,6 +59,8 @@ public:
         // colours
         std::optional<Rgb> colour;
         std::optional<Rgb> foreground;
+        // view of lines
+        std::vector<ViewLine> viewLines;
     };
 
     FakeSurface() { setInitialStates(); }
@@ -206,6 +208,17 @@ public:
 
     void setEventSink(EventSink sink) override { sink_ = std::move(sink); }
 
+    void setViewLines(Ctl c, const std::vector<ViewLine>& lines) override {
+        Control& k = at(c);
+        k.viewLines = lines;
+        k.text.clear();
+        for (const ViewLine& line : lines)
+            k.text += (&line == &lines.front() ? "" : "\n") + line.text;
+    }
+    // Timers run only when the test says so (fireTimer).
+    void startTimer(int timer, int milliseconds) override { timers_[timer] = milliseconds; }
+    void stopTimer(int timer) override { timers_.erase(timer); }
+
     // ---- The user's side: change a control, then fire its event ----------
 
     bool fire(UiEvent e) {
@@ -274,6 +287,13 @@ public:
     }
     // A click on a notebook tab: the toolkit switches without asking.
     void clickTab(int pageIndex) { notebookSelect(pageIndex); }
+    // The timer runs out now: delivers its event when it was running.
+    // Returns whether it was.
+    bool fireTimer(int timer) {
+        if (timers_.erase(timer) == 0) return false;
+        fire(uiEvent(UiEventKind::TimerElapsed, timer));
+        return true;
+    }
 
     // ---- Inspection ------------------------------------------------------
 
@@ -289,6 +309,12 @@ public:
     }
     std::vector<ListColumn> columns(Ctl c) const { return get(c).columns; }
     int editingRow(Ctl c) const { return get(c).editingRow; }
+    const std::vector<ViewLine>& viewLines(Ctl c) const { return get(c).viewLines; }
+    // The delay a running timer was started with; nullopt when it is not running.
+    std::optional<int> timerDelay(int timer) const {
+        auto it = timers_.find(timer);
+        return it == timers_.end() ? std::nullopt : std::optional<int>(it->second);
+    }
     const std::vector<TreeNode>& treeNodes(Ctl c) const { return get(c).nodes; }
     TreeItem treeSelection(Ctl c) const { return get(c).treeSelection; }
     std::optional<Rgb> foreground(Ctl c) const { return get(c).foreground; }
@@ -328,8 +354,7 @@ private:
     }
     static bool known(int identifier) {
         return identifier == id::DirTree ||
-               (identifier >= id::FirstProgramId && identifier <= id::LastProgramId) ||
-               (identifier >= id::FirstUndoId && identifier <= id::LastUndoId);
+               (identifier >= id::FirstProgramId && identifier <= id::LastProgramId);
     }
     Key key(Ctl c) const {
         if (!known(c.id)) ADD_FAILURE() << "control id " << c.id << " is not one of the dialog's";
@@ -415,6 +440,7 @@ private:
                                id::NewValueInput,      id::FinishEffectiveText,
                                id::MoveUpButton,       id::MoveDownButton,
                                id::FinishActionButton, id::FinishHelpButton});
+            put(page::Finish, {id::PreviewLabel, id::PreviewView});
             put(page::Preferences,
                 {id::PreferencesPanel, id::AvailableSectionSample, id::AvailableSectionPicker,
                  id::AvailableSettingSample, id::AvailableSettingPicker, id::VariableNameKeySample,
@@ -543,6 +569,7 @@ private:
             {id::NewNamePrompt, "Select new name for this setting to change in selected .ini:"},
             {id::SelectValueButton, "Select value"},
             {id::FinishCategoryLabel, "Selected category: "},
+            {id::PreviewLabel, "Changes to be written:"},
             {id::AvailableSectionHeading, " Available fixed-name sections:"},
             {id::ColorsPrompt, "Select colors to use for:"},
             {id::AvailableSectionSample,
@@ -648,6 +675,7 @@ private:
     int modalCode_ = -1;
     EventSink sink_;
     std::vector<UiEvent> events_;
+    std::map<int, int> timers_;  // running timers and their delays
 };
 
 }  // namespace dudaz::testing

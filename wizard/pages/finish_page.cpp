@@ -10,6 +10,7 @@
 #include "chain/category_files.h"
 #include "edit/changes.h"
 #include "edit/finish.h"
+#include "edit/preview.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
 #include "wizard/selection_state.h"
@@ -153,6 +154,46 @@ void logLines(const std::vector<LogLine>& lines) {
         logMessage(line.level, 1, line.text);
 }
 
+// The change the page holds now: the choice it was prepared with, and
+// what its editors and its list say. Leaves the page's state alone.
+Result<ChangeRequest> requestOnPage(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    FinishInput typed;
+    typed.value = st.contentMode ? st.chosenValue : s.text(id::NewValueInput);
+    if (st.contentMode) typed.content = s.text(id::SectionContentInput);
+    // An empty editor is no value the user chose.
+    typed.emptyValueIsNoChoice = true;
+    typed.fromRow = st.startRow;
+    typed.toRow = st.finishRow;
+    Selection chosen = selectionOf(st, page.load, {});
+    chosen.mode = st.preparedFinishMode;
+    return makeChangeRequest(chosen, st.finishPlan, typed);
+}
+
+HistoryOptions historyNow(const FinishPage& page) {
+    return historyOptions(page.settings.addIniHistory, std::nullopt, page.settings.userName.value_or(""),
+                          std::nullopt, logClock());
+}
+
+ViewLineKind viewKind(DiffLineKind kind) {
+    switch (kind) {
+    case DiffLineKind::FileHeader:
+        return ViewLineKind::FileHeader;
+    case DiffLineKind::HunkHeader:
+        return ViewLineKind::HunkHeader;
+    case DiffLineKind::Context:
+        return ViewLineKind::Context;
+    case DiffLineKind::Added:
+        return ViewLineKind::Added;
+    case DiffLineKind::Removed:
+        return ViewLineKind::Removed;
+    case DiffLineKind::NoNewline:
+        return ViewLineKind::Note;
+    }
+    return ViewLineKind::Plain;
+}
+
 }  // namespace
 
 void prepareFinishPage(FinishPage& page, FinishMode mode) {
@@ -242,6 +283,7 @@ void fillFinishPage(FinishPage& page) {
     status(page, "");
     st.currentPage = page::Finish;
     s.notebookSelect(page::Finish);
+    previewFinishChange(page);
 }
 
 void finishRowSelected(FinishPage& page, int row) {
@@ -274,6 +316,7 @@ void finishRowSelected(FinishPage& page, int row) {
     }
     s.enable(id::SelectValueButton, false);
     s.setText(id::NewValueInput, addToValueEditor(editor, st.chosenValue, type));
+    previewFinishChange(page);
 }
 
 void finishEditEnded(FinishPage& page) {
@@ -294,6 +337,7 @@ void finishEditEnded(FinishPage& page) {
         s.setText(id::NewValueInput, editor + " " + text);
     else
         s.setText(id::NewValueInput, text);
+    previewFinishChange(page);
 }
 
 namespace {
@@ -315,6 +359,7 @@ void moveBy(FinishPage& page, int step) {
     st.finishRow = to;
     s.listSelectRow(id::FinishList, to);
     s.listEnsureVisible(id::FinishList, to);
+    previewFinishChange(page);
 }
 
 }  // namespace
@@ -372,6 +417,7 @@ void pickFinishValue(FinishPage& page) {
         editor.clear();
     }
     s.setText(id::NewValueInput, editor + prefix + *answer + suffix);
+    previewFinishChange(page);
 }
 
 void finishAction(FinishPage& page) {
@@ -390,16 +436,7 @@ void finishAction(FinishPage& page) {
     if (!st.contentMode) st.chosenValue = s.text(id::NewValueInput);
     if (st.contentMode) st.editedContent = s.text(id::SectionContentInput);
 
-    FinishInput typed;
-    typed.value = st.chosenValue;
-    if (st.contentMode) typed.content = st.editedContent;
-    // An empty editor is no value the user chose.
-    typed.emptyValueIsNoChoice = true;
-    typed.fromRow = st.startRow;
-    typed.toRow = st.finishRow;
-    Selection chosen = selectionOf(st, page.load, {});
-    chosen.mode = st.preparedFinishMode;
-    const Result<ChangeRequest> made = makeChangeRequest(chosen, st.finishPlan, typed);
+    const Result<ChangeRequest> made = requestOnPage(page);
     if (!made) {
         status(page, made.message());
         return;
@@ -409,16 +446,22 @@ void finishAction(FinishPage& page) {
     status(page, "");
     s.setText(id::ActionStatus, "");
 
-    const HistoryOptions history =
-        historyOptions(page.settings.addIniHistory, std::nullopt, page.settings.userName.value_or(""),
-                       std::nullopt, logClock());
+    // The change the preview shows is written with the history comment it
+    // shows, so that the bytes are the ones the user saw.
+    const HistoryOptions history = page.editing.previewed && *page.editing.previewed == request
+                                       ? page.editing.previewHistory
+                                       : historyNow(page);
     const ChangeResult result = page.changes.apply(request, history);
     logLines(result.log);
 
     if (!result.done()) {
         status(page, result.message);
+        // What another press would write now.
+        previewFinishChange(page);
         return;
     }
+    s.stopTimer(id::PreviewTimer);
+    page.editing.previewed.reset();
     if (result.formatAliasAdded) st.selection.addFormatAlias = false;
     // The records the page was prepared from no longer describe the files:
     // the pages from Section to Finish close, their names stay, and applying
@@ -429,6 +472,41 @@ void finishAction(FinishPage& page) {
     // The change is made; that it could not be recorded for undo is said after it.
     if (!result.journalWarning.empty())
         s.setText(id::ActionStatus, result.message + " " + result.journalWarning);
+}
+
+}  // namespace dudaz
+
+namespace dudaz {
+
+void previewFinishChange(FinishPage& page) {
+    WizardState& st = page.state;
+    ControlSurface& s = page.surface;
+    s.stopTimer(id::PreviewTimer);
+    page.editing.previewed.reset();
+    if (!st.finishOpen) return;
+
+    const Result<ChangeRequest> made = requestOnPage(page);
+    if (!made) {
+        s.setViewLines(id::PreviewView, {ViewLine{ViewLineKind::Note, made.message()}});
+        return;
+    }
+    const HistoryOptions history = historyNow(page);
+    const ChangePreview preview = previewChange(page.changes, *made, history);
+    std::vector<ViewLine> lines;
+    if (preview.state != PreviewState::Changes) {
+        lines.push_back(ViewLine{ViewLineKind::Note, preview.message});
+    } else {
+        for (const FilePreview& file : preview.files)
+            for (const DiffLine& line : file.lines)
+                lines.push_back(ViewLine{viewKind(line.kind), line.text});
+    }
+    s.setViewLines(id::PreviewView, lines);
+    page.editing.previewed = *made;
+    page.editing.previewHistory = history;
+}
+
+void finishTextEdited(FinishPage& page) {
+    if (page.state.finishOpen) page.surface.startTimer(id::PreviewTimer, kPreviewPauseMs);
 }
 
 }  // namespace dudaz

@@ -57,4 +57,16 @@ void pickFinishValue(FinishPage& page);
 /// stays on the Finish page saying why not.
 void finishAction(FinishPage& page);
 
+/// How long the preview waits after a keystroke in the value or the
+/// section text before it follows.
+inline constexpr int kPreviewPauseMs = 300;
+/// Shows under "Changes to be written:" what Finish would write now: the
+/// diff of every file it would write, the refusal it would meet, or that it
+/// would change nothing. Made when the page opens and after every change
+/// of the page's choice; Finish then writes exactly what it shows.
+void previewFinishChange(FinishPage& page);
+/// The user typed in the value or the section text: the preview follows
+/// once the typing pauses (the preview timer, started again at each key).
+void finishTextEdited(FinishPage& page);
+
 }  // namespace dudaz
