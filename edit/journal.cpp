@@ -527,7 +527,12 @@ Result<std::uint64_t> Journal::record(JournalEntry entry) {
 
 std::vector<JournalEntry> Journal::entries(std::vector<std::string>* problems) const {
     std::vector<JournalEntry> found;
-    for (const Stored& s : storedEntries(folder_).entries) {
+    const Listing listing = storedEntries(folder_);
+    // No folder yet: no entry yet.
+    if (listing.error != 0 && listing.error != ENOENT && problems)
+        problems->push_back("The journal " + folder_ + " cannot be read: " + std::strerror(listing.error) +
+                            ".");
+    for (const Stored& s : listing.entries) {
         const std::string path = entryPath(folder_, s.id);
         std::string bytes;
         if (const int rc = readWhole(path, bytes); rc != 0) {

@@ -390,7 +390,13 @@ TEST_F(JournalFolder, ARecordThatCannotBeWrittenSaysWhy) {
     Journal journal(folder());
     const Result<std::uint64_t> id = journal.record(changeOf("EditSet"));
     ASSERT_FALSE(id.ok());
-    EXPECT_FALSE(id.message().empty());
+    EXPECT_NE(id.message().find(folder()), std::string::npos) << id.message();
+    // Reading it says so too, once.
+    std::vector<std::string> problems;
+    EXPECT_TRUE(journal.entries(&problems).empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("The journal " + folder() + " cannot be read"), std::string::npos)
+        << problems[0];
 }
 
 // ---- The history model ----------------------------------------------------
