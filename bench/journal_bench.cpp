@@ -135,6 +135,22 @@ void BM_CopyBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Recording one small entry into a journal at its count bound (each record
+// drops the oldest).
+void BM_RecordEntry(benchmark::State& state) {
+    Scratch scratch;
+    Journal journal(scratch.path("journal"),
+                    JournalLimits{static_cast<std::size_t>(state.range(0)), 64ull << 20});
+    JournalEntry entry;
+    entry.action = "EditSet";
+    entry.files.push_back(journalFile("/x/big.ini", "[S]\nK=one\n", "[S]\nK=two\n"));
+    for (int i = 0; i < state.range(0); ++i)
+        if (!journal.record(entry).ok()) std::abort();
+    for (auto _ : state)
+        if (!journal.record(entry).ok()) std::abort();
+}
+BENCHMARK(BM_RecordEntry)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 // The parts of recording: hashing a file's bytes, and the record of a file
 // (both hashes and the differing middle) for a one-value change.
 void BM_ContentHash(benchmark::State& state) {

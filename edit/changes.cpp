@@ -691,7 +691,9 @@ Result<std::uint64_t> recordChange(Journal& journal, const JournalActor& actor, 
     entry.section = request.section;
     entry.setting = request.setting;
     entry.history = historyText(request, history);
-    for (const auto& [path, ours] : written) {
+    for (const auto& file : written) {
+        const std::string& path = file.first;
+        const DiskIdentity& ours = file.second;
         const auto was =
             std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == path; });
         if (was == before.end())

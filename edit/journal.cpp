@@ -150,19 +150,40 @@ std::string entryPath(const std::string& folder, std::uint64_t id) {
     return folder + "/" + std::to_string(id) + std::string(kSuffix);
 }
 
-std::vector<Stored> storedEntries(const std::string& folder) {
-    std::vector<Stored> found;
+// What a folder holds: the entries, ascending, and whether a temporary file
+// of an entry (perhaps left by a killed run) is there. `error` is the errno
+// when the folder cannot be read.
+struct Listing {
+    std::vector<Stored> entries;
+    bool temporaries = false;
+    int error = 0;
+};
+
+// Sizes are read (one stat an entry) only `withSizes`; otherwise 0.
+Listing storedEntries(const std::string& folder, bool withSizes = true) {
+    Listing found;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-    if (!dir) return found;
+    if (!dir) {
+        found.error = errno != 0 ? errno : EIO;
+        return found;
+    }
     while (const dirent* e = ::readdir(dir.get())) {
         const std::optional<std::uint64_t> id = idOfName(e->d_name);
-        if (!id) continue;
+        if (!id) {
+            if (isTemporaryName(e->d_name, "entry", kTemporaryTag)) found.temporaries = true;
+            continue;
+        }
+        if (!withSizes && e->d_type == DT_REG) {
+            found.entries.push_back(Stored{*id, 0});
+            continue;
+        }
         struct stat st {};
         if (::fstatat(::dirfd(dir.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        found.push_back(Stored{*id, static_cast<std::uint64_t>(st.st_size)});
+        found.entries.push_back(Stored{*id, static_cast<std::uint64_t>(st.st_size)});
     }
-    std::sort(found.begin(), found.end(), [](const Stored& a, const Stored& b) { return a.id < b.id; });
+    std::sort(found.entries.begin(), found.entries.end(),
+              [](const Stored& a, const Stored& b) { return a.id < b.id; });
     return found;
 }
 
@@ -433,57 +454,67 @@ Journal::Journal(std::string folder, JournalLimits limits) : folder_(std::move(f
 std::string Journal::defaultFolder() { return programStateFolder(xdgBase()) + "/journal"; }
 
 Result<std::uint64_t> Journal::record(JournalEntry entry) {
-    if (const Status made = makeUserFolder(folder_); !made) return made.problem();
+    const auto cannotWrite = [&](int error) {
+        return Problem{"Cannot write the journal entry in " + folder_ + ": " + std::strerror(error) + ".",
+                       folder_, 0, error};
+    };
+    Listing stored = storedEntries(folder_, false);
+    if (stored.error == ENOENT) {
+        if (const Status made = makeUserFolder(folder_); !made) return made.problem();
+        stored = storedEntries(folder_, false);
+    }
+    if (stored.error != 0) return cannotWrite(stored.error);
     // Left by a run killed while it wrote an entry.
-    removeDeadTemporaries(folder_, "entry", kTemporaryTag);
-    std::uint64_t next = 0;
+    if (stored.temporaries) removeDeadTemporaries(folder_, "entry", kTemporaryTag);
+    std::uint64_t next = stored.entries.empty() ? 1 : stored.entries.back().id + 1;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::vector<Stored> stored = storedEntries(folder_);
-        next = std::max(next, stored.empty() ? 1 : stored.back().id + 1);
         entry.id = next;
         const std::string bytes = encodeJournalEntry(entry);
         TemporaryFile file(folder_, "entry", kTemporaryTag);
-        if (file.error() != 0)
-            return Problem{
-                "Cannot write the journal entry in " + folder_ + ": " + std::strerror(file.error()) + ".",
-                folder_, 0, file.error()};
-        if (int rc = writeAll(file.fd(), bytes); rc != 0)
-            return Problem{"Cannot write the journal entry in " + folder_ + ": " + std::strerror(rc) + ".",
-                           folder_, 0, rc};
+        if (file.error() != 0) return cannotWrite(file.error());
+        if (int rc = writeAll(file.fd(), bytes); rc != 0) return cannotWrite(rc);
         if (sync_) {
             errno = 0;
-            if (fileSystemCalls().fsync(file.fd()) != 0) {
-                const int rc = errno != 0 ? errno : EIO;
-                return Problem{
-                    "Cannot write the journal entry in " + folder_ + ": " + std::strerror(rc) + ".", folder_,
-                    0, rc};
-            }
+            if (fileSystemCalls().fsync(file.fd()) != 0) return cannotWrite(errno != 0 ? errno : EIO);
         }
         // Made under its name without replacing: when another program took
-        // the id meanwhile, the next one is tried.
+        // the id meanwhile, a later one is tried.
         const std::string path = entryPath(folder_, next);
         const int rc = renameNoReplace(file.path(), path);
-        if (rc == EEXIST) {
-            ++next;
+        if (rc == EEXIST || rc == ENOENT) {
+            // ENOENT: another program cleaning the folder took our temporary
+            // file for one left by a killed run, in the moment before it was
+            // locked. Either way: look again.
+            stored = storedEntries(folder_, false);
+            next = std::max(next + (rc == EEXIST ? 1 : 0),
+                            stored.entries.empty() ? 1 : stored.entries.back().id + 1);
             continue;
         }
-        // Another program cleaning the folder took our temporary file for one
-        // left by a killed run in the moment before it was locked: again.
-        if (rc == ENOENT) continue;
         if (rc != 0)
             return Problem{
                 "Cannot put the journal entry in place as " + path + ": " + std::strerror(rc) + ".", path, 0,
                 rc};
         file.keep();
         if (sync_) syncFolder(folder_);
-        // The oldest go first; the entry just written always stays.
-        std::vector<Stored> kept = storedEntries(folder_);
+        // The oldest go first; the entry just written always stays. What
+        // another program adds meanwhile is counted by its next record.
+        //
+        // The total size costs a stat of every entry, which is more than the
+        // rest of a record: it is counted at every 16th entry and whenever
+        // the new entry is larger than an even share of the size bound, so
+        // that entries smaller than their share can lift the total at most
+        // 16 shares over the bound, for at most 15 records.
+        const std::uint64_t share = limits_.maxBytes / std::max<std::size_t>(limits_.maxEntries, 1);
+        const bool countSizes = next % 16 == 0 || bytes.size() > share;
+        if (countSizes) stored = storedEntries(folder_, true);
+        std::vector<Stored>& kept = stored.entries;
+        if (kept.empty() || kept.back().id < next) kept.push_back(Stored{next, bytes.size()});
         std::uint64_t total = 0;
         for (const Stored& s : kept)
             total += s.size;
         std::size_t count = kept.size();
         for (const Stored& s : kept) {
-            if (count <= limits_.maxEntries && total <= limits_.maxBytes) break;
+            if (count <= limits_.maxEntries && (!countSizes || total <= limits_.maxBytes)) break;
             if (s.id == next) continue;
             if (::unlink(entryPath(folder_, s.id).c_str()) != 0 && errno != ENOENT) continue;
             --count;
@@ -496,7 +527,12 @@ Result<std::uint64_t> Journal::record(JournalEntry entry) {
 
 std::vector<JournalEntry> Journal::entries(std::vector<std::string>* problems) const {
     std::vector<JournalEntry> found;
-    for (const Stored& s : storedEntries(folder_)) {
+    const Listing listing = storedEntries(folder_);
+    // No folder yet: no entry yet.
+    if (listing.error != 0 && listing.error != ENOENT && problems)
+        problems->push_back("The journal " + folder_ + " cannot be read: " + std::strerror(listing.error) +
+                            ".");
+    for (const Stored& s : listing.entries) {
         const std::string path = entryPath(folder_, s.id);
         std::string bytes;
         if (const int rc = readWhole(path, bytes); rc != 0) {

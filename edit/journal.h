@@ -95,7 +95,10 @@ public:
     void setSyncEntries(bool on) { sync_ = on; }
 
     /// Writes the entry whole, with the next id (returned), then drops the
-    /// oldest entries beyond the limits (never the one just written).
+    /// oldest entries beyond the limits (never the one just written). The
+    /// total size is summed (a stat of every entry) at every 16th id and for
+    /// every entry larger than its share of the size (maxBytes / maxEntries):
+    /// smaller entries may lift it by at most 16 shares for a few records.
     Result<std::uint64_t> record(JournalEntry entry);
 
     /// Every readable entry, oldest first. Damaged or cut entries are left

@@ -341,6 +341,33 @@ TEST_F(JournalFolder, TheSizeBoundDropsTheOldestButNeverTheNewEntry) {
     EXPECT_EQ(idsOf(journal.entries()), (std::vector<std::uint64_t>{5}));
 }
 
+// Entries smaller than their share of the size bound (maxBytes / maxEntries)
+// are summed at every 16th record only: the total stays within 16 shares
+// over the bound, and the oldest goes at the latest with the 16th.
+TEST_F(JournalFolder, SmallEntriesAreSummedAtEverySixteenth) {
+    const JournalLimits limits{50, 10 * 1024};
+    const std::uint64_t share = limits.maxBytes / limits.maxEntries;
+    const JournalEntry small = changeOf("EditSet");
+    ASSERT_LE(encodeJournalEntry(small).size(), share);
+    Journal journal(folder(), limits);
+    ASSERT_TRUE(
+        journal.record(changeOf("EditSect", {journalFile("/x/a.ini", "", std::string(9000, 'x'))})).ok());
+    const auto total = [&] {
+        std::uint64_t sum = 0;
+        for (const auto& e : fs::directory_iterator(folder()))
+            sum += e.file_size();
+        return sum;
+    };
+    for (std::uint64_t id = 2; id <= 16; ++id) {
+        ASSERT_TRUE(journal.record(small).ok());
+        EXPECT_LE(total(), limits.maxBytes + 16 * share) << id;
+    }
+    const std::vector<JournalEntry> kept = journal.entries();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front().id, 2u);  // the large first entry went
+    EXPECT_LE(total(), limits.maxBytes);
+}
+
 TEST_F(JournalFolder, DamagedEntriesAreSkippedAndNamed) {
     Journal journal(folder());
     for (int i = 0; i < 3; ++i)
@@ -363,7 +390,13 @@ TEST_F(JournalFolder, ARecordThatCannotBeWrittenSaysWhy) {
     Journal journal(folder());
     const Result<std::uint64_t> id = journal.record(changeOf("EditSet"));
     ASSERT_FALSE(id.ok());
-    EXPECT_FALSE(id.message().empty());
+    EXPECT_NE(id.message().find(folder()), std::string::npos) << id.message();
+    // Reading it says so too, once.
+    std::vector<std::string> problems;
+    EXPECT_TRUE(journal.entries(&problems).empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("The journal " + folder() + " cannot be read"), std::string::npos)
+        << problems[0];
 }
 
 // ---- The history model ----------------------------------------------------
