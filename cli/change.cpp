@@ -111,10 +111,6 @@ void addChangeOptions(CLI::App& command, ActionCode action, ChangeOptions& o) {
                      "Print the unified diff of every file it would change; write nothing");
 }
 
-std::string unifiedDiff(const std::string& path, const std::string& before, const std::string& after) {
-    return dudaz::unifiedDiff(path, before, after);
-}
-
 int runChange(const ChangeOptions& o) {
     const ActionInfo* info = actionInfo(o.action);
     if (!info) return badInput("Unknown action.");

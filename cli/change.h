@@ -39,9 +39,4 @@ void addChangeOptions(CLI::App& command, ActionCode action, ChangeOptions& optio
 /// wizard's message on standard error), 2 on bad input.
 int runChange(const ChangeOptions& options);
 
-/// The unified diff of a file's text before and after, with the path in
-/// both header lines; empty when the texts are equal. The edit layer's
-/// unifiedDiff, under the name the commands that print a diff use.
-std::string unifiedDiff(const std::string& path, const std::string& before, const std::string& after);
-
 }  // namespace dudaz::cli

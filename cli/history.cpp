@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "cli/change.h"
 #include "cli/context.h"
+#include "edit/diff.h"
 #include "edit/journal.h"
 #include "services/install_root.h"
 #include "services/manager_settings.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -174,6 +175,18 @@ TEST_F(FinishPreviewDialog, ATypedValueIsPreviewedAndFinishWritesWhatWasShown) {
     const std::string after = tree_.read(kStartFile);
     const std::string path = preview.substr(4, preview.find('\n') - 4);
     EXPECT_EQ(withoutCarriageReturns(unifiedDiff(path, before, after)), preview + "\n");
+
+    // Where Finish leaves the user, the change is taken back with one press.
+    auto* undo = dialog_->controls().get<wxButton>(page::Action, id::UndoLastButton);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->IsEnabled());
+    wxCommandEvent press(wxEVT_BUTTON, id::UndoLastButton);
+    press.SetEventObject(undo);
+    undo->GetEventHandler()->ProcessEvent(press);
+    pump(2);
+    EXPECT_EQ(s().text(id::ActionStatus), "Change undone.");
+    EXPECT_EQ(tree_.read(kStartFile), before);
+    shot("undone");
 }
 
 TEST_F(FinishPreviewDialog, TheSectionEditorAndThePreviewShareThePage) {
