@@ -29,12 +29,19 @@ cmake --build --preset test -j"$jobs"
 cmake --preset sanitize "${launcher[@]}"
 cmake --build --preset sanitize -j"$jobs"
 
+# What a test leaves in the user's folders (journal, logs, remembered
+# installations) goes to a folder of the run, never to the home folder of
+# whoever runs the tests; a test that needs folders of its own sets them.
+test_home=$(mktemp -d "${TMPDIR:-/tmp}/dudaz-test-home.XXXXXX")
+trap 'rm -rf "$test_home"' EXIT
+test_env=(XDG_CONFIG_HOME="$test_home/config" XDG_DATA_HOME="$test_home/data" XDG_STATE_HOME="$test_home/state")
+
 status=0
 echo "== unit, wizard and GUI tests, layer order, fuzz corpora"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+env "${test_env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$here/build" --output-on-failure --no-tests=error -j"$jobs" || status=1
 echo "== every layer without wx under ASan and UBSan"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+env "${test_env[@]}" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$here/build-san" --output-on-failure --no-tests=error -j"$jobs" || status=1
 echo "== the Debian package: made and checked"
 started=$SECONDS

@@ -69,7 +69,10 @@ TEST_P(OpenInstallation, TakesItsStepsInOneOrderAndLogsTheMissingInstallation) {
     const OpenCase& c = GetParam();
     if (c.catalogue) tree.write(kCatalogueFile, c.catalogue, LineEnds::CrLf);
     // No installation this user chose before is found: the user's folders are the test's.
-    ScopedEnvironment env{{"tesselhome", inTree(c.home)}, {"XDG_CONFIG_HOME", tree.path("config")}};
+    ScopedEnvironment env{{"tesselhome", inTree(c.home)},
+                          {"XDG_CONFIG_HOME", tree.path("config")},
+                          {"XDG_DATA_HOME", tree.path("data")},
+                          {"XDG_STATE_HOME", tree.path("state")}};
     ManagerSettings settings;
     settings.path = tree.path(kSettingsFile);
     Catalogue catalogue;
@@ -128,7 +131,7 @@ TEST(OpenInstallationSettings, ReadsTheSettingsItIsPointedAt) {
     TempTree tree;
     tree.write("home/qlt/local/manager/local_qlt_settings.ini", kComplete, LineEnds::CrLf);
     tree.write("s.ini", "; first\n[Preferences]\nGetAllInis=No\n[Logging]\nUseLog=No\n", LineEnds::CrLf);
-    ScopedEnvironment env{{"tesselhome", tree.path("home")}};
+    ScopedEnvironment env{{"tesselhome", tree.path("home")}, {"XDG_STATE_HOME", tree.path("state")}};
     ManagerSettings settings;
     settings.path = tree.path("s.ini");
     Catalogue catalogue;
@@ -283,7 +286,9 @@ TEST(InstallationChoice, TheSearchOfARunSetsTesselhomeToWhatTheLastChoiceGives) 
     TempTree tree;
     tree.makeFolder("chosen/qlt/local/manager");
     tree.write("chosen/" + std::string(installationCatalogueFile), kComplete, LineEnds::CrLf);
-    ScopedEnvironment env{{"XDG_CONFIG_HOME", tree.path("xdg/config")}};
+    ScopedEnvironment env{{"XDG_CONFIG_HOME", tree.path("xdg/config")},
+                          {"XDG_DATA_HOME", tree.path("xdg/data")},
+                          {"XDG_STATE_HOME", tree.path("xdg/state")}};
     // This test program lies in no installation tree.
     EXPECT_EQ(ensureInstallationRoot().source, InstallationSource::None);
     EXPECT_EQ(environmentValue("tesselhome"), std::nullopt);
