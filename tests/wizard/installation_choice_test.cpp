@@ -261,7 +261,10 @@ TEST(InstallationFound, ThePageIsAsBefore) {
     EXPECT_EQ(environmentValue("tesselhome"), tree.root().string());
 
     // tesselhome naming no folder: today's message, and no choice offered.
-    ScopedEnvironment env{{"tesselhome", tree.path("nowhere")}, {"XDG_CONFIG_HOME", tree.path("xdg")}};
+    ScopedEnvironment env{{"tesselhome", tree.path("nowhere")},
+                          {"XDG_CONFIG_HOME", tree.path("xdg")},
+                          {"XDG_DATA_HOME", tree.path("xdg-data")},
+                          {"XDG_STATE_HOME", tree.path("xdg-state")}};
     WizardHarness missing;
     EXPECT_FALSE(missing.wizard.installationMissing());
     EXPECT_EQ(missing.surface.text({id::Status, page::Start}),

@@ -147,7 +147,9 @@ TEST_P(Installation, AMissingFolderIsNamedOnTheStartPageAndStandardError) {
     TempTree tree{asInstallation};
     tree.write("not-a-folder", "x", LineEnds::CrLf);
     // Nothing chosen before: the user's config folder is the test's.
-    std::map<std::string, std::string> vars{{"XDG_CONFIG_HOME", tree.path("config")}};
+    std::map<std::string, std::string> vars{{"XDG_CONFIG_HOME", tree.path("config")},
+                                            {"XDG_DATA_HOME", tree.path("data")},
+                                            {"XDG_STATE_HOME", tree.path("state")}};
     if (GetParam().home) {
         std::string home = *GetParam().home;
         if (const std::size_t at = home.find("<tree>"); at != std::string::npos)
@@ -193,7 +195,7 @@ LogFileName=run.log
                LineEnds::CrLf);
     const std::string said =
         "Installation not found: tesselhome names " + tree.path("nowhere") + ", which is no folder.";
-    ScopedEnvironment env{{"tesselhome", tree.path("nowhere")}};
+    ScopedEnvironment env{{"tesselhome", tree.path("nowhere")}, {"XDG_STATE_HOME", tree.path("state")}};
     ScopedLogSink ownLog;
     Catalogue catalogue;
     Wizard wizard{catalogue};
