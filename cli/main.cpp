@@ -13,6 +13,7 @@
 #include "cli/explain.h"
 #include "cli/history.h"
 #include "cli/lint.h"
+#include "cli/search.h"
 #include "services/install_root.h"
 #include "edit/actions.h"
 
@@ -75,6 +76,21 @@ int main(int argc, char** argv) {
     lintCmd->add_option("--category,-c", lint.category, "Check only this category's files (default: all)");
     lintCmd->add_flag("--json", lint.json, "Print the findings as a JSON list");
 
+    SearchOptions search;
+    CLI::App* searchCmd = app.add_subcommand(
+        "search",
+        "Find sections and settings by the words typed in their names, help texts and allowed values, "
+        "in the catalogue and the chain; best first: exact name, name prefix, a word of the name, help "
+        "text. Each with its category, purpose, where it is set now and the action that fits (edit when "
+        "the chain has it, add when only the catalogue knows it). Exit 0 found, 1 nothing, 2 bad usage.");
+    searchCmd->add_option("START", search.startFile, "The project's start file")->required();
+    searchCmd->add_option("WORDS", search.words, "The words to search for")->required();
+    searchCmd->add_option("--category,-c", search.category,
+                          "Search only this category's sections and settings (default: all)");
+    searchCmd->add_option("--limit", search.limit, "Show at most this many results; 0 shows all")
+        ->default_val(20);
+    searchCmd->add_flag("--json", search.json, "Print JSON");
+
     JournalListOptions history;
     CLI::App* historyCmd = app.add_subcommand(
         "history",
@@ -133,9 +149,10 @@ int main(int argc, char** argv) {
         for (const CLI::App* sub : app.get_subcommands({}))
             known = known || sub->get_name() == argv[first];
         if (!known) {
-            std::cerr << "dudazcli: unknown subcommand or action " << argv[first]
-                      << "; dudazcli --help lists them (explain, lint, history, undo, redo and the 21 "
-                         "actions, such as EditSet).\n";
+            std::cerr
+                << "dudazcli: unknown subcommand or action " << argv[first]
+                << "; dudazcli --help lists them (explain, lint, search, history, undo, redo and the 21 "
+                   "actions, such as EditSet).\n";
             return kExitUsage;
         }
     }
@@ -158,6 +175,7 @@ int main(int argc, char** argv) {
 
     if (explainCmd->parsed()) return runExplain(explain);
     if (lintCmd->parsed()) return runLint(lint);
+    if (searchCmd->parsed()) return runSearch(search);
     if (historyCmd->parsed()) return runHistory(history);
     if (undoCmd->parsed()) return runUndo(undo);
     if (redoCmd->parsed()) return runRedo(redo);

@@ -8,7 +8,7 @@ case "$1" in
 --version) exec "$program" --version ;;
 esac
 "$program" --help
-for sub in explain lint; do
+for sub in explain lint search; do
     printf '\n'
     "$program" "$sub" --help
 done

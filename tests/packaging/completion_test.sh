@@ -73,6 +73,7 @@ expect "explain" ex
 expect "MovFSect MovFSet MovSect MovSet" Mov
 expect "RenSect RenSet RestSect RestSet" Re
 expect "" Nothing
+expect "search" se
 # Options of the program and of a subcommand.
 expect_has "--help --version" --
 expect "--version" --v
