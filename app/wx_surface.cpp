@@ -224,6 +224,7 @@ void WxSurface::listClear(Ctl c) {
     if (auto* list = get<wxListCtrl>(c)) {
         EventGuard hold(owner_);
         list->DeleteAllItems();
+        meanings_.erase(list);
     }
 }
 
@@ -297,6 +298,31 @@ void WxSurface::listEnsureVisible(Ctl c, int row) {
 void WxSurface::listBeginLabelEdit(Ctl c, int row) {
     auto* list = get<wxListCtrl>(c);
     if (list && row >= 0 && row < list->GetItemCount()) list->EditLabel(row);
+}
+
+void WxSurface::listSetRowMeaning(Ctl c, int row, const std::string& meaning) {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || row < 0 || row >= list->GetItemCount()) return;
+    std::vector<std::string>& rows = meanings_[list];
+    if (static_cast<int>(rows.size()) <= row) rows.resize(row + 1);
+    rows[row] = meaning;
+}
+
+std::string WxSurface::listRowMeaning(Ctl c, int row) const {
+    auto* list = get<wxListCtrl>(c);
+    if (!list || row < 0 || row >= list->GetItemCount()) return {};
+    auto it = meanings_.find(list);
+    if (it == meanings_.end() || row >= static_cast<int>(it->second.size())) return {};
+    return it->second[row];
+}
+
+Rgb WxSurface::listBackground(Ctl c) const {
+    wxWindow* list = window(c);
+    return list ? fromWx(list->GetBackgroundColour()) : Rgb{255, 255, 255};
+}
+
+void WxSurface::focus(Ctl c) {
+    if (wxWindow* w = window(c)) w->SetFocus();
 }
 
 void WxSurface::treeClear(Ctl c) {

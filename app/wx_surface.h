@@ -60,6 +60,9 @@ public:
     int listSelectedRow(Ctl c) const override;
     void listEnsureVisible(Ctl c, int row) override;
     void listBeginLabelEdit(Ctl c, int row) override;
+    void listSetRowMeaning(Ctl c, int row, const std::string& meaning) override;
+    std::string listRowMeaning(Ctl c, int row) const override;
+    Rgb listBackground(Ctl c) const override;
 
     void treeClear(Ctl c) override;
     TreeItem treeAddItem(Ctl c, TreeItem parent, const std::string& text, long data) override;
@@ -79,6 +82,7 @@ public:
     Rgb colour(Ctl c) const override;
     void setForeground(Ctl c, Rgb colour) override;
 
+    void focus(Ctl c) override;
     void endModal(int code) override;
     void setViewLines(Ctl c, const std::vector<ViewLine>& lines) override;
     void startTimer(int timer, int milliseconds) override;
@@ -103,6 +107,8 @@ private:
     EventSink sink_;
     // Each report list's own width for its last column, which grows with the list.
     std::map<wxWindow*, std::shared_ptr<int>> lastColumnWidth_;
+    // The words each row's colour means, by list, row by row.
+    std::map<wxWindow*, std::vector<std::string>> meanings_;
     // The one-shot timers by the wizard's identifiers.
     std::map<int, std::unique_ptr<wxTimer>> timers_;
 };

@@ -161,6 +161,16 @@ public:
     // ListLabelEditEnded lets the event go on (and the edit was not
     // cancelled), the row's first cell takes the typed text.
     virtual void listBeginLabelEdit(Ctl c, int row) = 0;
+    // What a row's colour means, in words, for those who cannot see the
+    // colour: assistive technology reports it with the row ("invalid",
+    // "not in the files", "variable name"). "" says nothing. The meaning
+    // stays with the row until it is set again or the list is cleared.
+    virtual void listSetRowMeaning(Ctl c, int row, const std::string& meaning) = 0;
+    /// Returns "" for a row out of range or without a meaning.
+    virtual std::string listRowMeaning(Ctl c, int row) const = 0;
+    /// The colour the list draws its rows on (the theme's); row colours are
+    /// chosen against it.
+    virtual Rgb listBackground(Ctl c) const = 0;
 
     // The category tree. Items carry one number of the caller's choosing.
     virtual void treeClear(Ctl c) = 0;
@@ -189,6 +199,9 @@ public:
     /// Returns black for a control without a colour.
     virtual Rgb colour(Ctl c) const = 0;
     virtual void setForeground(Ctl c, Rgb colour) = 0;
+
+    // Moves the keyboard focus to the control (delivers no event).
+    virtual void focus(Ctl c) = 0;
 
     // Ends the dialog's modal loop with the code; the dialog then closes.
     virtual void endModal(int code) = 0;

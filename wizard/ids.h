@@ -30,7 +30,7 @@ namespace id {
 
 constexpr int Dialog = 10000;
 constexpr int FirstProgramId = 10001;
-constexpr int LastProgramId = 10239;
+constexpr int LastProgramId = 10299;
 // The library's generic static id, used by the separator lines.
 constexpr int Separator = 5105;
 // The tree control inside the Start page's directory control (library's fixed id).

@@ -32,6 +32,7 @@ public:
     struct Row {
         std::vector<std::string> cells;
         std::optional<Rgb> colour;
+        std::string meaning;
     };
     struct TreeNode {
         TreeItem parent = NoTreeItem;
@@ -120,7 +121,10 @@ public:
     int listAppendRow(Ctl c, const std::vector<std::string>& cells,
                       std::optional<Rgb> colour = std::nullopt) override {
         Control& k = at(c);
-        k.rows.push_back({cells, colour});
+        Row row;
+        row.cells = cells;
+        row.colour = colour;
+        k.rows.push_back(std::move(row));
         return static_cast<int>(k.rows.size()) - 1;
     }
     int listRowCount(Ctl c) const override { return static_cast<int>(get(c).rows.size()); }
@@ -158,6 +162,18 @@ public:
         k.editingRow = row;
         if (!deliver(e)) at(c).editingRow = -1;
     }
+
+    void listSetRowMeaning(Ctl c, int row, const std::string& meaning) override {
+        Control& k = at(c);
+        if (row >= 0 && row < static_cast<int>(k.rows.size())) k.rows[row].meaning = meaning;
+    }
+    std::string listRowMeaning(Ctl c, int row) const override {
+        const Control& k = get(c);
+        return row >= 0 && row < static_cast<int>(k.rows.size()) ? k.rows[row].meaning : std::string();
+    }
+    Rgb listBackground(Ctl) const override { return listBackground_; }
+    // The theme's list background the fake answers (white unless set).
+    void setListBackground(Rgb background) { listBackground_ = background; }
 
     void treeClear(Ctl c) override {
         at(c).nodes.clear();
@@ -200,6 +216,10 @@ public:
     void setColour(Ctl c, Rgb colour) override { at(c).colour = colour; }
     Rgb colour(Ctl c) const override { return get(c).colour.value_or(Rgb{}); }
     void setForeground(Ctl c, Rgb colour) override { at(c).foreground = colour; }
+
+    void focus(Ctl c) override { focused_ = {c.id, pageOf(c)}; }
+    // The control that last took the focus; {0, -1} when none did.
+    std::pair<int, int> focused() const { return focused_; }
 
     void endModal(int code) override {
         ++endModalCalls_;
@@ -676,6 +696,8 @@ private:
     EventSink sink_;
     std::vector<UiEvent> events_;
     std::map<int, int> timers_;  // running timers and their delays
+    Rgb listBackground_{255, 255, 255};
+    std::pair<int, int> focused_{0, -1};
 };
 
 }  // namespace dudaz::testing
