@@ -20,6 +20,7 @@
 
 #include "base/atomic_replace.h"
 #include "edit/actions.h"
+#include "edit/diff.h"
 #include "edit/finish.h"
 #include "edit/journal.h"
 
@@ -86,11 +87,7 @@ struct [[nodiscard]] ChangeResult {
     std::vector<std::string> writtenFiles;  // paths rewritten by this call
     bool formatAliasAdded = false;
     // Dry runs: every file the change would rewrite, with its bytes before and after.
-    struct Preview {
-        std::string path;
-        std::string before;
-        std::string after;
-    };
+    using Preview = FileTexts;
     std::vector<Preview> previews;
     // The journal entry that records the change; 0 when none was recorded
     // (no journal set, nothing written, not done, or the recording failed:

@@ -28,6 +28,13 @@ enum class DiffLineKind : unsigned char {
     NoNewline,   // "\ No newline at end of file", after the line it speaks of
 };
 
+/// A file and its texts before and after a change: what a diff is made of.
+struct FileTexts {
+    std::string path;
+    std::string before;
+    std::string after;
+};
+
 /// One line of a unified diff: the text as the diff shows it, its mark
 /// included, without the line feed that ends it.
 struct DiffLine {

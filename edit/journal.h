@@ -30,6 +30,7 @@
 
 #include "base/journal_limits.h"
 #include "base/result.h"
+#include "edit/diff.h"
 
 namespace dudaz {
 
@@ -145,11 +146,7 @@ struct RevertResult {
     std::uint64_t entryId = 0;     // the entry reverted
     std::uint64_t recordedId = 0;  // the new Undo or Redo entry (0 on a dry run or failure)
     // Dry runs: every file with the bytes it holds now and the bytes it would get.
-    struct Preview {
-        std::string path;
-        std::string before;
-        std::string after;
-    };
+    using Preview = FileTexts;
     std::vector<Preview> previews;
     // Done, but the new entry could not be recorded: why (empty otherwise).
     std::string warning;
