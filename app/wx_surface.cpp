@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "app/keyboard_access.h"
 #include "app/page_builder.h"
 #include "app/tree_item_data.h"
 #include "wizard/ids.h"
@@ -81,9 +82,10 @@ void WxSurface::setText(Ctl c, const std::string& text) {
         return;
     }
     if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w)) return;
-    // Labels show their text as it is: an '&' in a name is no mnemonic.
+    // Labels show their text as it is: an '&' in a name is no mnemonic; a
+    // control with an access key keeps it.
     if (auto* control = dynamic_cast<wxControl*>(w))
-        control->SetLabelText(wx(text));
+        setLabelKeepingAccessKey(control, controls_.pageOf(w), c.id, text);
     else
         w->SetLabel(wx(text));
     relayout(w);

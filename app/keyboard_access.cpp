@@ -1,0 +1,103 @@
+#include "app/keyboard_access.h"
+
+#include <functional>
+
+#include <wx/clrpicker.h>
+#include <wx/control.h>
+#include <wx/dataview.h>
+#include <wx/dirctrl.h>
+#include <wx/listctrl.h>
+#include <wx/window.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include "wizard/access_keys.h"
+
+namespace dudaz::app {
+namespace {
+
+std::string utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// The window that takes the focus for a field: the button of a colour
+// picker, the tree of the directory control, the rows of a list.
+wxWindow* focusWindow(wxWindow* field) {
+    if (auto* picker = dynamic_cast<wxPickerBase*>(field))
+        if (wxControl* inner = picker->GetPickerCtrl()) return inner;
+    if (auto* dir = dynamic_cast<wxGenericDirCtrl*>(field))
+        if (wxWindow* tree = dir->GetTreeCtrl()) return tree;
+    if (dynamic_cast<wxListCtrl*>(field))
+        for (wxWindow* child : field->GetChildren())
+            if (child->AcceptsFocus()) return child;
+    return field;
+}
+
+#ifdef __WXGTK__
+// The GTK widgets assistive technology sees for a field: the outer widget
+// and, where it differs, the one inside that has the focus (the text view
+// of a multi-line text, the tree view of a data-view list).
+void forEachWidget(wxWindow* field, const std::function<void(GtkWidget*)>& each) {
+    wxWindow* target = focusWindow(field);
+    GtkWidget* outer = static_cast<GtkWidget*>(target->GetHandle());
+    GtkWidget* inner = target->GetConnectWidget();
+#if wxUSE_DATAVIEWCTRL
+    if (auto* view = dynamic_cast<wxDataViewCtrl*>(target)) inner = view->GtkGetTreeView();
+#endif
+    if (outer) each(outer);
+    if (inner && inner != outer) each(inner);
+}
+
+GtkWidget* innerWidget(wxWindow* field) {
+    GtkWidget* found = nullptr;
+    forEachWidget(field, [&](GtkWidget* w) { found = w; });
+    return found;
+}
+
+void nameField(wxWindow* field, const std::string& name) {
+    forEachWidget(field, [&](GtkWidget* w) {
+        if (AtkObject* accessible = gtk_widget_get_accessible(w))
+            atk_object_set_name(accessible, name.c_str());
+    });
+}
+
+void linkLabel(wxWindow* label, wxWindow* field) {
+    GtkWidget* labelWidget = static_cast<GtkWidget*>(label->GetHandle());
+    GtkWidget* target = innerWidget(field);
+    // The label's access key moves the focus to the field, and the field
+    // reports the label as what labels it.
+    if (labelWidget && GTK_IS_LABEL(labelWidget) && target)
+        gtk_label_set_mnemonic_widget(GTK_LABEL(labelWidget), target);
+}
+#else
+void nameField(wxWindow* field, const std::string& name) {
+    focusWindow(field)->SetName(wxString::FromUTF8(name));
+}
+void linkLabel(wxWindow*, wxWindow*) {}
+#endif
+
+}  // namespace
+
+void applyKeyboardAccess(const ControlMap& controls) {
+    for (const AccessKey& key : accessKeys())
+        if (auto* control = controls.get<wxControl>(key.page, key.control))
+            control->SetLabel(wxString::FromUTF8(withAccessKey(utf8(control->GetLabelText()), key.letter)));
+    for (const LabelLink& link : labelLinks()) {
+        auto* label = controls.get<wxControl>(link.page, link.label);
+        wxWindow* field = controls.find(link.page, link.field);
+        if (!label || !field) continue;
+        linkLabel(label, field);
+        nameField(field, nameFromLabel(utf8(label->GetLabelText())));
+    }
+    for (const FieldName& named : fieldNames())
+        if (wxWindow* field = controls.find(named.page, named.field)) nameField(field, named.name);
+}
+
+void setLabelKeepingAccessKey(wxControl* control, int page, int id, const std::string& text) {
+    if (const char key = accessKeyOf(page, id))
+        control->SetLabel(wxString::FromUTF8(withAccessKey(text, key)));
+    else
+        control->SetLabelText(wxString::FromUTF8(text));
+}
+
+}  // namespace dudaz::app
