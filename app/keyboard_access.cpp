@@ -2,11 +2,13 @@
 
 #include <functional>
 
+#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/control.h>
 #include <wx/dataview.h>
 #include <wx/dirctrl.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/window.h>
 
 #ifdef __WXGTK__
@@ -69,19 +71,57 @@ void linkLabel(wxWindow* label, wxWindow* field) {
     if (labelWidget && GTK_IS_LABEL(labelWidget) && target)
         gtk_label_set_mnemonic_widget(GTK_LABEL(labelWidget), target);
 }
+
+// GTK's spelling of a text with an access key: "_" before the key, "__"
+// for an underscore of the text itself.
+std::string gtkMnemonicText(const std::string& marked) {
+    std::string out;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        const char c = marked[i];
+        if (c == '&' && i + 1 < marked.size()) {
+            ++i;
+            if (marked[i] != '&') out += '_';
+            out += marked[i];
+        } else if (c == '_') {
+            out += "__";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Radio buttons and check boxes show their text without its access key;
+// their label is given it here, for the button itself.
+void markButtonLabel(wxControl* control, const std::string& marked) {
+    if (!dynamic_cast<wxRadioButton*>(control) && !dynamic_cast<wxCheckBox*>(control)) return;
+    GtkWidget* button = static_cast<GtkWidget*>(control->GetHandle());
+    if (!button || !GTK_IS_BIN(button)) return;
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+    if (!label || !GTK_IS_LABEL(label)) return;
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(label), gtkMnemonicText(marked).c_str());
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), button);
+}
 #else
 void nameField(wxWindow* field, const std::string& name) {
     focusWindow(field)->SetName(wxString::FromUTF8(name));
 }
 void linkLabel(wxWindow*, wxWindow*) {}
+void markButtonLabel(wxControl*, const std::string&) {}
 #endif
+
+// Shows the text with its access key ("&" before the letter).
+void showMarked(wxControl* control, const std::string& marked) {
+    control->SetLabel(wxString::FromUTF8(marked));
+    markButtonLabel(control, marked);
+}
 
 }  // namespace
 
 void applyKeyboardAccess(const ControlMap& controls) {
     for (const AccessKey& key : accessKeys())
         if (auto* control = controls.get<wxControl>(key.page, key.control))
-            control->SetLabel(wxString::FromUTF8(withAccessKey(utf8(control->GetLabelText()), key.letter)));
+            showMarked(control, withAccessKey(utf8(control->GetLabelText()), key.letter));
     for (const LabelLink& link : labelLinks()) {
         auto* label = controls.get<wxControl>(link.page, link.label);
         wxWindow* field = controls.find(link.page, link.field);
@@ -95,7 +135,7 @@ void applyKeyboardAccess(const ControlMap& controls) {
 
 void setLabelKeepingAccessKey(wxControl* control, int page, int id, const std::string& text) {
     if (const char key = accessKeyOf(page, id))
-        control->SetLabel(wxString::FromUTF8(withAccessKey(text, key)));
+        showMarked(control, withAccessKey(text, key));
     else
         control->SetLabelText(wxString::FromUTF8(text));
 }

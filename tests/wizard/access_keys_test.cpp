@@ -53,6 +53,9 @@ TEST(AccessKeys, NoPageUsesALetterTwiceAndEachLetterIsInItsText) {
                                 {page::IniFile, id::ApplyIniFileButton},
                                 {page::Finish, id::FinishActionButton}})
         EXPECT_NE(accessKeyOf(page, button), 0) << button;
+    // So does every action.
+    for (const id::ActionRadio& radio : id::ActionRadios)
+        EXPECT_NE(accessKeyOf(page::Action, radio.id), 0) << radio.id;
     // A shared identifier has its key on its own page only.
     EXPECT_EQ(accessKeyOf(page::Section, id::SectionAliasCheck), 'd');
     EXPECT_EQ(accessKeyOf(page::Finish, id::FinishAddContentLabel), 0);
