@@ -16,6 +16,7 @@
 #endif
 
 #include "wizard/access_keys.h"
+#include "wizard/ids.h"
 
 namespace dudaz::app {
 namespace {
@@ -63,13 +64,22 @@ void nameField(wxWindow* field, const std::string& name) {
     });
 }
 
+// A label's access key reaches its field here: the field's window takes
+// the focus the way wx gives it (a list's rows, a tree), which GTK alone
+// cannot do for the windows wx draws itself.
+gboolean focusOnMnemonic(GtkWidget*, gboolean, gpointer window) {
+    static_cast<wxWindow*>(window)->SetFocus();
+    return TRUE;
+}
+
 void linkLabel(wxWindow* label, wxWindow* field) {
     GtkWidget* labelWidget = static_cast<GtkWidget*>(label->GetHandle());
     GtkWidget* target = innerWidget(field);
+    if (!labelWidget || !GTK_IS_LABEL(labelWidget) || !target) return;
     // The label's access key moves the focus to the field, and the field
     // reports the label as what labels it.
-    if (labelWidget && GTK_IS_LABEL(labelWidget) && target)
-        gtk_label_set_mnemonic_widget(GTK_LABEL(labelWidget), target);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(labelWidget), target);
+    g_signal_connect(target, "mnemonic-activate", G_CALLBACK(focusOnMnemonic), focusWindow(field));
 }
 
 // GTK's spelling of a text with an access key: "_" before the key, "__"
@@ -131,6 +141,36 @@ void applyKeyboardAccess(const ControlMap& controls) {
     }
     for (const FieldName& named : fieldNames())
         if (wxWindow* field = controls.find(named.page, named.field)) nameField(field, named.name);
+}
+
+void focusArrivedPage(const ControlMap& controls, int page, wxWindow* focusedBefore) {
+    constexpr int panels[page::Count] = {id::StartPanel,   id::CategoryPanel,    id::ActionPanel,
+                                         id::SectionPanel, id::SettingPanel,     id::IniFilePanel,
+                                         id::FinishPanel,  id::PreferencesPanel, id::HistoryPanel};
+    if (page < 0 || page >= page::Count) return;
+    wxWindow* panel = controls.find(page, panels[page]);
+    if (!panel) return;
+    // The focus stays where it is when it is on the page already.
+    for (wxWindow* w = focusedBefore; w; w = w->GetParent())
+        if (w == panel) return;
+    // Where the user acts: the page's list when it shows, else the first
+    // control of the page. Done once the page is shown: the toolkit moves
+    // the focus into a page it shows by itself, to the first control.
+    const int lists[][2] = {{page::Section, id::SectionList},
+                            {page::Setting, id::SettingList},
+                            {page::IniFile, id::IniList},
+                            {page::Finish, id::FinishList},
+                            {page::History, id::HistoryList}};
+    wxWindow* list = nullptr;
+    for (const auto& [listPage, listId] : lists)
+        if (listPage == page) list = controls.find(page, listId);
+    panel->CallAfter([panel, list] {
+        if (!panel->IsShownOnScreen()) return;
+        if (list && list->IsShown() && list->IsEnabled())
+            focusWindow(list)->SetFocus();
+        else
+            panel->SetFocus();
+    });
 }
 
 void setLabelKeepingAccessKey(wxControl* control, int page, int id, const std::string& text) {

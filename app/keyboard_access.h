@@ -8,12 +8,19 @@
 #include "app/control_map.h"
 
 class wxControl;
+class wxWindow;
 
 namespace dudaz::app {
 
 /// Applies the dialog's access keys, label links and field names to the
 /// controls of every page. Called once, when the pages are built.
 void applyKeyboardAccess(const ControlMap& controls);
+
+/// After the dialog turned to a page: when the keyboard focus was not on
+/// that page before (focusedBefore, nullptr for nowhere), it goes to where the user acts there (the page's list when it
+/// shows, otherwise the page's first control), so that keys never go to a
+/// page no longer shown.
+void focusArrivedPage(const ControlMap& controls, int page, wxWindow* focusedBefore);
 
 /// Sets a control's text as it is (an '&' in it shown as it is), keeping
 /// the control's access key, if it has one, on the same letter.

@@ -382,7 +382,9 @@ std::optional<long> WxSurface::treeSelectedData(Ctl c) const {
 void WxSurface::notebookSelect(int pageIndex) {
     wxBookCtrlBase* book = owner_.book();
     if (!book || pageIndex < 0 || pageIndex >= static_cast<int>(book->GetPageCount())) return;
+    wxWindow* focusedBefore = wxWindow::FindFocus();
     book->ChangeSelection(pageIndex);
+    focusArrivedPage(controls_, pageIndex, focusedBefore);
 }
 
 int WxSurface::notebookPage() const {
