@@ -126,6 +126,10 @@ void showMarked(wxControl* control, const std::string& marked) {
     markButtonLabel(control, marked);
 }
 
+// Counts the focus moves asked for: a deferred move to an arrived page is
+// dropped when the page logic put the focus somewhere itself meanwhile.
+unsigned focusRequests = 0;
+
 }  // namespace
 
 void applyKeyboardAccess(const ControlMap& controls) {
@@ -164,14 +168,17 @@ void focusArrivedPage(const ControlMap& controls, int page, wxWindow* focusedBef
     wxWindow* list = nullptr;
     for (const auto& [listPage, listId] : lists)
         if (listPage == page) list = controls.find(page, listId);
-    panel->CallAfter([panel, list] {
-        if (!panel->IsShownOnScreen()) return;
+    const unsigned request = ++focusRequests;
+    panel->CallAfter([panel, list, request] {
+        if (request != focusRequests || !panel->IsShownOnScreen()) return;
         if (list && list->IsShown() && list->IsEnabled())
             focusWindow(list)->SetFocus();
         else
             panel->SetFocus();
     });
 }
+
+void focusPlacedByPageLogic() { ++focusRequests; }
 
 void setLabelKeepingAccessKey(wxControl* control, int page, int id, const std::string& text) {
     if (const char key = accessKeyOf(page, id))

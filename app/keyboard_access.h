@@ -22,6 +22,10 @@ void applyKeyboardAccess(const ControlMap& controls);
 /// page no longer shown.
 void focusArrivedPage(const ControlMap& controls, int page, wxWindow* focusedBefore);
 
+/// The page logic moved the focus itself: a move to an arrived page that is
+/// still to come is dropped.
+void focusPlacedByPageLogic();
+
 /// Sets a control's text as it is (an '&' in it shown as it is), keeping
 /// the control's access key, if it has one, on the same letter.
 void setLabelKeepingAccessKey(wxControl* control, int page, int id, const std::string& text);

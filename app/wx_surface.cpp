@@ -324,6 +324,7 @@ Rgb WxSurface::listBackground(Ctl c) const {
 }
 
 void WxSurface::focus(Ctl c) {
+    focusPlacedByPageLogic();
     if (wxWindow* w = window(c)) w->SetFocus();
 }
 
