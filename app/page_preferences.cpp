@@ -17,19 +17,25 @@ struct ColourRow {
     int sampleId;
     const char* sample;
     int pickerId;
+    int warningId;
 };
 
 const ColourRow kColourRows[] = {
     {id::AvailableSectionHeading, " Available fixed-name sections:", id::AvailableSectionSample,
-     "Use this color for available fixed-name sections not in current files: ", id::AvailableSectionPicker},
+     "Use this color for available fixed-name sections not in current files: ", id::AvailableSectionPicker,
+     id::AvailableSectionWarning},
     {id::AvailableSettingHeading, " Available fixed-key settings:", id::AvailableSettingSample,
-     "Use this color for available fixed-key settings not in current files: ", id::AvailableSettingPicker},
+     "Use this color for available fixed-key settings not in current files: ", id::AvailableSettingPicker,
+     id::AvailableSettingWarning},
     {id::VariableNameKeyHeading, " Variable names and keys:", id::VariableNameKeySample,
-     "Use this color for variable-name sections and variable-key settings: ", id::VariableNameKeyPicker},
+     "Use this color for variable-name sections and variable-key settings: ", id::VariableNameKeyPicker,
+     id::VariableNameKeyWarning},
     {id::ProgramDefaultHeading, " Internal defaults:", id::ProgramDefaultSample,
-     "Use this color for program default values in the ini-file panel:", id::ProgramDefaultPicker},
+     "Use this color for program default values in the ini-file panel:", id::ProgramDefaultPicker,
+     id::ProgramDefaultWarning},
     {id::SystemIniHeading, " System ini files:", id::SystemIniSample,
-     "Use this color for system-file values in the ini-file panel:\n", id::SystemIniPicker},
+     "Use this color for system-file values in the ini-file panel:\n", id::SystemIniPicker,
+     id::SystemIniWarning},
 };
 
 }  // namespace
@@ -47,6 +53,8 @@ void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls) {
                                       wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxBORDER_NONE);
         p.place(row.sampleId, sample, 1);
         p.place(row.pickerId, new wxColourPickerCtrl(p.panel(), row.pickerId));
+        // Shown while the colour the user chose reads poorly on the lists.
+        p.label(row.warningId, wxEmptyString)->Hide();
         p.endRow();
     }
 

@@ -2,6 +2,7 @@
 // One function per notebook page; each creates its page's panel and controls in
 // table order and records them in the control map.
 #include "app/control_map.h"
+#include "app/keyboard_access.h"
 #include "app/startup_trace.h"
 
 class wxBookCtrlBase;
@@ -30,6 +31,7 @@ inline void buildAllPages(wxBookCtrlBase* book, ControlMap& controls) {
     buildFinishPage(book, controls);
     buildPreferencesPage(book, controls);
     buildHistoryPage(book, controls);
+    applyKeyboardAccess(controls);
 }
 
 }  // namespace dudaz::app

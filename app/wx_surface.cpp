@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "app/keyboard_access.h"
 #include "app/page_builder.h"
 #include "app/tree_item_data.h"
 #include "wizard/ids.h"
@@ -81,9 +82,10 @@ void WxSurface::setText(Ctl c, const std::string& text) {
         return;
     }
     if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w)) return;
-    // Labels show their text as it is: an '&' in a name is no mnemonic.
+    // Labels show their text as it is: an '&' in a name is no mnemonic; a
+    // control with an access key keeps it.
     if (auto* control = dynamic_cast<wxControl*>(w))
-        control->SetLabelText(wx(text));
+        setLabelKeepingAccessKey(control, controls_.pageOf(w), c.id, text);
     else
         w->SetLabel(wx(text));
     relayout(w);
@@ -322,6 +324,7 @@ Rgb WxSurface::listBackground(Ctl c) const {
 }
 
 void WxSurface::focus(Ctl c) {
+    focusPlacedByPageLogic();
     if (wxWindow* w = window(c)) w->SetFocus();
 }
 
@@ -380,7 +383,9 @@ std::optional<long> WxSurface::treeSelectedData(Ctl c) const {
 void WxSurface::notebookSelect(int pageIndex) {
     wxBookCtrlBase* book = owner_.book();
     if (!book || pageIndex < 0 || pageIndex >= static_cast<int>(book->GetPageCount())) return;
+    wxWindow* focusedBefore = wxWindow::FindFocus();
     book->ChangeSelection(pageIndex);
+    focusArrivedPage(controls_, pageIndex, focusedBefore);
 }
 
 int WxSurface::notebookPage() const {

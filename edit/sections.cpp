@@ -213,6 +213,20 @@ RowColour sectionColour(const SectionCandidate& entry, bool current) {
     return RowColour::Default;
 }
 
+const char* sectionColourMeaning(RowColour colour) {
+    switch (colour) {
+    case RowColour::Invalid:
+        return "invalid";
+    case RowColour::AvailableSection:
+        return "not in the files";
+    case RowColour::VariableName:
+        return "variable name";
+    case RowColour::Default:
+        break;
+    }
+    return "";
+}
+
 const SectionInfo* findSectionInfo(const SectionCandidate& entry, bool current,
                                    const CategoryInfo* sectionCategory) {
     if (!current || !entry.fileRecord) return entry.catalogueRecord;

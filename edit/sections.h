@@ -67,6 +67,9 @@ enum class RowColour { Default, Invalid, AvailableSection, VariableName };
 /// The Purpose text of an entry (current = taken from the files).
 std::string sectionPurpose(const SectionCandidate& entry, bool current, const CategoryInfo* sectionCategory);
 RowColour sectionColour(const SectionCandidate& entry, bool current);
+/// What a row colour of the Section list means, in words for those who cannot
+/// see it ("invalid", "not in the files", "variable name"); "" for the default.
+const char* sectionColourMeaning(RowColour colour);
 
 /// The catalogue record of an entry: its own, the file record's, or the
 /// section category's of the same name; nullptr when unknown.

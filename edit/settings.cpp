@@ -93,6 +93,20 @@ SettingColour settingColour(const SettingCandidate& entry, int row, int lastFile
     return colour;
 }
 
+const char* settingColourMeaning(SettingColour colour) {
+    switch (colour) {
+    case SettingColour::Invalid:
+        return "invalid";
+    case SettingColour::AvailableSetting:
+        return "not in the files";
+    case SettingColour::VariableKey:
+        return "variable name";
+    case SettingColour::Default:
+        break;
+    }
+    return "";
+}
+
 const SettingInfo* findSettingInfo(const SettingCandidate* entry, const SectionInfo* section,
                                    std::string_view name) {
     if (entry && entry->record && entry->record->settingInfo) return entry->record->settingInfo;

@@ -61,6 +61,12 @@ enum class SettingColour { Default, AvailableSetting, VariableKey, Invalid };
 /// The text colour of a row; later rules win: an offered catalogue setting,
 /// a variable key, a key the section does not accept.
 SettingColour settingColour(const SettingCandidate& entry, int row, int lastFileRow, bool addSetting);
+/// What a row colour of the Setting list means, in words for those who cannot
+/// see it ("invalid", "not in the files", "variable name"); "" for the default.
+const char* settingColourMeaning(SettingColour colour);
+
+/// What the .ini File list's colour of a system file's row means, in words.
+inline constexpr const char* systemFileMeaning = "system file";
 
 /// The catalogue record of a row: its file record's, else the section's
 /// setting of the name; nullptr when unknown.

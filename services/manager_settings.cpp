@@ -200,6 +200,12 @@ bool readManagerSettings(ManagerSettings& s, bool childMode) {
     if (r.section("Colors"))
         for (ColourKey key : allColourKeys)
             r.text(colourKeyName(key), s.colours[static_cast<int>(key)]);
+    if (r.section("UserColors"))
+        for (ColourKey key : allColourKeys) {
+            bool chosen = s.colourSetByUser(key);
+            r.boolean(colourKeyName(key), chosen);
+            s.coloursSetByUser[static_cast<int>(key)] = chosen;
+        }
 
     readJournalLimits(r, s.journalLimits);
 
@@ -273,7 +279,10 @@ Status writeManagerSettings(ManagerSettings& s) {
 
 Status writeColourSetting(ManagerSettings& s, ColourKey key) {
     return writeSettings(s, std::string("the colour ") + colourKeyName(key), [&](ProfileHandle& file) {
-        return succeeded(file.setValue("Colors", colourKeyName(key), s.colourValue(key)));
+        bool ok = succeeded(file.setValue("Colors", colourKeyName(key), s.colourValue(key)));
+        if (s.colourSetByUser(key))
+            ok = succeeded(file.setValue("UserColors", colourKeyName(key), "Yes")) && ok;
+        return ok;
     });
 }
 

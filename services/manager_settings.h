@@ -94,6 +94,11 @@ struct ManagerSettings {
     // [Colors], indexed by ColourKey; the texts as read (any of the three forms).
     std::array<std::string, 5> colours = {"rgb(96,96,96)", "rgb(96,96,96)", "rgb(96,96,96)", "rgb(96,96,96)",
                                           "rgb(96,96,96)"};
+    // [UserColors], indexed by ColourKey: Yes for a colour the user chose on
+    // the Preferences page, which the lists use exactly as chosen. Any other
+    // colour (built in, shipped with the installation, or from a file that
+    // has no [UserColors]) is made readable on the list's background.
+    std::array<bool, 5> coloursSetByUser = {};
 
     // [Logging]
     std::string logFileName = "_cmlog.txt";
@@ -118,6 +123,8 @@ struct ManagerSettings {
 
     /// The text of a colour key.
     const std::string& colourValue(ColourKey key) const { return colours[static_cast<int>(key)]; }
+    /// Whether the user chose the colour of a key on the Preferences page.
+    bool colourSetByUser(ColourKey key) const { return coloursSetByUser[static_cast<int>(key)]; }
     /// The colour of a key; the built-in grey when its text is in none of the
     /// accepted forms.
     Colour colour(ColourKey key) const;
@@ -145,7 +152,8 @@ bool saveManagerSettings(ManagerSettings& settings, const WindowPlacement& initi
 /// written (the installation's file is never created; the user's copy is).
 Status writeManagerSettings(ManagerSettings& settings);
 
-/// Writes one colour key at once: [Colors] key := text.
+/// Writes one colour key at once: [Colors] key := text, and, for a colour
+/// the user chose, [UserColors] key := Yes.
 /// Returns the problem, also written to the log, when it could not be written.
 Status writeColourSetting(ManagerSettings& settings, ColourKey key);
 

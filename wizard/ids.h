@@ -274,6 +274,13 @@ constexpr int UserNameLabel = 10140;
 constexpr int UserNameInput = 10141;
 constexpr int PreferencesHelpButton = 10176;
 constexpr int PreferencesStatus = Status;  // page::Preferences
+// Beside each colour picker: a warning that the colour the user chose reads
+// poorly on the lists' background (hidden while it reads).
+constexpr int AvailableSectionWarning = 10260;
+constexpr int AvailableSettingWarning = 10261;
+constexpr int VariableNameKeyWarning = 10262;
+constexpr int ProgramDefaultWarning = 10263;
+constexpr int SystemIniWarning = 10264;
 
 // Undo and redo: the Action page's two buttons and page 8, History, which
 // lists the changes of the user's journal.

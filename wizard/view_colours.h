@@ -13,6 +13,17 @@ namespace dudaz {
 /// luminance as the web's accessibility guidelines define it.
 double contrastRatio(Rgb a, Rgb b);
 
+/// The contrast every coloured text of the dialog's lists and views keeps
+/// against its background.
+inline constexpr double readableContrast = 4.5;
+
+/// The colour of that hue and saturation nearest in lightness to `colour`
+/// that reaches readableContrast against `background`: lighter on a dark
+/// background, darker on a light one. A colour that reads already is
+/// answered as it is; where no lightness of its hue reads (a mid-grey
+/// background), black or white, whichever reads better.
+Rgb readableColour(Rgb colour, Rgb background);
+
 /// True for a background that light text reads on.
 bool isDarkBackground(Rgb background);
 

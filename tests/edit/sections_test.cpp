@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "chain/category_files.h"
 #include "edit/actions.h"
+#include "edit/settings.h"
 
 namespace dudaz::testing {
 namespace {
@@ -334,6 +335,26 @@ TEST(ActionTable, NamesLabelsAndMessages) {
     EXPECT_TRUE(actionInfo(ActionCode::AddSect)->flags.showAll);
     EXPECT_TRUE(actionInfo(ActionCode::RenSet)->flags.needVarKeys);
     EXPECT_EQ(actionInfo(ActionCode::RenSect)->nameBox, NameBox::Rename);
+}
+
+// Each row colour of the Section and Setting lists is told in words, the
+// same words for the same meaning in both lists; the default colour says
+// nothing.
+TEST(RowColourWords, NameWhatEachColourMeans) {
+    const std::pair<RowColour, const char*> sections[] = {{RowColour::Default, ""},
+                                                          {RowColour::Invalid, "invalid"},
+                                                          {RowColour::AvailableSection, "not in the files"},
+                                                          {RowColour::VariableName, "variable name"}};
+    for (const auto& [colour, words] : sections)
+        EXPECT_STREQ(sectionColourMeaning(colour), words) << static_cast<int>(colour);
+    const std::pair<SettingColour, const char*> settings[] = {
+        {SettingColour::Default, ""},
+        {SettingColour::Invalid, "invalid"},
+        {SettingColour::AvailableSetting, "not in the files"},
+        {SettingColour::VariableKey, "variable name"}};
+    for (const auto& [colour, words] : settings)
+        EXPECT_STREQ(settingColourMeaning(colour), words) << static_cast<int>(colour);
+    EXPECT_STREQ(systemFileMeaning, "system file");
 }
 
 }  // namespace

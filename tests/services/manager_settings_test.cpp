@@ -409,6 +409,74 @@ TEST_F(ManagerSettingsTest, ColourWrittenAfterAFailedWriteTakesTheFailedOneAlong
     EXPECT_FALSE(tree.exists("qlt/local/manager/local_dudaz.new"));
 }
 
+// ---- Colours the user chose --------------------------------------------------
+
+// Only a colour chosen on the Preferences page is the user's: a file without
+// [UserColors] (an older version's, the sample's shipped one) reads its
+// colours as before, none of them the user's.
+TEST_F(ManagerSettingsTest, ColoursAreTheUsersOnlyWhereUserColorsSaysSo) {
+    const std::string colours =
+        "[Colors]\nAvailableSection=rgb(1, 2, 3)\nSystemIni=#102030\nVariableNameKey=Navy\n";
+    ManagerSettings old = read(colours);
+    EXPECT_EQ(old.colourValue(ColourKey::AvailableSection), "rgb(1, 2, 3)");
+    EXPECT_EQ(old.colour(ColourKey::SystemIni), (Colour{16, 32, 48}));
+    for (ColourKey key : allColourKeys)
+        EXPECT_FALSE(old.colourSetByUser(key)) << colourKeyName(key);
+
+    ManagerSettings marked = read(colours + "[UserColors]\nSystemIni=Yes\nAvailableSection=No\n");
+    for (ColourKey key : allColourKeys)
+        EXPECT_EQ(marked.colourSetByUser(key), key == ColourKey::SystemIni) << colourKeyName(key);
+    EXPECT_EQ(marked.colourValue(ColourKey::AvailableSection), "rgb(1, 2, 3)");
+
+    // The child manager reads the colours and whose they are.
+    ManagerSettings child = read(colours + "[UserColors]\nSystemIni=Yes\n", true);
+    EXPECT_TRUE(child.colourSetByUser(ColourKey::SystemIni));
+}
+
+TEST_F(ManagerSettingsTest, TheSamplesShippedColoursAreNoUserChoice) {
+    tree.write(kFile, readFile(std::string(DUDAZ_SOURCE_DIR) + "/sample/qlt/local/manager/local_dudaz.ini"));
+    ManagerSettings s;
+    ASSERT_TRUE(readManagerSettings(s, false));
+    EXPECT_EQ(s.colour(ColourKey::VariableNameKey), (Colour{0, 64, 160}));
+    for (ColourKey key : allColourKeys)
+        EXPECT_FALSE(s.colourSetByUser(key)) << colourKeyName(key);
+}
+
+TEST_F(ManagerSettingsTest, AColourTheUserChoseIsMarkedAndStaysTheirsAfterARestart) {
+    ManagerSettings s = read("[Colors]\nSystemIni=rgb(96,96,96)\nProgramDefault=rgb(96,96,96)\n");
+    s.colours[static_cast<int>(ColourKey::SystemIni)] = "rgb(9, 8, 7)";
+    s.coloursSetByUser[static_cast<int>(ColourKey::SystemIni)] = true;
+    ASSERT_TRUE(writeColourSetting(s, ColourKey::SystemIni));
+    EXPECT_EQ(withoutCr(tree.read(kFile)),
+              kFirst +
+                  "[Colors]\nSystemIni=rgb(9, 8, 7)\nProgramDefault=rgb(96,96,96)\n"
+                  "\n[UserColors]\nSystemIni=Yes\n");
+    ManagerSettings again;
+    ASSERT_TRUE(readManagerSettings(again, false));
+    EXPECT_TRUE(again.colourSetByUser(ColourKey::SystemIni));
+    EXPECT_FALSE(again.colourSetByUser(ColourKey::ProgramDefault));
+    EXPECT_EQ(again.colourValue(ColourKey::SystemIni), "rgb(9, 8, 7)");
+}
+
+TEST_F(ManagerSettingsTest, InASharedInstallationTheUsersChoiceGoesToTheirCopy) {
+    tree.write(kFile, kFirst + "[Colors]\nSystemIni=rgb(96,96,96)\n");
+    ManagerSettings s;
+    s.places.shared = true;
+    s.places.folders.config = tree.path("home/config");
+    s.places.folders.state = tree.path("home/state");
+    ASSERT_TRUE(readManagerSettings(s, false));
+    s.colours[static_cast<int>(ColourKey::SystemIni)] = "rgb(9, 8, 7)";
+    s.coloursSetByUser[static_cast<int>(ColourKey::SystemIni)] = true;
+    ASSERT_TRUE(writeColourSetting(s, ColourKey::SystemIni));
+    EXPECT_EQ(tree.read(kFile), kFirst + "[Colors]\nSystemIni=rgb(96,96,96)\n");
+
+    ManagerSettings again;
+    again.places = s.places;
+    ASSERT_TRUE(readManagerSettings(again, false));
+    EXPECT_TRUE(again.colourSetByUser(ColourKey::SystemIni));
+    EXPECT_EQ(again.colourValue(ColourKey::SystemIni), "rgb(9, 8, 7)");
+}
+
 TEST_F(ManagerSettingsTest, SaveClosesTheLog) {
     ManagerSettings s = read("[Placement]\nPosX=1\n");
     ASSERT_TRUE(openLog(LogSettings{true, tree.path("cm.log")}));

@@ -468,6 +468,9 @@ private:
                  id::SystemIniSample, id::SystemIniPicker, id::HistoryCheck, id::UserNameInput,
                  id::PreferencesHelpButton});
             put(page::Action, {id::UndoLastButton, id::RedoButton});
+            put(page::Preferences,
+                {id::AvailableSectionWarning, id::AvailableSettingWarning, id::VariableNameKeyWarning,
+                 id::ProgramDefaultWarning, id::SystemIniWarning});
             put(page::History, {id::HistoryPanel, id::HistoryPrompt, id::HistoryList, id::UndoSelectedButton,
                                 id::HistoryRedoButton, id::HistoryStatus});
             return m;
@@ -648,6 +651,9 @@ private:
         at(id::ChooseInstallationButton).shown = false;
         at(id::UseSampleButton).shown = false;
         at(id::InstallationNote).shown = false;
+        for (int i : {id::AvailableSectionWarning, id::AvailableSettingWarning, id::VariableNameKeyWarning,
+                      id::ProgramDefaultWarning, id::SystemIniWarning})
+            at(i).shown = false;
 
         at(id::TypeRadio).checked = true;
         at(id::TypeChoice).items = {"Configuration", "Macros", "Content Models"};

@@ -11,6 +11,7 @@
 #include "edit/actions.h"
 #include "support/log_capture.h"
 #include "wizard/pages/action_page.h"
+#include "wizard/view_colours.h"
 #include "wizard/wizard_harness.h"
 
 namespace dudaz::testing {
@@ -102,7 +103,8 @@ Split=No
 Level=1
 )";
 
-const std::optional<Rgb> kRed = Rgb{255, 0, 0};
+// The red of invalid rows, darkened from pure red to read on the fake's white list.
+const std::optional<Rgb> kRed = Rgb{238, 0, 0};
 const std::optional<Rgb> kAvailable = Rgb{0, 128, 0};
 const std::optional<Rgb> kVariable = Rgb{0, 0, 255};
 
@@ -156,6 +158,14 @@ protected:
                 return h->surface.rowColour(id::SectionList, r);
         ADD_FAILURE() << "no row " << name;
         return std::nullopt;
+    }
+
+    // What the row's colour means, in words.
+    std::string meaningOf(const std::string& name) const {
+        for (int r = 0; r < h->surface.listRowCount(id::SectionList); ++r)
+            if (h->surface.listCellText(id::SectionList, r, 0) == name)
+                return h->surface.listRowMeaning(id::SectionList, r);
+        return "(no row)";
     }
 
     std::string purposeOf(const std::string& name) const {
@@ -263,6 +273,8 @@ TEST_F(CategoryAndAction, EditSetListsTheSectionsWithSettingsColouredAndDescribe
     EXPECT_EQ(names(), (std::vector<std::string>{"Options", "Fonts", "ParaMap", "heads"}));
     EXPECT_EQ(colourOf("Options"), std::nullopt);
     EXPECT_EQ(colourOf("ParaMap"), kVariable);
+    EXPECT_EQ(meaningOf("Options"), "");
+    EXPECT_EQ(meaningOf("ParaMap"), "variable name");
     EXPECT_EQ(purposeOf("Options"), "General options");
     EXPECT_EQ(purposeOf("ParaMap"), "Maps of any kind");
     EXPECT_EQ(h->surface.notebookPage(), page::Section);
@@ -289,12 +301,40 @@ TEST_F(CategoryAndAction, EditSectListsUnknownSectionsInRedButNeverEnd) {
     EXPECT_EQ(names(),
               (std::vector<std::string>{"Templates", "Options", "Fonts", "ParaMap", "Unknown", "heads"}));
     EXPECT_EQ(colourOf("Unknown"), kRed);
+    EXPECT_EQ(meaningOf("Unknown"), "invalid");
     EXPECT_EQ(purposeOf("Unknown"), "No Help for this section");
     // The section chosen before is chosen again.
     h->surface.clickRow(id::SectionList, 3);
     h->surface.clickButton(id::ApplyActionButton);
     EXPECT_EQ(h->surface.listSelectedRow(id::SectionList), 3);
     EXPECT_EQ(h->state().selection.section, "ParaMap");
+}
+
+// Under a dark theme every row colour is made readable on the list, keeping
+// its meaning; the colours the user chose are used as chosen.
+TEST_F(CategoryAndAction, OnADarkListTheRowColoursReadAndUserColoursStay) {
+    for (bool userSet : {false, true}) {
+        std::string settings = kSettings;
+        if (userSet) settings += "[UserColors]\nVariableNameKey=Yes\n";
+        tree.write(testing::kManagerSettingsFile, settings, LineEnds::CrLf);
+        open();
+        const Rgb dark{45, 45, 45};
+        h->surface.setListBackground(dark);
+        applyWith(id::EditSectRadio);
+        const std::optional<Rgb> unknown = colourOf("Unknown");
+        const std::optional<Rgb> variable = colourOf("ParaMap");
+        ASSERT_TRUE(unknown && variable);
+        EXPECT_GE(contrastRatio(*unknown, dark), 4.5);
+        EXPECT_GT(unknown->r, std::max(unknown->g, unknown->b) + 80) << "still red";
+        EXPECT_EQ(meaningOf("Unknown"), "invalid");
+        EXPECT_EQ(meaningOf("ParaMap"), "variable name");
+        if (userSet) {
+            EXPECT_EQ(variable, kVariable) << "the user's blue, as chosen";
+        } else {
+            EXPECT_GE(contrastRatio(*variable, dark), 4.5);
+            EXPECT_GT(variable->b, std::max(variable->r, variable->g)) << "still blue";
+        }
+    }
 }
 
 TEST_F(CategoryAndAction, AddSectOffersCurrentCatalogueSectionsOnceUnderTheSameSpelling) {
@@ -305,6 +345,8 @@ TEST_F(CategoryAndAction, AddSectOffersCurrentCatalogueSectionsOnceUnderTheSameS
     EXPECT_EQ(names(), (std::vector<std::string>{"Options", "Fonts", "heads", "Heads", "Spare"}));
     EXPECT_EQ(h->state().currentEntryCount, 3);
     EXPECT_EQ(colourOf("Spare"), kAvailable);
+    EXPECT_EQ(meaningOf("Spare"), "not in the files");
+    EXPECT_EQ(meaningOf("Options"), "");
     EXPECT_EQ(purposeOf("Spare"), "Never in a file");
     h->surface.clickRow(id::SectionList, 4);
     EXPECT_FALSE(h->state().selection.sectionFlags.inCurrentFiles);
@@ -535,6 +577,7 @@ TEST_F(CategoryAndAction, AnUnknownKeyInAFixedKeySectionMarksItRed) {
     applyWith(id::EditSectRadio);
     EXPECT_EQ(names(), (std::vector<std::string>{"Options"}));
     EXPECT_EQ(colourOf("Options"), kRed);
+    EXPECT_EQ(meaningOf("Options"), "invalid");
     EXPECT_EQ(h->surface.text(id::SectionHelpText),
               "Section is in current inis and is fixed-name with fixed keys and has invalid settings ");
     EXPECT_TRUE(log.has("E1: Incorrect fixed setting name \"Bogus\" in [Options]"));

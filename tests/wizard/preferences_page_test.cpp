@@ -116,7 +116,11 @@ TEST_F(PreferencesTest, NewColourIsWrittenAtOnce) {
     std::string expected = kSettings;
     expected.replace(expected.find("VariableNameKey=Medium Sea Green"), 32,
                      "VariableNameKey=rgb(200, 100, 0)");
+    // The colour is marked as the user's own choice.
+    expected += "\n[UserColors]\nVariableNameKey=Yes\n";
     EXPECT_EQ(withoutCr(tree.read(kFile)), expected);
+    EXPECT_TRUE(settings.colourSetByUser(ColourKey::VariableNameKey));
+    EXPECT_FALSE(settings.colourSetByUser(ColourKey::SystemIni));
 
     // Closing without other changes writes nothing more, and the colour stays.
     const WindowPlacement same{};
@@ -181,6 +185,76 @@ TEST_F(PreferencesTest, LineBreaksNeverReachTheFile) {
     const std::string text = withoutCr(tree.read(kFile));
     EXPECT_EQ(text.find("\n[Templates]"), std::string::npos) << text;
     EXPECT_NE(text.find("UserName=Pat  [Templates] Configs=evil.ini\n"), std::string::npos) << text;
+}
+
+// ---- The contrast warning beside each picker -------------------------------
+
+constexpr int kWarnings[] = {id::AvailableSectionWarning, id::AvailableSettingWarning,
+                             id::VariableNameKeyWarning, id::ProgramDefaultWarning, id::SystemIniWarning};
+
+TEST_F(PreferencesTest, ColoursNotChosenByTheUserShowNoWarningHoweverPoor) {
+    // SystemIni rgb(1, 2, 3) would hardly read on a dark list, but it is not
+    // the user's choice: the lists make it readable, and no warning shows.
+    for (Rgb back : {Rgb{255, 255, 255}, Rgb{30, 30, 30}}) {
+        surface.setListBackground(back);
+        initPreferencesPage(surface, settings);
+        for (int warning : kWarnings) {
+            EXPECT_FALSE(surface.isShown(warning)) << warning;
+            EXPECT_EQ(surface.text(warning), "") << warning;
+        }
+    }
+}
+
+struct WarningCase {
+    const char* what;
+    Rgb background;
+    Rgb picked;
+    const char* warning;  // nullptr: none shown
+};
+
+void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.what; }
+
+class ContrastWarnings : public PreferencesTest, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(ContrastWarnings, FollowTheChosenColourOnTheListBackground) {
+    const WarningCase& c = GetParam();
+    surface.setListBackground(c.background);
+    ASSERT_TRUE(pick(id::AvailableSettingPicker, c.picked));
+    // The colour is used as chosen, with or without the warning.
+    EXPECT_EQ(surface.foreground(id::AvailableSettingSample), c.picked);
+    EXPECT_EQ(surface.isShown(id::AvailableSettingWarning), c.warning != nullptr);
+    EXPECT_EQ(surface.text(id::AvailableSettingWarning), c.warning ? c.warning : "");
+    for (int other : kWarnings)
+        if (other != id::AvailableSettingWarning) {
+            EXPECT_FALSE(surface.isShown(other)) << other;
+        }
+
+    // After a restart the colour is still the user's, and so is the warning.
+    ManagerSettings again;
+    ASSERT_TRUE(readManagerSettings(again, false));
+    EXPECT_TRUE(again.colourSetByUser(ColourKey::AvailableSetting));
+    FakeSurface restarted;
+    restarted.setListBackground(c.background);
+    initPreferencesPage(restarted, again);
+    EXPECT_EQ(restarted.isShown(id::AvailableSettingWarning), c.warning != nullptr);
+    EXPECT_EQ(restarted.text(id::AvailableSettingWarning), c.warning ? c.warning : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContrastWarnings,
+    ::testing::Values(
+        WarningCase{"yellow on white", {255, 255, 255}, {255, 255, 0}, "Hard to read on this theme (1.0:1)"},
+        WarningCase{"pure red on white", {255, 255, 255}, {255, 0, 0}, "Hard to read on this theme (3.9:1)"},
+        WarningCase{"dark blue on white", {255, 255, 255}, {0, 0, 139}, nullptr},
+        WarningCase{"dark blue on dark", {45, 45, 45}, {0, 0, 139}, "Hard to read on this theme (1.1:1)"},
+        WarningCase{"yellow on dark", {45, 45, 45}, {255, 255, 0}, nullptr}));
+
+TEST_F(PreferencesTest, APoorColourReplacedByAGoodOneHidesItsWarning) {
+    ASSERT_TRUE(pick(id::ProgramDefaultPicker, Rgb{250, 250, 200}));
+    EXPECT_TRUE(surface.isShown(id::ProgramDefaultWarning));
+    ASSERT_TRUE(pick(id::ProgramDefaultPicker, Rgb{0, 90, 0}));
+    EXPECT_FALSE(surface.isShown(id::ProgramDefaultWarning));
+    EXPECT_EQ(surface.text(id::ProgramDefaultWarning), "");
 }
 
 }  // namespace

@@ -203,6 +203,10 @@ TEST_F(ItemPages, EditSetShowsTheSettingAcrossTheChainNewestFirst) {
     EXPECT_EQ(h->surface.rowColour(id::IniList, 0), kDefault);
     EXPECT_EQ(h->surface.rowColour(id::IniList, 1), kSystem);
     EXPECT_EQ(h->surface.rowColour(id::IniList, 3), std::nullopt);
+    // The system file's colour in words; the other rows say nothing.
+    EXPECT_EQ(h->surface.listRowMeaning(id::IniList, 1), "system file");
+    EXPECT_EQ(h->surface.listRowMeaning(id::IniList, 0), "");
+    EXPECT_EQ(h->surface.listRowMeaning(id::IniList, 3), "");
     EXPECT_EQ(h->surface.text(id::IniSettingText), "Encoding=UTF-8");
     EXPECT_EQ(h->surface.text(id::IniEffectiveText), "UTF-8");
     EXPECT_EQ(h->surface.text(id::IniSettingPurposeText), "Encoding of the output");
@@ -507,6 +511,8 @@ TEST_F(ItemPages, AddSetBecomesTheKindOfTheSectionsKeys) {
     EXPECT_EQ(h->state().selection.action, ActionCode::AddBKSet);
     EXPECT_EQ(settingNames(), (std::vector<std::string>{"X", "Fixed"}));
     EXPECT_EQ(h->surface.rowColour(id::SettingList, 1), kAvailable);
+    EXPECT_EQ(h->surface.listRowMeaning(id::SettingList, 1), "not in the files");
+    EXPECT_EQ(h->surface.listRowMeaning(id::SettingList, 0), "variable name");
     EXPECT_TRUE(h->surface.isChecked(id::AddSetRadio));
 }
 
@@ -518,6 +524,7 @@ TEST_F(ItemPages, AddSetOnASectionInNoFileOffersTheCatalogueKeysWithDefaults) {
     EXPECT_EQ(settingNames(), (std::vector<std::string>{"Spare", "Other"}));
     EXPECT_EQ(h->surface.listCellText(id::SettingList, 0, 1), "one");
     EXPECT_EQ(h->surface.rowColour(id::SettingList, 0), kAvailable);
+    EXPECT_EQ(h->surface.listRowMeaning(id::SettingList, 0), "not in the files");
     h->surface.clickRow(id::SettingList, 1);
     EXPECT_EQ(h->surface.text(id::SettingHelpText), "Apply to choose file in which to add setting.");
     setting("Other");

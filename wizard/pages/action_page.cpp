@@ -8,6 +8,7 @@
 #include "services/help.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/list_colours.h"
 
 namespace dudaz {
 
@@ -58,15 +59,14 @@ void forgetFileRecords(WizardState& st) {
     st.fileSetting = nullptr;
 }
 
-std::optional<Rgb> rowColour(const ManagerSettings& settings, RowColour colour) {
-    auto rgb = [](Colour c) { return Rgb{c.red, c.green, c.blue}; };
+std::optional<Rgb> rowColour(const ManagerSettings& settings, RowColour colour, Rgb background) {
     switch (colour) {
     case RowColour::Invalid:
-        return rgb(invalidItemColour);
+        return invalidListColour(background);
     case RowColour::AvailableSection:
-        return rgb(settings.colour(ColourKey::AvailableSection));
+        return listColour(settings, ColourKey::AvailableSection, background);
     case RowColour::VariableName:
-        return rgb(settings.colour(ColourKey::VariableNameKey));
+        return listColour(settings, ColourKey::VariableNameKey, background);
     case RowColour::Default:
         break;
     }
@@ -131,7 +131,8 @@ void setAction(ActionPage& page, bool reset) {
 
     // No action (or an unknown one) has no topic of its own: the page holds
     // the DefaultAlias setting.
-    page.topics.action = actionInfo(st.selection.action) ? std::string(actionHelpId(code)) : page.settings.defaultAlias;
+    page.topics.action =
+        actionInfo(st.selection.action) ? std::string(actionHelpId(code)) : page.settings.defaultAlias;
     const std::string description = actionDescription(code);
     if (!description.empty()) {
         s.setText(id::ActionStatus, description);
@@ -212,12 +213,21 @@ void fillSectionList(ActionPage& page, const std::optional<std::string>& presele
     st.selection.sectionFlags = {};
     std::string wanted = preselect.value_or(st.selection.section);
     int preselected = -1;
+    // The colours are worked out once for the list's background.
+    const Rgb background = s.listBackground(id::SectionList);
+    const std::optional<Rgb> colours[] = {rowColour(page.settings, RowColour::Default, background),
+                                          rowColour(page.settings, RowColour::Invalid, background),
+                                          rowColour(page.settings, RowColour::AvailableSection, background),
+                                          rowColour(page.settings, RowColour::VariableName, background)};
     for (std::size_t i = 0; i < st.sectionEntries.size(); ++i) {
         const SectionEntry& e = st.sectionEntries[i];
         const bool current = static_cast<int>(i) < st.currentEntryCount;
+        const RowColour colour = sectionColour(e, current);
         const int row =
             s.listAppendRow(id::SectionList, {e.name, sectionPurpose(e, current, st.sectionCategory)},
-                            rowColour(page.settings, sectionColour(e, current)));
+                            colours[static_cast<int>(colour)]);
+        if (colour != RowColour::Default)
+            s.listSetRowMeaning(id::SectionList, row, sectionColourMeaning(colour));
         if (preselected < 0 && !wanted.empty() && sameNoCase(e.name, wanted)) preselected = row;
     }
     s.setText(id::SectionHelpText, "");

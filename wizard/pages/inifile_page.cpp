@@ -4,14 +4,14 @@
 #include "edit/item_values.h"
 #include "services/help.h"
 #include "services/manager_settings.h"
+#include "edit/settings.h"
 #include "wizard/ids.h"
+#include "wizard/list_colours.h"
 #include "wizard/selection_state.h"
 
 namespace dudaz {
 
 namespace {
-
-Rgb rgbOf(Colour c) { return Rgb{c.red, c.green, c.blue}; }
 
 void status(IniFilePage& page, const std::string& text) {
     page.surface.setText({id::Status, page::IniFile}, text);
@@ -154,13 +154,16 @@ void fillIniList(IniFilePage& page, bool sectionMode) {
         defaultValue = "Not applicable for sections";
     else if (st.selection.settingInfo)
         defaultValue = std::string(st.selection.settingInfo->internalDefault);
+    const Rgb background = s.listBackground(id::IniList);
     s.listAppendRow(id::IniList, {"Internal default", "", defaultValue},
-                    rgbOf(page.settings.colour(ColourKey::ProgramDefault)));
+                    listColour(page.settings, ColourKey::ProgramDefault, background));
+    const Rgb systemColour = listColour(page.settings, ColourKey::SystemIni, background);
     for (int row = 1; row <= n; ++row) {
         const IniRow& r = *rowAt(st, row);
-        std::optional<Rgb> colour;
-        if (r.file && r.file->isSystem) colour = rgbOf(page.settings.colour(ColourKey::SystemIni));
-        s.listAppendRow(id::IniList, {r.scope, r.iniName, r.value}, colour);
+        const bool system = r.file && r.file->isSystem;
+        const int listRow = s.listAppendRow(id::IniList, {r.scope, r.iniName, r.value},
+                                            system ? std::optional<Rgb>(systemColour) : std::nullopt);
+        if (system) s.listSetRowMeaning(id::IniList, listRow, systemFileMeaning);
     }
 
     const int code = actionNumber(st.selection.action);

@@ -2,6 +2,7 @@
 
 #include "base/dclog.h"
 #include "wizard/ids.h"
+#include "wizard/list_colours.h"
 
 namespace dudaz {
 namespace {
@@ -10,14 +11,19 @@ struct ColourControls {
     ColourKey key;
     int picker;
     int sample;
+    int warning;
 };
 
 constexpr ColourControls colourControls[] = {
-    {ColourKey::AvailableSection, id::AvailableSectionPicker, id::AvailableSectionSample},
-    {ColourKey::AvailableSetting, id::AvailableSettingPicker, id::AvailableSettingSample},
-    {ColourKey::VariableNameKey, id::VariableNameKeyPicker, id::VariableNameKeySample},
-    {ColourKey::ProgramDefault, id::ProgramDefaultPicker, id::ProgramDefaultSample},
-    {ColourKey::SystemIni, id::SystemIniPicker, id::SystemIniSample},
+    {ColourKey::AvailableSection, id::AvailableSectionPicker, id::AvailableSectionSample,
+     id::AvailableSectionWarning},
+    {ColourKey::AvailableSetting, id::AvailableSettingPicker, id::AvailableSettingSample,
+     id::AvailableSettingWarning},
+    {ColourKey::VariableNameKey, id::VariableNameKeyPicker, id::VariableNameKeySample,
+     id::VariableNameKeyWarning},
+    {ColourKey::ProgramDefault, id::ProgramDefaultPicker, id::ProgramDefaultSample,
+     id::ProgramDefaultWarning},
+    {ColourKey::SystemIni, id::SystemIniPicker, id::SystemIniSample, id::SystemIniWarning},
 };
 
 const ColourControls& controlsOf(ColourKey key) {
@@ -28,6 +34,15 @@ const ColourControls& controlsOf(ColourKey key) {
 
 Rgb toRgb(Colour c) { return Rgb{c.red, c.green, c.blue}; }
 Colour toColour(Rgb c) { return Colour{c.r, c.g, c.b}; }
+
+// The warning beside the picker: shown while a colour the user chose reads
+// poorly on the lists' background.
+void showContrastWarning(ControlSurface& surface, const ManagerSettings& settings, const ColourControls& c) {
+    const std::optional<double> poor =
+        poorContrastOfUserColour(settings, c.key, surface.listBackground(id::SectionList));
+    surface.setText(c.warning, poor ? contrastWarning(*poor) : std::string());
+    surface.show(c.warning, poor.has_value());
+}
 
 }  // namespace
 
@@ -49,6 +64,7 @@ void initPreferencesPage(ControlSurface& surface, const ManagerSettings& setting
         const Rgb colour = toRgb(settings.colour(c.key));
         surface.setColour(c.picker, colour);
         surface.setForeground(c.sample, colour);
+        showContrastWarning(surface, settings, c);
     }
 }
 
@@ -66,6 +82,9 @@ bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey 
     if (before == after) return false;
     surface.setForeground(c.sample, picked);
     settings.colours[static_cast<int>(key)] = after;
+    // From now on the lists use this colour exactly as chosen.
+    settings.coloursSetByUser[static_cast<int>(key)] = true;
+    showContrastWarning(surface, settings, c);
     // A colour that cannot be saved is still shown for this run; the page
     // says that it was not saved.
     const Status saved = writeColourSetting(settings, key);

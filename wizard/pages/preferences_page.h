@@ -18,7 +18,9 @@ int colourSampleId(ColourKey key);
 
 /// Sets each colour picker and the text colour of its sample from the
 /// settings. A colour text in none of the accepted forms shows as the
-/// built-in grey (and is logged); the stored text is kept.
+/// built-in grey (and is logged); the stored text is kept. Beside each
+/// picker, a warning with the contrast ratio shows while a colour the user
+/// chose reads poorly (below 4.5:1) on the lists' background.
 void initPreferencesPage(ControlSurface& surface, const ManagerSettings& settings);
 
 /// Sets the history check box from AddIniHistory and the user-name field from
@@ -27,7 +29,9 @@ void showHistoryPreferences(ControlSurface& surface, const ManagerSettings& sett
 
 /// A colour picker changed: when the colour differs from the key's current
 /// one (compared as "rgb(r, g, b)" texts), the sample follows it and the key
-/// is written to the settings file at once. The help topic becomes
+/// is written to the settings file at once, as the user's own choice: the
+/// lists use it exactly as chosen, and the warning beside the picker follows
+/// its contrast on the lists' background. The help topic becomes
 /// "IDH_ZTextColors" in every case.
 /// Returns true when the colour changed.
 bool changeColour(ControlSurface& surface, ManagerSettings& settings, ColourKey key, std::string& helpTopic);

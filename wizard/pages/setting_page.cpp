@@ -8,21 +8,21 @@
 #include "services/help.h"
 #include "services/manager_settings.h"
 #include "wizard/ids.h"
+#include "wizard/list_colours.h"
 #include "wizard/selection_state.h"
 
 namespace dudaz {
 
 namespace {
 
-std::optional<Rgb> rowColour(const ManagerSettings& settings, SettingColour colour) {
-    auto rgb = [](Colour c) { return Rgb{c.red, c.green, c.blue}; };
+std::optional<Rgb> rowColour(const ManagerSettings& settings, SettingColour colour, Rgb background) {
     switch (colour) {
     case SettingColour::Invalid:
-        return rgb(invalidItemColour);
+        return invalidListColour(background);
     case SettingColour::AvailableSetting:
-        return rgb(settings.colour(ColourKey::AvailableSetting));
+        return listColour(settings, ColourKey::AvailableSetting, background);
     case SettingColour::VariableKey:
-        return rgb(settings.colour(ColourKey::VariableNameKey));
+        return listColour(settings, ColourKey::VariableNameKey, background);
     case SettingColour::Default:
         break;
     }
@@ -83,12 +83,22 @@ void fillSettingList(SettingPage& page, const std::optional<std::string>& presel
 
     const std::string wanted = preselect.value_or(st.selection.setting);
     int preselected = -1;
+    // The colours are worked out once for the list's background.
+    const Rgb background = s.listBackground(id::SettingList);
+    const std::optional<Rgb> colours[] = {
+        rowColour(page.settings, SettingColour::Default, background),
+        rowColour(page.settings, SettingColour::AvailableSetting, background),
+        rowColour(page.settings, SettingColour::VariableKey, background),
+        rowColour(page.settings, SettingColour::Invalid, background)};
     for (std::size_t i = 0; i < st.settingEntries.size(); ++i) {
         const SettingEntry& e = st.settingEntries[i];
         const int row = static_cast<int>(i);
+        const SettingColour colour =
+            settingColour(e, row, st.lastFileSettingRow, st.selection.flags.addSetting);
         s.listAppendRow(id::SettingList, {e.name, e.value, settingPurpose(info, e.name)},
-                        rowColour(page.settings, settingColour(e, row, st.lastFileSettingRow,
-                                                               st.selection.flags.addSetting)));
+                        colours[static_cast<int>(colour)]);
+        if (colour != SettingColour::Default)
+            s.listSetRowMeaning(id::SettingList, row, settingColourMeaning(colour));
         if (preselected < 0 && !wanted.empty() && sameNoCase(e.name, wanted)) preselected = row;
     }
     const int rows = static_cast<int>(st.settingEntries.size());
