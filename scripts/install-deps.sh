@@ -10,8 +10,9 @@ need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
 if [[ ${1:-} == --packaging ]]; then
   need+=(dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian man-db)
 fi
-# The installed-package test drives the dialog through the accessibility bus.
-need+=(python3-pyatspi python3-xlib at-spi2-core dbus)
+# The installed-package test and the tests of tests/a11y drive the dialog
+# through the accessibility bus.
+need+=(python3-pyatspi python3-gi python3-xlib at-spi2-core dbus)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
