@@ -128,6 +128,8 @@ bool Wizard::onStartEvent(const UiEvent& e) {
     case id::ApplyFileButton:
         if (isClick(e)) {
             choose();
+            // What the search listed came from the start file before.
+            searchFilesChanged(*this);
             applyStartFile(s, state_, start_, catalogue_);
         }
         break;

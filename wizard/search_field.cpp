@@ -201,6 +201,13 @@ void searchFor(Wizard& w, const std::string& text) {
                                          : std::to_string(n) + " matches.");
 }
 
+void searchFilesChanged(Wizard& w) {
+    w.search().forget();
+    if (!w.attached()) return;
+    hideResults(w.surface());
+    w.surface().setText(id::SearchStatus, "");
+}
+
 bool chooseSearchResult(Wizard& w, int row) {
     ControlSurface& s = w.surface();
     DialogSearch& search = w.search();

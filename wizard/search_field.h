@@ -75,6 +75,10 @@ PageRoad roadTo(const SearchResult& result);
 /// initialisation.
 void initSearchField(ControlSurface& surface);
 
+/// The files or the catalogue changed under the index: it goes with what
+/// the list shows, and the next search builds it afresh.
+void searchFilesChanged(Wizard& w);
+
 /// Handles an event of the search's controls or the Ctrl+F shortcut.
 /// Returns whether the toolkit should go on with its own handling.
 bool onSearchEvent(Wizard& w, const UiEvent& e);

@@ -91,7 +91,7 @@ Status Wizard::useInstallation(const std::string& folder) {
     openTheInstallation();
     noInstallation_ = false;
     // What the search found was found in another catalogue.
-    search_->forget();
+    searchFilesChanged(*this);
     // The user's journal keeps what this installation's settings say.
     if (journal_ && !journalGiven_) {
         journal_.reset();
@@ -295,7 +295,7 @@ FinishPage Wizard::finishPage() {
                       childMode_,
                       [this] {
                           // A change was written: the search finds what the files hold now.
-                          search_->forget();
+                          searchFilesChanged(*this);
                           ActionPage page = actionPage();
                           setAction(page, true);
                           refreshHistory();
@@ -345,7 +345,7 @@ HistoryPage Wizard::historyPage() {
                            // again loads the files afresh.
                            state_.sectionOpen = state_.settingOpen = state_.iniFileOpen = state_.finishOpen =
                                false;
-                           search_->forget();
+                           searchFilesChanged(*this);
                        }};
 }
 

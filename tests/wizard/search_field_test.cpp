@@ -226,7 +226,12 @@ TEST_F(SearchField, IndexIsBuiltOncePerStartFileAndAgainAfterAChange) {
     h.surface.pressEnter(id::SearchInput);
     ASSERT_EQ(h.state().currentPage, page::Finish);
     h.surface.typeText(id::NewValueInput, "14");
+    h.surface.typeText(id::SearchInput, "note");
+    ASSERT_TRUE(h.surface.isShown(id::SearchResults));
     h.surface.clickButton(id::FinishActionButton);
+    // What was listed came from the files before the change.
+    EXPECT_FALSE(h.surface.isShown(id::SearchResults));
+    EXPECT_TRUE(h.wizard.search().results().empty());
     ASSERT_NE(tree.read("samples/projects/userguide/formats/ugformats.ini").find("LeftIndent=14"),
               std::string::npos);
     h.surface.typeText(id::SearchInput, "note leftindent");
@@ -237,11 +242,14 @@ TEST_F(SearchField, IndexIsBuiltOncePerStartFileAndAgainAfterAChange) {
     h.surface.typeText(id::SearchInput, "note left");
     EXPECT_EQ(h.wizard.search().builds(), 2);
 
-    // Another start file applied: its own index.
+    // Another start file applied: what was listed goes, and it has its own index.
+    ASSERT_TRUE(h.surface.isShown(id::SearchResults));
     h.surface.clickTab(page::Start);
     h.surface.selectRadio(id::BrowseRadio);
     h.surface.chooseInDirTree(tree.path("samples/projects/refmanual/quilrtf.ini"), true);
     h.surface.clickButton(id::ApplyFileButton);
+    EXPECT_FALSE(h.surface.isShown(id::SearchResults));
+    EXPECT_TRUE(h.wizard.search().results().empty());
     h.surface.typeText(id::SearchInput, "note left");
     EXPECT_EQ(h.wizard.search().builds(), 3);
 }
