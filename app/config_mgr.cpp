@@ -149,9 +149,11 @@ void ConfigMgr::createSearchRow() {
     row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     row->Add(status, 1, wxALIGN_CENTER_VERTICAL);
+    // As little height as it can take from the pages, whose room a stored
+    // dialog size fixes.
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-    column->Add(results, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
+    column->Add(results, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
     GetInnerSizer()->Insert(0, column, 0, wxEXPAND);
 
     // First in the tab order, as first on the screen.
