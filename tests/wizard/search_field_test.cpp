@@ -310,6 +310,21 @@ TEST_F(SearchField, ResultThePagesDoNotOfferIsSaid) {
               "Cannot reach [XMLOptions]: the wizard stopped on the Section page.");
 }
 
+TEST_F(SearchField, NothingIsChosenWhileAChildManagerAnswers) {
+    WizardHarness h(startOnly());
+    h.surface.typeText(id::SearchInput, "note leftindent");
+    ASSERT_TRUE(h.surface.isShown(id::SearchResults));
+    h.wizard.childLink().waiting = true;
+    h.surface.pressEnter(id::SearchInput);
+    h.surface.activateRow(id::SearchResults, 0);
+    EXPECT_EQ(h.state().currentPage, page::Category);
+    EXPECT_EQ(h.surface.text(id::SearchStatus), "Waiting for the other manager to answer.");
+    EXPECT_TRUE(h.surface.isShown(id::SearchResults));
+    h.wizard.childLink().waiting = false;
+    h.surface.activateRow(id::SearchResults, 0);
+    EXPECT_EQ(h.state().currentPage, page::Finish);
+}
+
 TEST_F(SearchField, MatchBoxesAreEmptiedOnTheWay) {
     // A pattern typed on the Category page would hide the section.
     WizardHarness h(startOnly());
