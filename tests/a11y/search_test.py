@@ -33,6 +33,11 @@ class SearchByKeys(unittest.TestCase):
                 app.key("ctrl+f")
                 field = a11y.wait_for("the search field to take the focus", app.focused)
                 self.assertIn(a11y.role(field), ("text", "entry"))
+                # A screen reader names the field by its label.
+                labelled_by = a11y.pyatspi().RELATION_LABELLED_BY
+                labels = [relation.getTarget(i).name for relation in field.getRelationSet()
+                          if relation.getRelationType() == labelled_by for i in range(relation.getNTargets())]
+                self.assertIn("Find:", labels)
                 app.type(HELP_WORD)
                 a11y.wait_for("the typed word in the search field", lambda: a11y.text_of(field) == HELP_WORD)
                 a11y.wait_for("the search to say it found one", lambda: app.find("label", "1 match."))
