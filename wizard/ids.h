@@ -299,6 +299,9 @@ constexpr int SearchInput = 10241;
 constexpr int SearchResults = 10242;
 constexpr int SearchStatus = 10243;
 constexpr int SearchShortcut = 10244;
+// The pause after a start file was applied or the files changed, after
+// which the search's index is built (a timer, not a control).
+constexpr int SearchIndexTimer = 10245;
 
 }  // namespace id
 }  // namespace dudaz

@@ -206,6 +206,7 @@ void searchFilesChanged(Wizard& w) {
     if (!w.attached()) return;
     hideResults(w.surface());
     w.surface().setText(id::SearchStatus, "");
+    w.surface().startTimer(id::SearchIndexTimer, searchIndexDelay);
 }
 
 bool chooseSearchResult(Wizard& w, int row) {
@@ -257,6 +258,12 @@ bool onSearchEvent(Wizard& w, const UiEvent& e) {
     ControlSurface& s = w.surface();
     const bool listed = !w.search().results().empty();
     switch (e.kind) {
+    case UiEventKind::TimerElapsed:
+        // The index is ready before the user types.
+        if (e.id == id::SearchIndexTimer)
+            if (const StartFile* start = appliedStartFile(w))
+                w.search().indexFor(w.catalogue(), w.settings(), *start);
+        return true;
     case UiEventKind::ButtonClicked:
         if (e.id != id::SearchShortcut) return true;
         s.focus(id::SearchInput);

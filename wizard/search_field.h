@@ -5,10 +5,10 @@
 // found, and the road from a chosen result to the page where the user acts
 // on it, taken page by page as the command-line preselection takes it.
 //
-// The index is built once per start file, at the first search after the
-// start file was applied; a keystroke after that only queries it. It is built
-// again when another start file is applied or after a change was written or
-// undone.
+// The index is built once per start file, in a pause after the start file
+// was applied (or at the first search, when that comes sooner); a keystroke
+// after that only queries it. It is built again, the same way, when another
+// start file is applied or after a change was written or undone.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -29,6 +29,11 @@ struct UiEvent;
 
 /// The most results the list shows.
 inline constexpr std::size_t searchListLimit = 50;
+
+/// The pause, in milliseconds, after which the index is built once the
+/// start file was applied or the files changed: the page the user goes to
+/// is shown first.
+inline constexpr int searchIndexDelay = 300;
 
 /// The search's status line when no start file is applied.
 inline constexpr const char* searchNeedsStartFile = "Choose a start file first.";
@@ -75,8 +80,9 @@ PageRoad roadTo(const SearchResult& result);
 /// initialisation.
 void initSearchField(ControlSurface& surface);
 
-/// The files or the catalogue changed under the index: it goes with what
-/// the list shows, and the next search builds it afresh.
+/// The files, the start file or the catalogue changed under the index: it
+/// goes with what the list shows, and is built afresh after a pause
+/// (searchIndexDelay) or at the next search.
 void searchFilesChanged(Wizard& w);
 
 /// Handles an event of the search's controls or the Ctrl+F shortcut.

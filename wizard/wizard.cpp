@@ -187,6 +187,8 @@ void Wizard::onInitDialog() {
     if (noInstallation_) showInstallationChoice(s, packagedSample_);
 
     applyPreselection(*this);
+    // The search's index is built for the start file the preselection applied.
+    searchFilesChanged(*this);
 }
 
 void Wizard::onPageEnter(int panelId) {

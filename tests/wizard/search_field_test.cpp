@@ -206,9 +206,44 @@ TEST_F(SearchField, WithoutAStartFileItSaysSo) {
     EXPECT_EQ(h.wizard.search().builds(), 1);
 }
 
-TEST_F(SearchField, IndexIsBuiltOncePerStartFileAndAgainAfterAChange) {
+TEST_F(SearchField, IndexIsBuiltInAPauseAfterTheStartFileIsApplied) {
     WizardHarness h(startOnly());
-    EXPECT_EQ(h.wizard.search().builds(), 0);  // not before the first search
+    // Not while the start file is applied: in the pause after it.
+    EXPECT_EQ(h.wizard.search().builds(), 0);
+    ASSERT_EQ(h.surface.timerDelay(id::SearchIndexTimer), std::optional<int>(searchIndexDelay));
+    EXPECT_TRUE(h.surface.fireTimer(id::SearchIndexTimer));
+    EXPECT_EQ(h.wizard.search().builds(), 1);
+    // No keystroke builds it again.
+    for (const char* typed : {"n", "no", "not", "note"})
+        h.surface.typeText(id::SearchInput, typed);
+    EXPECT_EQ(h.wizard.search().builds(), 1);
+    EXPECT_TRUE(h.surface.isShown(id::SearchResults));
+
+    // After a change written, the same: built in the pause after it.
+    h.surface.typeText(id::SearchInput, "split files");
+    h.surface.pressEnter(id::SearchInput);
+    ASSERT_EQ(h.state().currentPage, page::Finish);
+    h.surface.typeText(id::NewValueInput, "Heading1");
+    h.surface.clickButton(id::FinishActionButton);
+    ASSERT_NE(tree.read("samples/projects/userguide/quilhtm.ini").find("SplitFiles=Heading1"),
+              std::string::npos);
+    EXPECT_EQ(h.wizard.search().builds(), 1);
+    EXPECT_TRUE(h.surface.fireTimer(id::SearchIndexTimer));
+    EXPECT_EQ(h.wizard.search().builds(), 2);
+    h.surface.typeText(id::SearchInput, "split files");
+    EXPECT_EQ(h.wizard.search().builds(), 2);
+    EXPECT_EQ(h.surface.listCellText(id::SearchResults, 0, 4), "quilhtm.ini: Heading1");
+
+    // Without a start file the pause builds nothing.
+    WizardHarness none;
+    EXPECT_TRUE(none.surface.fireTimer(id::SearchIndexTimer));
+    EXPECT_EQ(none.wizard.search().builds(), 0);
+}
+
+TEST_F(SearchField, IndexIsBuiltOncePerStartFileAndAgainAfterAChange) {
+    // Typed before the pause ran out: the first search builds it.
+    WizardHarness h(startOnly());
+    EXPECT_EQ(h.wizard.search().builds(), 0);
     std::vector<int> counts;
     for (const char* typed : {"l", "le", "lef", "left", "lefti", "leftindent"}) {
         h.surface.typeText(id::SearchInput, typed);
