@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/accel.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
@@ -10,10 +11,13 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include "app/app_icon.h"
 #include "app/html_help_viewer.h"
+#include "app/page_builder.h"
 #include "app/pages.h"
 #include "app/startup_trace.h"
 #include "wizard/control_surface.h"
@@ -71,6 +75,7 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
     SetIcon(appIcon());
 
     createPages();
+    createSearchRow();
     startupMark("pages created");
     wizard_->attach(surface_);
     wizard_->setHelpViewer(help_.get());
@@ -127,6 +132,66 @@ void ConfigMgr::createPages() {
     }
 }
 
+void ConfigMgr::createSearchRow() {
+    // On the dialog itself, above the notebook: the field is there whatever
+    // page is shown.
+    auto* label = new wxStaticText(this, id::SearchLabel, _("&Find:"));
+    auto* field = new wxTextCtrl(this, id::SearchInput, wxEmptyString, wxDefaultPosition, wxSize(280, -1),
+                                 wxTE_PROCESS_ENTER);
+    field->SetHint(_("A section, a setting or words of their help"));
+    auto* status = new wxStaticText(this, id::SearchStatus, wxEmptyString);
+    wxWindow* results = reportList(this, id::SearchResults, wxSize(-1, 160));
+    results->Hide();
+    for (wxWindow* control : std::initializer_list<wxWindow*>{label, field, results, status})
+        controls_.add(-1, control->GetId(), control);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+    row->Add(status, 1, wxALIGN_CENTER_VERTICAL);
+    // As little height as it can take from the pages, whose room a stored
+    // dialog size fixes.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
+    column->Add(results, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
+    GetInnerSizer()->Insert(0, column, 0, wxEXPAND);
+
+    // First in the tab order, as first on the screen.
+    for (wxWindow* control : std::initializer_list<wxWindow*>{label, field, results, status})
+        control->MoveBeforeInTabOrder(GetBookCtrl());
+
+    wxAcceleratorEntry find(wxACCEL_CTRL, 'F', id::SearchShortcut);
+    SetAcceleratorTable(wxAcceleratorTable(1, &find));
+}
+
+void ConfigMgr::onCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const char* name = key == WXK_ESCAPE ? "Escape" : key == WXK_DOWN ? "Down" : nullptr;
+    if (!name || event.HasModifiers() || closing_ || held_ > 0) {
+        event.Skip();
+        return;
+    }
+    // The focus may be on a part of the control (a list's rows).
+    auto within = [](wxWindow* w, wxWindow* control) {
+        for (; w && control; w = w->GetParent())
+            if (w == control) return true;
+        return false;
+    };
+    wxWindow* focus = FindFocus();
+    int control = 0;
+    for (int searchId : {id::SearchInput, id::SearchResults})
+        if (within(focus, controls_.find(searchId))) control = searchId;
+    if (control == 0) {
+        event.Skip();
+        return;
+    }
+    UiEvent record;
+    record.kind = UiEventKind::KeyPressed;
+    record.id = control;
+    record.text = name;
+    forward(event, record);
+}
+
 void ConfigMgr::bindEvents() {
     Bind(wxEVT_INIT_DIALOG, &ConfigMgr::onInitDialog, this);
 
@@ -143,6 +208,16 @@ void ConfigMgr::bindEvents() {
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    // Ctrl+F, from every page.
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (closing_ || held_ > 0) return;
+            UiEvent record = uiEvent(UiEventKind::ButtonClicked, id::SearchShortcut);
+            forward(event, record);
+        },
+        id::SearchShortcut);
+    Bind(wxEVT_CHAR_HOOK, &ConfigMgr::onCharHook, this);
     // A click on a tab; a page the wizard turns to (ChangeSelection) sends nothing.
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();

@@ -14,6 +14,7 @@
 
 class wxCommandEvent;
 class wxInitDialogEvent;
+class wxKeyEvent;
 
 namespace dudaz {
 class Catalogue;
@@ -57,12 +58,17 @@ private:
     void endDialog(int code) override;
 
     void createPages();
+    // The search above the notebook: label, field, status and the list of
+    // results below them (hidden until it holds some), and Ctrl+F.
+    void createSearchRow();
     void bindEvents();
     // Hands one toolkit event to the wizard; skips it when the wizard says the
     // toolkit should go on.
     void forward(wxEvent& event, UiEvent& record);
     void onCommand(wxCommandEvent& event);
     void onInitDialog(wxInitDialogEvent& event);
+    // Escape and Down in the search field or its list go to the wizard first.
+    void onCharHook(wxKeyEvent& event);
     // A child manager opens with its list focused, so Enter picks the row.
     void focusChildList();
 

@@ -166,10 +166,14 @@ wxCheckBox* PageBuilder::checkBox(int id, const wxString& text) {
     return control;
 }
 
-wxListCtrl* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
+wxListCtrl* reportList(wxWindow* parent, int id, const wxSize& size, bool editLabels) {
     long style = wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN;
     if (editLabels) style |= wxLC_EDIT_LABELS;
-    auto* control = new wxListCtrl(panel_, id, wxDefaultPosition, size, style);
+    return new wxListCtrl(parent, id, wxDefaultPosition, size, style);
+}
+
+wxListCtrl* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
+    auto* control = reportList(panel_, id, size, editLabels);
     controls_.add(page_, id, control);
     // Lists take the spare height of their page.
     put(control, 1, wxEXPAND);

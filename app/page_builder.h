@@ -86,6 +86,10 @@ private:
     std::vector<wxWindow*> summaryLabels_;
 };
 
+// A report list with one row selected at a time, as every list of the
+// dialog is made, on any parent (a page's panel or the dialog itself).
+wxListCtrl* reportList(wxWindow* parent, int id, const wxSize& size, bool editLabels = false);
+
 // The directory control's tree draws its items itself and does not grey them
 // when disabled; it gets the disabled text colour so that a closed control
 // does not look usable.

@@ -10,6 +10,7 @@
 #include "wizard/pages/finish_page.h"
 #include "wizard/pages/preferences_page.h"
 #include "wizard/pages/start_page.h"
+#include "wizard/search_field.h"
 #include "wizard/wizard.h"
 
 namespace dudaz {
@@ -41,6 +42,7 @@ bool Wizard::onEvent(const UiEvent& e) {
     if (e.id == id::Status || e.id == id::Shared10199) return true;  // shared ids have no handler
     if (actionOfRadio(e.id) != 0) return onActionEvent(e);
     if (e.id >= id::FirstUndoId && e.id <= id::LastUndoId) return onHistoryEvent(e);
+    if (e.id >= id::FirstSearchId && e.id <= id::LastSearchId) return onSearchEvent(*this, e);
     switch (e.id) {
     case id::ProjectRadio:
     case id::TemplateRadio:
@@ -126,6 +128,8 @@ bool Wizard::onStartEvent(const UiEvent& e) {
     case id::ApplyFileButton:
         if (isClick(e)) {
             choose();
+            // What the search listed came from the start file before.
+            searchFilesChanged(*this);
             applyStartFile(s, state_, start_, catalogue_);
         }
         break;

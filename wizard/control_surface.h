@@ -86,6 +86,10 @@ enum class UiEventKind {
     ColourChanged,
     // A one-shot timer started with startTimer ran out (id: the timer's).
     TimerElapsed,
+    // A key the dialog hands on from a control that asks for it instead of
+    // its usual meaning (text: "Escape", "Down"); the search field and its
+    // list do.
+    KeyPressed,
 };
 
 // One control event, as the dialog hands it to Wizard::onEvent.
@@ -94,7 +98,7 @@ struct UiEvent {
     int id = 0;                  // control identifier (7000 for the directory tree)
     int page = -1;               // page of the control, when known
     int row = -1;                // list events: the row concerned
-    std::string text;            // label edit ended: the label text typed
+    std::string text;            // label edit ended: the label text typed; key pressed: the key
     bool checked = false;        // radio and check box events: state after the event
     bool editCancelled = false;  // label edit ended: the user cancelled the edit
 };

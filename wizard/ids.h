@@ -295,5 +295,20 @@ constexpr int UndoSelectedButton = 10225;
 constexpr int HistoryRedoButton = 10226;
 constexpr int HistoryStatus = 10227;
 
+// The search above the notebook, on no page (addressed without one): the
+// field, its label, the list of what it found (shown only while it holds
+// results) and its status line. The Ctrl+F shortcut is a command, not a
+// control: it arrives as a click.
+constexpr int FirstSearchId = 10240;
+constexpr int LastSearchId = 10249;
+constexpr int SearchLabel = 10240;
+constexpr int SearchInput = 10241;
+constexpr int SearchResults = 10242;
+constexpr int SearchStatus = 10243;
+constexpr int SearchShortcut = 10244;
+// The pause after a start file was applied or the files changed, after
+// which the search's index is built (a timer, not a control).
+constexpr int SearchIndexTimer = 10245;
+
 }  // namespace id
 }  // namespace dudaz

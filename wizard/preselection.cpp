@@ -123,17 +123,41 @@ void applyPreselection(Wizard& w) {
         return;
     }
 
+    PageRoad road;
+    road.category = o.category;
+    auto given = [](const std::string& option) {
+        return option.empty() ? std::nullopt : std::optional<std::string>(option);
+    };
+    road.sectionPattern = given(o.matchSect);
+    road.settingPattern = given(o.matchSet);
+    road.action = o.action;
+    road.section = o.section;
+    road.setting = o.setting;
+    road.iniSource = o.iniSource;
+    road.iniDest = o.iniDest;
+    followRoad(w, road);
+}
+
+void followRoad(Wizard& w, const PageRoad& road) {
+    Wizard::PreselectionScope preselecting(w);
+    ControlSurface& s = w.surface();
+    WizardState& st = w.state();
+    // The names the Section and Setting pages look for when they fill their
+    // lists; the .ini File rows are chosen below.
+    if (!road.section.empty()) st.selection.section = road.section;
+    if (!road.setting.empty()) st.selection.setting = road.setting;
+
     // The tree names every category; the type list only three. The radio
     // button says which of the two the page takes its category from.
     const Catalogue& c = w.catalogue();
-    const int number = categoryNumberOf(c, o.category);
+    const int number = categoryNumberOf(c, road.category);
     s.setChecked(id::CategoryRadio, true);
     s.setChecked(id::TypeRadio, false);
     s.enable(id::TypeChoice, false);
     s.enable(id::CategoryTree, true);
     if (number == 0) {
         // Applying the page now would take whatever the tree holds selected.
-        s.setText({id::Status, page::Category}, "Category not found: " + o.category + ".");
+        s.setText({id::Status, page::Category}, "Category not found: " + road.category + ".");
         return;
     }
     st.categoryName = c.categoryNames.getName(number);
@@ -144,11 +168,8 @@ void applyPreselection(Wizard& w) {
             s.treeSelect(id::CategoryTree, page.tree.items[number]);
         // Given patterns are shown in their boxes by the page; without them
         // the page takes what the boxes hold.
-        auto given = [](const std::string& option) {
-            return option.empty() ? std::nullopt : std::optional<std::string>(option);
-        };
-        st.sectionPattern = given(o.matchSect);
-        st.settingPattern = given(o.matchSet);
+        st.sectionPattern = road.sectionPattern;
+        st.settingPattern = road.settingPattern;
         if (!applySelections(page)) return;
     }
     {
@@ -156,8 +177,8 @@ void applyPreselection(Wizard& w) {
         setAction(actions, true);
     }
 
-    if (o.action.empty()) return;
-    const std::optional<ActionCode> action = actionOfName(o.action);
+    if (road.action.empty()) return;
+    const std::optional<ActionCode> action = actionOfName(road.action);
     st.selection.action = action.value_or(ActionCode::None);
     if (int radio = radioOfAction(st.selection.action); radio != 0) s.setChecked(radio, true);
     {
@@ -169,9 +190,9 @@ void applyPreselection(Wizard& w) {
     // Each later page is applied only while the wizard stands on it: a page
     // that went on by itself (a single entry) is not applied a second time,
     // and one that stopped (a status message) ends the preselection.
-    if (o.section.empty()) return;
+    if (road.section.empty()) return;
     if (st.currentPage == page::Section) {
-        if (st.selection.section != o.section) return;  // matched only ignoring case
+        if (st.selection.section != road.section) return;  // matched only ignoring case
         SectionPage page = w.sectionPage();
         applySection(page);
     }
@@ -179,20 +200,20 @@ void applyPreselection(Wizard& w) {
 
     // A section action goes from the Section page straight to the .ini File
     // page and needs no setting.
-    if (!isSectionAction(st.selection.action) && o.setting.empty()) return;
+    if (!isSectionAction(st.selection.action) && road.setting.empty()) return;
     if (st.currentPage == page::Setting) {
-        if (st.selection.setting != o.setting || st.settingRow < 0) return;
+        if (st.selection.setting != road.setting || st.settingRow < 0) return;
         SettingPage page = w.settingPage();
         applySetting(page);
     }
     if (st.currentPage != page::IniFile) return;
 
-    if (o.iniSource.empty()) return;  // a destination alone names no first choice
-    if (!st.pickingSource || !applyIniNamed(w, o.iniSource)) return;
+    if (road.iniSource.empty()) return;  // a destination alone names no first choice
+    if (!st.pickingSource || !applyIniNamed(w, road.iniSource)) return;
     if (st.currentPage != page::IniFile || st.pickingSource) return;
 
-    if (o.iniDest.empty()) return;
-    applyIniNamed(w, o.iniDest);
+    if (road.iniDest.empty()) return;
+    applyIniNamed(w, road.iniDest);
 }
 
 }  // namespace dudaz

@@ -25,11 +25,12 @@
 #include "wizard/pages/finish_page.h"
 #include "wizard/preselection.h"
 #include "wizard/pages/preferences_page.h"
+#include "wizard/search_field.h"
 #include "wizard/pages/start_page.h"
 
 namespace dudaz {
 
-Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue) {}
+Wizard::Wizard(Catalogue& catalogue) : catalogue_(catalogue), search_(std::make_unique<DialogSearch>()) {}
 
 Wizard::~Wizard() = default;
 
@@ -89,6 +90,8 @@ Status Wizard::useInstallation(const std::string& folder) {
     projects_ = std::move(projects);
     openTheInstallation();
     noInstallation_ = false;
+    // What the search found was found in another catalogue.
+    searchFilesChanged(*this);
     // The user's journal keeps what this installation's settings say.
     if (journal_ && !journalGiven_) {
         journal_.reset();
@@ -165,6 +168,8 @@ void Wizard::onInitDialog() {
 
     showHistoryPreferences(s, settings_);
 
+    initSearchField(s);
+
     s.listSetColumns(id::HistoryList,
                      {{"Time", 135}, {"Change", 270}, {"Item", 130}, {"Files", 110}, {"State", 60}});
     refreshHistory();
@@ -182,6 +187,8 @@ void Wizard::onInitDialog() {
     if (noInstallation_) showInstallationChoice(s, packagedSample_);
 
     applyPreselection(*this);
+    // The search's index is built for the start file the preselection applied.
+    searchFilesChanged(*this);
 }
 
 void Wizard::onPageEnter(int panelId) {
@@ -289,6 +296,8 @@ FinishPage Wizard::finishPage() {
                       changes(),
                       childMode_,
                       [this] {
+                          // A change was written: the search finds what the files hold now.
+                          searchFilesChanged(*this);
                           ActionPage page = actionPage();
                           setAction(page, true);
                           refreshHistory();
@@ -316,6 +325,8 @@ const std::shared_ptr<Journal>& Wizard::journalPointer() {
 
 Journal& Wizard::journal() { return *journalPointer(); }
 
+DialogSearch& Wizard::search() { return *search_; }
+
 void Wizard::setJournal(std::shared_ptr<Journal> journal) {
     journal_ = std::move(journal);
     journalGiven_ = true;
@@ -336,6 +347,7 @@ HistoryPage Wizard::historyPage() {
                            // again loads the files afresh.
                            state_.sectionOpen = state_.settingOpen = state_.iniFileOpen = state_.finishOpen =
                                false;
+                           searchFilesChanged(*this);
                        }};
 }
 

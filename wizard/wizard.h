@@ -27,6 +27,7 @@ namespace dudaz {
 
 class Catalogue;
 class ChangeSession;
+class DialogSearch;
 class HelpViewer;
 
 // Position and size of the dialog; -1 is the library default.
@@ -122,6 +123,8 @@ public:
     /// The History page and the undo and redo buttons as the journal says
     /// now; after every change, undo and redo.
     void refreshHistory();
+    /// The search above the notebook: its index and the results it lists.
+    DialogSearch& search();
     /// The records of the last category load; null before the first.
     const CategoryLoad* categoryLoad() const { return categoryLoad_.get(); }
     /// What construct() found wrong with the installation that tesselhome
@@ -210,6 +213,7 @@ private:
     std::shared_ptr<Journal> journal_;
     bool journalGiven_ = false;  // by setJournal, not the user's default
     HistoryRows historyRows_;
+    std::unique_ptr<DialogSearch> search_;
 };
 
 }  // namespace dudaz

@@ -268,6 +268,12 @@ public:
         return fire(uiEvent(UiEventKind::TextChanged, c.id, pageOf(c)));
     }
     bool pressEnter(Ctl c) { return fire(uiEvent(UiEventKind::TextEnter, c.id, pageOf(c))); }
+    // A key the dialog hands on from the control ("Escape", "Down").
+    bool pressKey(Ctl c, const std::string& key) {
+        UiEvent e = uiEvent(UiEventKind::KeyPressed, c.id, pageOf(c));
+        e.text = key;
+        return fire(e);
+    }
     // A click on a row: selects it (an event when it was not selected).
     void clickRow(Ctl c, int row) { listSelectRow(c, row); }
     // A double click (or Enter) on a row: selected first, then activated.
@@ -618,6 +624,7 @@ private:
             {id::HistoryPrompt, "Changes recorded in the journal, newest first:"},
             {id::UndoSelectedButton, "Undo selected change"},
             {id::HistoryRedoButton, "Redo"},
+            {id::SearchLabel, "Find:"},
         };
         for (const auto& [identifier, label] : labels)
             text(identifier, label);
@@ -689,6 +696,8 @@ private:
         at({id::FinishAddContentLabel, page::Finish}).shown = false;
         at({id::FinishAddContentLabel, page::Finish}).text = "Add content of this section to file:";
         at({id::SectionAliasCheck, page::Section}).text = "Add old name to [FormatAliases]";
+        // The search's list shows only while it holds results.
+        at(id::SearchResults).shown = false;
     }
 
     std::map<Key, Control> controls_;
