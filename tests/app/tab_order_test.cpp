@@ -60,8 +60,9 @@ TEST_F(TabOrder, FollowsTheLayoutOnEveryPage) {
             if (!child->IsShown() || dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxStaticLine*>(child))
                 continue;
             const int identifier = child->GetId();
-            order.push_back({child->GetRect(), std::to_string(identifier) + " " +
-                                                   std::string(child->GetClassInfo()->GetClassName())});
+            order.push_back({child->GetRect(),
+                             std::to_string(identifier) + " " +
+                                 std::string(wxString(child->GetClassInfo()->GetClassName()).utf8_str())});
         }
         ASSERT_GE(order.size(), 2u) << "page " << page;
         for (std::size_t i = 1; i < order.size(); ++i) {
