@@ -135,7 +135,8 @@ void ConfigMgr::createPages() {
 void ConfigMgr::createSearchRow() {
     // On the dialog itself, above the notebook: the field is there whatever
     // page is shown.
-    auto* label = new wxStaticText(this, id::SearchLabel, _("&Find:"));
+    // Ctrl+F reaches the field; Alt+F is each page's start file.
+    auto* label = new wxStaticText(this, id::SearchLabel, _("Find:"));
     auto* field = new wxTextCtrl(this, id::SearchInput, wxEmptyString, wxDefaultPosition, wxSize(280, -1),
                                  wxTE_PROCESS_ENTER);
     field->SetHint(_("A section, a setting or words of their help"));
