@@ -9,13 +9,13 @@
 #include <wx/settings.h>
 #include <wx/treectrl.h>
 #include <wx/choice.h>
-#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/intl.h>
 
+#include "app/report_views.h"
 #include "wizard/ids.h"
 
 namespace dudaz::app {
@@ -166,10 +166,8 @@ wxCheckBox* PageBuilder::checkBox(int id, const wxString& text) {
     return control;
 }
 
-wxListCtrl* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
-    long style = wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN;
-    if (editLabels) style |= wxLC_EDIT_LABELS;
-    auto* control = new wxListCtrl(panel_, id, wxDefaultPosition, size, style);
+ReportList* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
+    auto* control = new ReportList(panel_, id, size, editLabels);
     controls_.add(page_, id, control);
     // Lists take the spare height of their page.
     put(control, 1, wxEXPAND);

@@ -16,11 +16,12 @@ class wxRadioButton;
 class wxChoice;
 class wxButton;
 class wxCheckBox;
-class wxListCtrl;
 class wxTreeCtrl;
 class wxGenericDirCtrl;
 
 namespace dudaz::app {
+
+class ReportList;
 
 class PageBuilder {
 public:
@@ -54,7 +55,9 @@ public:
     wxButton* button(int id, const wxString& text, const wxSize& size = wxDefaultSize);
     wxButton* helpButton(int id);
     wxCheckBox* checkBox(int id, const wxString& text);
-    wxListCtrl* list(int id, const wxSize& size, bool editLabels = false);
+    // A report list (app/report_views.h); editLabels: its first column can
+    // be edited in place.
+    ReportList* list(int id, const wxSize& size, bool editLabels = false);
 
     // A label followed by a read-only text, as a row of its own.
     void summaryRow(int labelId, const wxString& label, int textId, const wxString& text);
