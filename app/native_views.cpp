@@ -83,6 +83,20 @@ void releaseNotebookPages(wxBookCtrlBase* book) {
     gtk_accessible_set_widget(GTK_ACCESSIBLE(accessible), nullptr);
 }
 
+void cursorToSelection(wxDataViewCtrl* view) {
+    GtkTreeView* tree = GTK_TREE_VIEW(view->GtkGetTreeView());
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), &model, &iter)) return;
+    GtkTreePath* selected = gtk_tree_model_get_path(model, &iter);
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(tree, &cursor, nullptr);
+    if (!cursor || gtk_tree_path_compare(cursor, selected) != 0)
+        gtk_tree_view_set_cursor(tree, selected, nullptr, FALSE);
+    if (cursor) gtk_tree_path_free(cursor);
+    gtk_tree_path_free(selected);
+}
+
 void moveCursor(wxDataViewCtrl* view, const std::vector<int>& path, const wxDataViewItem&) {
     if (path.empty()) return;
     GtkTreePath* at = gtk_tree_path_new();
@@ -112,6 +126,8 @@ void allowEditing(wxDataViewRenderer* renderer, bool on) {
 }
 
 void watchEdits(ReportList*, wxDataViewRenderer*) {}
+
+void cursorToSelection(wxDataViewCtrl*) {}
 
 void releaseNotebookPages(wxBookCtrlBase*) {}
 

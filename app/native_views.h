@@ -30,6 +30,11 @@ void watchEdits(ReportList* list, wxDataViewRenderer* renderer);
 // accessibility client listens).
 void releaseNotebookPages(wxBookCtrlBase* book);
 
+// Moves the keyboard's current row to the selected row when the selection
+// came from elsewhere (assistive technology selects without moving it), so
+// that the keys go on from the row picked.
+void cursorToSelection(wxDataViewCtrl* view);
+
 // Makes the row at the path (the indices from the top level down) the
 // keyboard's current row; it becomes selected as well.
 void moveCursor(wxDataViewCtrl* view, const std::vector<int>& path, const wxDataViewItem& item);

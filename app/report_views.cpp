@@ -63,6 +63,10 @@ ReportList::ReportList(wxWindow* parent, wxWindowID id, const wxSize& size, bool
       rows_(new ReportRows), editLabels_(editLabels) {
     AssociateModel(rows_);
     exposeRowMeanings(this);
+    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        cursorToSelection(this);
+    });
 }
 
 ReportList::~ReportList() {
@@ -278,6 +282,10 @@ CategoryTree::CategoryTree(wxWindow* parent, wxWindowID id, const wxSize& size)
       nodes_(new CategoryNodes) {
     AssociateModel(nodes_);
     AppendTextColumn(wxEmptyString, 0, wxDATAVIEW_CELL_INERT, -1);
+    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        cursorToSelection(this);
+    });
 }
 
 CategoryTree::~CategoryTree() { nodes_->DecRef(); }
