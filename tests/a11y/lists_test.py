@@ -57,6 +57,14 @@ class Lists(unittest.TestCase):
         a11y.wait_for("the rows of the %s list" % page, lambda: table.queryTable().nRows > 0)
         return table
 
+    def field_text(self, app, page, label):
+        """The text of the field after the label on a page, shown or not."""
+        nodes = [n for n in a11y.walk(app.page_tab(page)) if a11y.role(n) in ("label", "text")]
+        for before, after in zip(nodes, nodes[1:]):
+            if a11y.role(before) == "label" and before.name == label and a11y.role(after) == "text":
+                return a11y.text_of(after)
+        return None
+
     def selected_rows(self, table):
         return [row[0].name for row in a11y.table_cells(table) if a11y.has_state(row[0], "selected")]
 
@@ -126,6 +134,26 @@ class Lists(unittest.TestCase):
             # The current setting is shown with its value in the file.
             a11y.wait_for("the current setting to be FileExtension",
                           lambda: a11y.text_of(setting).split("=")[0] == "FileExtension")
+            self.assertEqual(app.close(), 0)
+
+    def test_every_category_is_found_by_its_name_and_one_picked_through_the_accessibility_interface_is_applied(self):
+        with a11y.Dudaz(["-s", self.project], installation=self.installation) as app:
+            self.assertEqual(app.current_page(), "Category")
+            page = app.page_tab("Category")
+            a11y.do_action(a11y.find(page, "radio button", "Select category:"))
+            tree = a11y.wait_for("the category tree", lambda: a11y.find(page, "tree table"))
+            a11y.wait_for("the tree to be enabled", lambda: a11y.has_state(tree, "enabled"))
+            names = [row[0] for row in a11y.table_rows(tree)]
+            for name in ("Configs", "Languages", "Macros"):
+                self.assertIn(name, names)
+                self.assertIsNotNone(a11y.find(tree, "table cell", name), name)
+            tree.queryTable().addRowSelection(names.index("Languages"))
+            a11y.wait_for("Languages selected", lambda: self.selected_rows(tree) == ["Languages"])
+            a11y.do_action(app.control("push button", "Apply selections"))
+            a11y.wait_for("the Action page", lambda: app.current_page() == "Action")
+            # The pages after it name the category applied.
+            a11y.wait_for("the category to be Languages", lambda: self.field_text(app, "Section", "Selected category: ")
+                          == "Languages")
             self.assertEqual(app.close(), 0)
 
     def test_a_run_under_an_accessibility_client_prints_no_toolkit_complaint(self):
