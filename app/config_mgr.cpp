@@ -80,7 +80,7 @@ bool dataViewRecord(const wxDataViewEvent& event, UiEvent& record) {
         record.kind = UiEventKind::ListItemSelected;
     } else if (type == wxEVT_DATAVIEW_ITEM_ACTIVATED) {
         record.kind = UiEventKind::ListItemActivated;
-    } else if (type == wxEVT_DATAVIEW_ITEM_START_EDITING) {
+    } else if (type == wxEVT_DATAVIEW_ITEM_START_EDITING && list->beginningEdit()) {
         record.kind = UiEventKind::ListLabelEditBegun;
     } else if (type == wxEVT_DATAVIEW_ITEM_EDITING_DONE && list->endingEdit()) {
         record.kind = UiEventKind::ListLabelEditEnded;

@@ -67,6 +67,17 @@ ReportList::ReportList(wxWindow* parent, wxWindowID id, const wxSize& size, bool
         event.Skip();
         cursorToSelection(this);
     });
+    // F2 edits the selected row's label in place, as in a file manager.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int row = selectedRow();
+        if (!editLabels_ || event.GetKeyCode() != WXK_F2 || event.HasAnyModifiers() || editing() || row < 0 ||
+            columnCount() == 0) {
+            event.Skip();
+            return;
+        }
+        sendEditBegun(row);
+        openEditor(row);
+    });
 }
 
 ReportList::~ReportList() {
@@ -187,7 +198,9 @@ void ReportList::sendSelected(int row) {
 
 void ReportList::sendEditBegun(int row) {
     wxDataViewEvent event(wxEVT_DATAVIEW_ITEM_START_EDITING, this, GetColumn(0), itemOf(row));
+    beginningEdit_ = true;
     ProcessWindowEvent(event);
+    beginningEdit_ = false;
 }
 
 void ReportList::openEditor(int row) {

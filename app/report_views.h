@@ -23,7 +23,8 @@ class CategoryNodes;
 // row meaning each, one row selected at most.
 class ReportList : public wxDataViewCtrl {
 public:
-    // editLabels: the first column can be edited in place (openEditor).
+    // editLabels: the first column can be edited in place (openEditor; F2
+    // on the selected row opens it too).
     ReportList(wxWindow* parent, wxWindowID id, const wxSize& size, bool editLabels = false);
     ~ReportList() override;
 
@@ -73,6 +74,8 @@ public:
     // True while editEnded sends its event (the toolkit's own "editing
     // done" events are not the list's).
     bool endingEdit() const { return endingEdit_; }
+    // True while sendEditBegun sends its event (likewise).
+    bool beginningEdit() const { return beginningEdit_; }
 
 private:
     void closeEditor();
@@ -81,6 +84,7 @@ private:
     bool editLabels_;
     int editedRow_ = -1;
     bool endingEdit_ = false;
+    bool beginningEdit_ = false;
 };
 
 // The category tree: items carrying a number each, under one root that is

@@ -140,6 +140,10 @@ protected:
         if (IsSkipped()) return;
         dialog_->InitDialog();
         fakeWizard_.onInitDialog();
+        // The pointer away from the dialog: entering a page the wizard has
+        // not opened would turn the notebook back.
+        const wxSize screen = wxGetDisplaySize();
+        wxUIActionSimulator().MouseMove(screen.x - 1, screen.y - 1);
         dialog_->Move(0, 0);
         dialog_->Show();
         pump(10);
@@ -353,7 +357,7 @@ TEST_F(ListsAgainstFake, FocusGoesToTheControlWithoutAnEvent) {
 // A user's keys and clicks on a list row: Enter on the selected row and a
 // double click on another activate them, as the fake's activateRow does;
 // the in-place editor takes typed text on Enter and reports Escape as
-// cancelled.
+// cancelled; F2 opens the editor on the selected row.
 TEST_F(ListsAgainstFake, EnterAndDoubleClickActivateARowAndTheEditorEndsAsTheFakesDoes) {
     const Ctl list{id::FinishList, page::Finish};
     for (ControlSurface* s : {&real(), static_cast<ControlSurface*>(&fake_)}) {
@@ -411,6 +415,18 @@ TEST_F(ListsAgainstFake, EnterAndDoubleClickActivateARowAndTheEditorEndsAsTheFak
     user.Char(WXK_ESCAPE);
     pump(10);
     fake_.endLabelEdit(list, "", true);
+    // F2 on the selected row opens its editor, as listBeginLabelEdit does.
+    real().listSelectRow(list, 1);
+    fake_.listSelectRow(list, 1);
+    pump(5);
+    user.Char(WXK_F2);
+    pump(10);
+    fake_.listBeginLabelEdit(list, 1);
+    user.Char('a', wxMOD_CONTROL);
+    user.Text("Kappa");
+    user.Char(WXK_RETURN);
+    pump(10);
+    fake_.endLabelEdit(list, "Kappa");
 
     ASSERT_EQ(realEvents.events.size(), fakeEvents.events.size())
         << "real: " << describe(realEvents.events) << "\nfake: " << describe(fakeEvents.events);
@@ -428,6 +444,7 @@ TEST_F(ListsAgainstFake, EnterAndDoubleClickActivateARowAndTheEditorEndsAsTheFak
     const std::vector<UiEventKind> kinds = {
         UiEventKind::ListItemSelected,   UiEventKind::ListItemActivated,  UiEventKind::ListItemSelected,
         UiEventKind::ListItemActivated,  UiEventKind::ListLabelEditBegun, UiEventKind::ListLabelEditEnded,
+        UiEventKind::ListLabelEditBegun, UiEventKind::ListLabelEditEnded, UiEventKind::ListItemSelected,
         UiEventKind::ListLabelEditBegun, UiEventKind::ListLabelEditEnded,
     };
     std::vector<UiEventKind> realKinds;
@@ -439,6 +456,8 @@ TEST_F(ListsAgainstFake, EnterAndDoubleClickActivateARowAndTheEditorEndsAsTheFak
     EXPECT_EQ(fake_.listCellText(list, 2, 0), "Zeta");
     EXPECT_EQ(real().listCellText(list, 0, 0), "Alpha");
     EXPECT_EQ(fake_.listCellText(list, 0, 0), "Alpha");
+    EXPECT_EQ(real().listCellText(list, 1, 0), "Kappa");
+    EXPECT_EQ(fake_.listCellText(list, 1, 0), "Kappa");
 }
 
 }  // namespace
