@@ -8,7 +8,7 @@
 #include <wx/clrpicker.h>
 #include <wx/dirctrl.h>
 #include <wx/icon.h>
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -18,7 +18,9 @@
 #include "app/app_icon.h"
 #include "app/html_help_viewer.h"
 #include "app/page_builder.h"
+#include "app/native_views.h"
 #include "app/pages.h"
+#include "app/report_views.h"
 #include "app/startup_trace.h"
 #include "wizard/control_surface.h"
 #include "wizard/wizard.h"
@@ -42,10 +44,6 @@ bool eventKind(wxEventType type, UiEventKind& kind) {
         {wxEVT_TREE_ITEM_ACTIVATED, UiEventKind::TreeItemActivated},
         {wxEVT_TEXT, UiEventKind::TextChanged},
         {wxEVT_TEXT_ENTER, UiEventKind::TextEnter},
-        {wxEVT_LIST_ITEM_SELECTED, UiEventKind::ListItemSelected},
-        {wxEVT_LIST_ITEM_ACTIVATED, UiEventKind::ListItemActivated},
-        {wxEVT_LIST_BEGIN_LABEL_EDIT, UiEventKind::ListLabelEditBegun},
-        {wxEVT_LIST_END_LABEL_EDIT, UiEventKind::ListLabelEditEnded},
         {wxEVT_COLOURPICKER_CHANGED, UiEventKind::ColourChanged},
     };
     for (const auto& [t, k] : kinds)
@@ -54,6 +52,48 @@ bool eventKind(wxEventType type, UiEventKind& kind) {
             return true;
         }
     return false;
+}
+
+bool isDataViewEvent(wxEventType type) {
+    return type == wxEVT_DATAVIEW_SELECTION_CHANGED || type == wxEVT_DATAVIEW_ITEM_ACTIVATED ||
+           type == wxEVT_DATAVIEW_ITEM_START_EDITING || type == wxEVT_DATAVIEW_ITEM_EDITING_STARTED ||
+           type == wxEVT_DATAVIEW_ITEM_EDITING_DONE;
+}
+
+// The wizard's record of an event of a list or of the category tree; false
+// for an event it does not take (a selection that went away, the toolkit's
+// report that its editor opened: the list's own "start editing" event came
+// before).
+bool dataViewRecord(const wxDataViewEvent& event, UiEvent& record) {
+    const wxEventType type = event.GetEventType();
+    if (auto* tree = dynamic_cast<CategoryTree*>(event.GetEventObject())) {
+        if (tree->handleOf(event.GetItem()) == 0) return false;
+        if (type == wxEVT_DATAVIEW_SELECTION_CHANGED)
+            record.kind = UiEventKind::TreeSelChanged;
+        else if (type == wxEVT_DATAVIEW_ITEM_ACTIVATED)
+            record.kind = UiEventKind::TreeItemActivated;
+        else
+            return false;
+        return true;
+    }
+    auto* list = dynamic_cast<ReportList*>(event.GetEventObject());
+    if (!list) return false;
+    record.row = list->rowOf(event.GetItem());
+    if (record.row < 0) return false;
+    if (type == wxEVT_DATAVIEW_SELECTION_CHANGED) {
+        record.kind = UiEventKind::ListItemSelected;
+    } else if (type == wxEVT_DATAVIEW_ITEM_ACTIVATED) {
+        record.kind = UiEventKind::ListItemActivated;
+    } else if (type == wxEVT_DATAVIEW_ITEM_START_EDITING && list->beginningEdit()) {
+        record.kind = UiEventKind::ListLabelEditBegun;
+    } else if (type == wxEVT_DATAVIEW_ITEM_EDITING_DONE && list->endingEdit()) {
+        record.kind = UiEventKind::ListLabelEditEnded;
+        record.editCancelled = event.IsEditCancelled();
+        if (!record.editCancelled) record.text = event.GetValue().GetString().utf8_string();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -114,6 +154,7 @@ ConfigMgr::~ConfigMgr() {
     // Controls send events while they go (deselection, focus); none may reach
     // a wizard that is being taken down.
     closing_ = true;
+    releaseNotebookPages(GetBookCtrl());
     DestroyChildren();
 }
 
@@ -205,10 +246,12 @@ void ConfigMgr::bindEvents() {
              id::LastProgramId);
     Bind(wxEVT_TREE_SEL_CHANGED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
-    Bind(wxEVT_LIST_ITEM_SELECTED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
-    Bind(wxEVT_LIST_ITEM_ACTIVATED, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
-    Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
-    Bind(wxEVT_LIST_END_LABEL_EDIT, &ConfigMgr::onCommand, this, id::FirstProgramId, id::LastProgramId);
+    // The lists and the category tree (app/report_views.h).
+    for (wxEventType type :
+         {wxEVT_DATAVIEW_SELECTION_CHANGED, wxEVT_DATAVIEW_ITEM_ACTIVATED, wxEVT_DATAVIEW_ITEM_START_EDITING,
+          wxEVT_DATAVIEW_ITEM_EDITING_STARTED, wxEVT_DATAVIEW_ITEM_EDITING_DONE})
+        Bind(wxEventTypeTag<wxDataViewEvent>(type), &ConfigMgr::onCommand, this, id::FirstProgramId,
+             id::LastProgramId);
     // Ctrl+F, from every page.
     Bind(
         wxEVT_MENU,
@@ -255,6 +298,24 @@ void ConfigMgr::focusChildList() {
 
 void ConfigMgr::onCommand(wxCommandEvent& event) {
     UiEvent record;
+    if (isDataViewEvent(event.GetEventType())) {
+        auto& viewEvent = static_cast<wxDataViewEvent&>(event);
+        const bool editEnded = event.GetEventType() == wxEVT_DATAVIEW_ITEM_EDITING_DONE;
+        bool take = true;
+        if (!closing_ && held_ == 0 && dataViewRecord(viewEvent, record)) {
+            record.id = event.GetId();
+            record.page = controls_.pageOf(dynamic_cast<wxWindow*>(event.GetEventObject()));
+            forward(event, record);
+            // The cell takes the typed text only when the wizard lets the
+            // event go on.
+            take = editEnded && event.GetSkipped() && !record.editCancelled;
+        } else {
+            event.Skip();
+            take = !record.editCancelled;
+        }
+        if (editEnded && !take) viewEvent.Veto();
+        return;
+    }
     if (closing_ || held_ > 0 || !eventKind(event.GetEventType(), record.kind)) {
         event.Skip();
         return;
@@ -270,18 +331,6 @@ void ConfigMgr::onCommand(wxCommandEvent& event) {
     case UiEventKind::CheckClicked:
         record.checked = event.IsChecked();
         break;
-    case UiEventKind::ListItemSelected:
-    case UiEventKind::ListItemActivated:
-    case UiEventKind::ListLabelEditBegun:
-    case UiEventKind::ListLabelEditEnded: {
-        auto& listEvent = static_cast<wxListEvent&>(event);
-        record.row = static_cast<int>(listEvent.GetIndex());
-        if (record.kind == UiEventKind::ListLabelEditEnded) {
-            record.text = listEvent.GetLabel().utf8_string();
-            record.editCancelled = listEvent.IsEditCancelled();
-        }
-        break;
-    }
     default:
         break;
     }

@@ -7,7 +7,6 @@
 #include <wx/control.h>
 #include <wx/dataview.h>
 #include <wx/dirctrl.h>
-#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/window.h>
 
@@ -24,15 +23,12 @@ namespace {
 std::string utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // The window that takes the focus for a field: the button of a colour
-// picker, the tree of the directory control, the rows of a list.
+// picker, the tree of the directory control.
 wxWindow* focusWindow(wxWindow* field) {
     if (auto* picker = dynamic_cast<wxPickerBase*>(field))
         if (wxControl* inner = picker->GetPickerCtrl()) return inner;
     if (auto* dir = dynamic_cast<wxGenericDirCtrl*>(field))
         if (wxWindow* tree = dir->GetTreeCtrl()) return tree;
-    if (dynamic_cast<wxListCtrl*>(field))
-        for (wxWindow* child : field->GetChildren())
-            if (child->AcceptsFocus()) return child;
     return field;
 }
 

@@ -9,13 +9,13 @@
 #include <wx/settings.h>
 #include <wx/treectrl.h>
 #include <wx/choice.h>
-#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/intl.h>
 
+#include "app/report_views.h"
 #include "wizard/ids.h"
 
 namespace dudaz::app {
@@ -166,13 +166,11 @@ wxCheckBox* PageBuilder::checkBox(int id, const wxString& text) {
     return control;
 }
 
-wxListCtrl* reportList(wxWindow* parent, int id, const wxSize& size, bool editLabels) {
-    long style = wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN;
-    if (editLabels) style |= wxLC_EDIT_LABELS;
-    return new wxListCtrl(parent, id, wxDefaultPosition, size, style);
+ReportList* reportList(wxWindow* parent, int id, const wxSize& size, bool editLabels) {
+    return new ReportList(parent, id, size, editLabels);
 }
 
-wxListCtrl* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
+ReportList* PageBuilder::list(int id, const wxSize& size, bool editLabels) {
     auto* control = reportList(panel_, id, size, editLabels);
     controls_.add(page_, id, control);
     // Lists take the spare height of their page.

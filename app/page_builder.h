@@ -16,11 +16,12 @@ class wxRadioButton;
 class wxChoice;
 class wxButton;
 class wxCheckBox;
-class wxListCtrl;
 class wxTreeCtrl;
 class wxGenericDirCtrl;
 
 namespace dudaz::app {
+
+class ReportList;
 
 class PageBuilder {
 public:
@@ -54,7 +55,9 @@ public:
     wxButton* button(int id, const wxString& text, const wxSize& size = wxDefaultSize);
     wxButton* helpButton(int id);
     wxCheckBox* checkBox(int id, const wxString& text);
-    wxListCtrl* list(int id, const wxSize& size, bool editLabels = false);
+    // A report list (app/report_views.h); editLabels: its first column can
+    // be edited in place.
+    ReportList* list(int id, const wxSize& size, bool editLabels = false);
 
     // A label followed by a read-only text, as a row of its own.
     void summaryRow(int labelId, const wxString& label, int textId, const wxString& text);
@@ -88,7 +91,7 @@ private:
 
 // A report list with one row selected at a time, as every list of the
 // dialog is made, on any parent (a page's panel or the dialog itself).
-wxListCtrl* reportList(wxWindow* parent, int id, const wxSize& size, bool editLabels = false);
+ReportList* reportList(wxWindow* parent, int id, const wxSize& size, bool editLabels = false);
 
 // The directory control's tree draws its items itself and does not grey them
 // when disabled; it gets the disabled text colour so that a closed control

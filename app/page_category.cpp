@@ -2,10 +2,10 @@
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/stattext.h>
-#include <wx/treectrl.h>
 
 #include "app/page_builder.h"
 #include "app/pages.h"
+#include "app/report_views.h"
 #include "wizard/ids.h"
 
 namespace dudaz::app {
@@ -28,9 +28,7 @@ void buildCategoryPage(wxBookCtrlBase* book, ControlMap& controls) {
 
     p.radio(id::CategoryRadio, _("Select category:"), false);
 
-    auto* tree =
-        new wxTreeCtrl(p.panel(), id::CategoryTree, wxDefaultPosition, wxSize(300, 250),
-                       wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_THEME);
+    auto* tree = new CategoryTree(p.panel(), id::CategoryTree, wxSize(300, 250));
     tree->Disable();
     p.place(id::CategoryTree, tree, 1);
 

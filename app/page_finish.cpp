@@ -1,13 +1,13 @@
 #include <wx/button.h>
 #include <wx/font.h>
 #include <wx/intl.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/page_builder.h"
 #include "app/pages.h"
+#include "app/report_views.h"
 #include "wizard/ids.h"
 
 namespace dudaz::app {
@@ -86,8 +86,7 @@ void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
     {
         wxWindow* panel = p.panel();
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* list = new wxListCtrl(panel, id::FinishList, wxDefaultPosition, wxSize(300, 200),
-                                    wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN | wxLC_EDIT_LABELS);
+        auto* list = new ReportList(panel, id::FinishList, wxSize(300, 200), true);
         controls.add(page::Finish, id::FinishList, list);
         row->Add(list, 1, wxEXPAND | wxALL, 2);
         auto* column = new wxBoxSizer(wxVERTICAL);

@@ -4,6 +4,7 @@
 #include <wx/propdlg.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
+#include <wx/dataview.h>
 #include <wx/dirctrl.h>
 #include <wx/clrpicker.h>
 #include <wx/statline.h>

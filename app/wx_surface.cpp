@@ -10,16 +10,16 @@
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/dirctrl.h>
-#include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/dataview.h>
 
 #include "app/keyboard_access.h"
 #include "app/page_builder.h"
-#include "app/tree_item_data.h"
+#include "app/report_views.h"
 #include "wizard/ids.h"
 #include "wizard/view_colours.h"
 
@@ -50,13 +50,6 @@ private:
     SurfaceOwner& owner_;
 };
 
-wxTreeItemId toItem(TreeItem item) {
-    return wxTreeItemId(reinterpret_cast<void*>(static_cast<intptr_t>(item)));
-}
-TreeItem fromItem(const wxTreeItemId& item) {
-    return item.IsOk() ? static_cast<TreeItem>(reinterpret_cast<intptr_t>(item.GetID())) : NoTreeItem;
-}
-
 }  // namespace
 
 WxSurface::WxSurface(SurfaceOwner& owner, const ControlMap& controls) : owner_(owner), controls_(controls) {}
@@ -81,7 +74,7 @@ void WxSurface::setText(Ctl c, const std::string& text) {
         t->ChangeValue(wx(text));  // ChangeValue: no text event
         return;
     }
-    if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w)) return;
+    if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxDataViewCtrl*>(w)) return;
     // Labels show their text as it is: an '&' in a name is no mnemonic; a
     // control with an access key keeps it.
     if (auto* control = dynamic_cast<wxControl*>(w))
@@ -96,7 +89,7 @@ std::string WxSurface::text(Ctl c) const {
     if (!w) return {};
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return utf8(t->GetValue());
     if (auto* ch = dynamic_cast<wxChoice*>(w)) return utf8(ch->GetStringSelection());
-    if (dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<wxPanel*>(w)) return {};
+    if (dynamic_cast<wxDataViewCtrl*>(w) || dynamic_cast<wxPanel*>(w)) return {};
     if (auto* control = dynamic_cast<wxControl*>(w)) return utf8(control->GetLabelText());
     return utf8(w->GetLabel());
 }
@@ -188,134 +181,93 @@ std::string WxSurface::choiceString(Ctl c, int index) const {
 }
 
 void WxSurface::listSetColumns(Ctl c, const std::vector<ListColumn>& columns) {
-    auto* list = get<wxListCtrl>(c);
+    auto* list = get<ReportList>(c);
     if (!list) return;
     EventGuard hold(owner_);
-    list->DeleteAllColumns();
-    int n = 0;
+    std::vector<std::pair<wxString, int>> made;
     for (const ListColumn& col : columns)
-        list->InsertColumn(n++, wxGetTranslation(wx(col.heading)), wxLIST_FORMAT_LEFT, col.width);
-    // The given widths are where the columns start; the last one takes what
-    // the list has to spare, so long purposes and paths are not cut off
-    // beside an empty half of the list.
-    const int lastWidth = columns.empty() ? 0 : columns.back().width;
-    auto& width = lastColumnWidth_[list];
-    const bool bound = width != nullptr;
-    if (!bound) width = std::make_shared<int>(lastWidth);
-    *width = lastWidth;
-    // The handler holds the width itself, never the surface, so a size event
-    // during the dialog's destruction finds nothing gone.
-    auto stretch = [list, minimum = width] {
-        const int count = list->GetColumnCount();
-        if (count == 0) return;
-        int others = 0;
-        for (int i = 0; i + 1 < count; ++i)
-            others += list->GetColumnWidth(i);
-        const int spare = list->GetClientSize().GetWidth() - others;
-        list->SetColumnWidth(count - 1, std::max(*minimum, spare));
-    };
-    stretch();
-    if (bound) return;
-    list->Bind(wxEVT_SIZE, [stretch](wxSizeEvent& event) {
-        event.Skip();
-        stretch();
-    });
+        made.emplace_back(wxGetTranslation(wx(col.heading)), col.width);
+    list->setColumns(made);
 }
 
 void WxSurface::listClear(Ctl c) {
-    if (auto* list = get<wxListCtrl>(c)) {
+    if (auto* list = get<ReportList>(c)) {
         EventGuard hold(owner_);
-        list->DeleteAllItems();
-        meanings_.erase(list);
+        list->clearRows();
     }
 }
 
 int WxSurface::listAppendRow(Ctl c, const std::vector<std::string>& cells, std::optional<Rgb> colour) {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || list->GetColumnCount() == 0) return -1;
-    long row = list->InsertItem(list->GetItemCount(), cells.empty() ? wxString() : wx(cells[0]));
-    if (row < 0) return -1;
-    const int columns = list->GetColumnCount();
-    for (int col = 1; col < static_cast<int>(cells.size()) && col < columns; ++col)
-        list->SetItem(row, col, wx(cells[col]));
-    if (colour) list->SetItemTextColour(row, toWx(*colour));
-    return static_cast<int>(row);
+    auto* list = get<ReportList>(c);
+    if (!list || list->columnCount() == 0) return -1;
+    std::vector<wxString> texts;
+    for (std::size_t col = 0; col < cells.size() && static_cast<int>(col) < list->columnCount(); ++col)
+        texts.push_back(wx(cells[col]));
+    EventGuard hold(owner_);
+    return list->appendRow(texts, colour ? toWx(*colour) : wxNullColour);
 }
 
 int WxSurface::listRowCount(Ctl c) const {
-    auto* list = get<wxListCtrl>(c);
-    return list ? list->GetItemCount() : 0;
+    auto* list = get<ReportList>(c);
+    return list ? list->rowCount() : 0;
 }
 
 std::string WxSurface::listCellText(Ctl c, int row, int column) const {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 || column >= list->GetColumnCount())
-        return {};
-    return utf8(list->GetItemText(row, column));
+    auto* list = get<ReportList>(c);
+    return list ? utf8(list->cellText(row, column)) : std::string();
 }
 
 void WxSurface::listSetCellText(Ctl c, int row, int column, const std::string& text) {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount() || column < 0 || column >= list->GetColumnCount())
-        return;
-    list->SetItem(row, column, wx(text));
+    if (auto* list = get<ReportList>(c)) list->setCellText(row, column, wx(text));
 }
 
 void WxSurface::listSetRowColour(Ctl c, int row, std::optional<Rgb> colour) {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount()) return;
-    list->SetItemTextColour(row, colour ? toWx(*colour) : wxNullColour);
+    if (auto* list = get<ReportList>(c)) list->setRowColour(row, colour ? toWx(*colour) : wxNullColour);
 }
 
 void WxSurface::listSelectRow(Ctl c, int row) {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount()) return;
-    if (list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) return;
-    // Not guarded: the list's own "item selected" event reaches the wizard,
-    // as the surface promises. Deselecting the old row is not forwarded.
-    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    auto* list = get<ReportList>(c);
+    if (!list || row < 0 || row >= list->rowCount() || list->selectedRow() == row) return;
+    {
+        // The toolkit's own selection signals are dropped: the one event
+        // the surface promises is sent below, once.
+        EventGuard hold(owner_);
+        list->selectRow(row);
+    }
+    list->sendSelected(row);
 }
 
 void WxSurface::listDeselect(Ctl c) {
-    auto* list = get<wxListCtrl>(c);
+    auto* list = get<ReportList>(c);
     if (!list) return;
     EventGuard hold(owner_);
-    long row = -1;
-    while ((row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1)
-        list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    list->deselectAll();
 }
 
 int WxSurface::listSelectedRow(Ctl c) const {
-    auto* list = get<wxListCtrl>(c);
-    if (!list) return -1;
-    return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    auto* list = get<ReportList>(c);
+    return list ? list->selectedRow() : -1;
 }
 
 void WxSurface::listEnsureVisible(Ctl c, int row) {
-    auto* list = get<wxListCtrl>(c);
-    if (list && row >= 0 && row < list->GetItemCount()) list->EnsureVisible(row);
+    if (auto* list = get<ReportList>(c)) list->ensureVisible(row);
 }
 
 void WxSurface::listBeginLabelEdit(Ctl c, int row) {
-    auto* list = get<wxListCtrl>(c);
-    if (list && row >= 0 && row < list->GetItemCount()) list->EditLabel(row);
+    auto* list = get<ReportList>(c);
+    if (!list || row < 0 || row >= list->rowCount() || list->columnCount() == 0) return;
+    list->sendEditBegun(row);
+    EventGuard hold(owner_);
+    list->openEditor(row);
 }
 
 void WxSurface::listSetRowMeaning(Ctl c, int row, const std::string& meaning) {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount()) return;
-    std::vector<std::string>& rows = meanings_[list];
-    if (static_cast<int>(rows.size()) <= row) rows.resize(row + 1);
-    rows[row] = meaning;
+    if (auto* list = get<ReportList>(c)) list->setRowMeaning(row, meaning);
 }
 
 std::string WxSurface::listRowMeaning(Ctl c, int row) const {
-    auto* list = get<wxListCtrl>(c);
-    if (!list || row < 0 || row >= list->GetItemCount()) return {};
-    auto it = meanings_.find(list);
-    if (it == meanings_.end() || row >= static_cast<int>(it->second.size())) return {};
-    return it->second[row];
+    auto* list = get<ReportList>(c);
+    return list ? list->rowMeaning(row) : std::string();
 }
 
 Rgb WxSurface::listBackground(Ctl c) const {
@@ -329,55 +281,37 @@ void WxSurface::focus(Ctl c) {
 }
 
 void WxSurface::treeClear(Ctl c) {
-    if (auto* tree = get<wxTreeCtrl>(c)) {
+    if (auto* tree = get<CategoryTree>(c)) {
         EventGuard hold(owner_);
-        tree->DeleteAllItems();
+        tree->clearItems();
     }
 }
 
 TreeItem WxSurface::treeAddItem(Ctl c, TreeItem parent, const std::string& text, long data) {
-    auto* tree = get<wxTreeCtrl>(c);
+    auto* tree = get<CategoryTree>(c);
     if (!tree) return NoTreeItem;
     EventGuard hold(owner_);
-    // The tree owns the data of the items it holds.
-    auto itemData = std::make_unique<MyTreeItemData>(data);
-    wxTreeItemId item;
-    if (parent == NoTreeItem) {
-        if (tree->GetRootItem().IsOk()) return NoTreeItem;  // one root only
-        item = tree->AddRoot(wx(text), -1, -1, itemData.release());
-    } else {
-        item = tree->AppendItem(toItem(parent), wx(text), -1, -1, itemData.release());
-    }
-    return fromItem(item);
+    return tree->addItem(parent, wx(text), data);
 }
 
 void WxSurface::treeSelect(Ctl c, TreeItem item) {
-    auto* tree = get<wxTreeCtrl>(c);
+    auto* tree = get<CategoryTree>(c);
     if (!tree) return;
     EventGuard hold(owner_);
-    if (item == NoTreeItem)
-        tree->UnselectAll();
-    else
-        tree->SelectItem(toItem(item));
+    tree->selectItem(item);
 }
 
 void WxSurface::treeExpand(Ctl c, TreeItem item) {
-    auto* tree = get<wxTreeCtrl>(c);
+    auto* tree = get<CategoryTree>(c);
     if (!tree || item == NoTreeItem) return;
     EventGuard hold(owner_);
-    // A hidden root cannot be expanded by the user and must not be asked to.
-    if (toItem(item) == tree->GetRootItem() && tree->HasFlag(wxTR_HIDE_ROOT)) return;
-    tree->Expand(toItem(item));
+    tree->expandItem(item);
 }
 
 std::optional<long> WxSurface::treeSelectedData(Ctl c) const {
-    auto* tree = get<wxTreeCtrl>(c);
+    auto* tree = get<CategoryTree>(c);
     if (!tree) return std::nullopt;
-    wxTreeItemId item = tree->GetSelection();
-    if (!item.IsOk()) return std::nullopt;
-    auto* data = dynamic_cast<MyTreeItemData*>(tree->GetItemData(item));
-    if (!data) return std::nullopt;
-    return data->value();
+    return tree->itemData(tree->selectedItem());
 }
 
 void WxSurface::notebookSelect(int pageIndex) {

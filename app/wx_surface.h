@@ -1,12 +1,13 @@
 #pragma once
 // The control surface over the dialog's real wx controls.
 //
-// Programmatic changes deliver no events to the wizard, with one exception
-// that the interface prescribes: selecting a list row that was not selected
-// sends the list's own "item selected" event, which the dialog forwards as
-// usual. Every other change that would make wx send an event (selecting a
-// tree item, moving the directory control) is made while the dialog drops
-// events (EventGuard).
+// Programmatic changes deliver no events to the wizard, with the two
+// exceptions that the interface prescribes: selecting a list row that was not
+// selected, and opening a row's editor, send the list's own "selection
+// changed" and "start editing" events once, which the dialog forwards as
+// usual. Every change that makes the toolkit send an event by itself
+// (selecting a row or a tree item, moving the directory control) is made
+// while the dialog drops events (EventGuard).
 #include <map>
 #include <memory>
 
@@ -105,10 +106,6 @@ private:
     SurfaceOwner& owner_;
     const ControlMap& controls_;
     EventSink sink_;
-    // Each report list's own width for its last column, which grows with the list.
-    std::map<wxWindow*, std::shared_ptr<int>> lastColumnWidth_;
-    // The words each row's colour means, by list, row by row.
-    std::map<wxWindow*, std::vector<std::string>> meanings_;
     // The one-shot timers by the wizard's identifiers.
     std::map<int, std::unique_ptr<wxTimer>> timers_;
 };

@@ -4,7 +4,7 @@
 #   install-deps.sh [--packaging]   (also what the Debian package needs to be
 #                                    made and checked: scripts/package.sh)
 set -euo pipefail
-need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
+need=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
       libcli11-dev nlohmann-json3-dev help2man)
 if [[ ${1:-} == --packaging ]]; then

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include <wx/filename.h>
-#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include "app/config_mgr.h"
+#include "app/report_views.h"
 #include "catalogue/catalogue.h"
 #include "gui_support.h"
 #include "wizard/ids.h"
@@ -40,21 +40,10 @@ TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
     ControlSurface& s = dialog_->surface();
     WizardState& st = dialog_->wizard().state();
 
-    auto* tree = dialog_->controls().get<wxTreeCtrl>(page::Category, id::CategoryTree);
+    auto* tree = dialog_->controls().get<app::CategoryTree>(page::Category, id::CategoryTree);
     ASSERT_NE(tree, nullptr);
-    std::vector<wxTreeItemId> items;
-    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
-    while (!pending.empty()) {
-        wxTreeItemId item = pending.back();
-        pending.pop_back();
-        if (item != tree->GetRootItem()) items.push_back(item);
-        std::vector<wxTreeItemId> children;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
-             c = tree->GetNextChild(item, cookie))
-            children.push_back(c);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+    // Every item under the hidden root, depth first.
+    const std::vector<app::CategoryTree::Handle> items = tree->items();
     ASSERT_FALSE(items.empty());
 
     const std::string shots = std::string(DUDAZ_BINARY_DIR) + "/shots";
@@ -75,10 +64,12 @@ TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
         s.setChecked(id::CategoryRadio, true);
         send(uiEvent(UiEventKind::RadioSelected, id::CategoryRadio, page::Category), true);
 
-        for (const wxTreeItemId& item : items) {
-            const std::string name = tree->GetItemText(item).utf8_string();
+        for (const app::CategoryTree::Handle item : items) {
+            const std::string name = tree->itemText(item).utf8_string();
             if (listed[name].rows > 0) continue;
-            tree->SelectItem(item);
+            // The user's pick: the item selected, the tree's event sent.
+            tree->selectItem(item);
+            tree->sendSelected();
             send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
             s.setChecked(id::EditSetRadio, true);
             send(uiEvent(UiEventKind::RadioSelected, id::EditSetRadio, page::Action), true);
@@ -105,8 +96,8 @@ TEST_F(SampleCategories, EveryCategoryListsItsSectionsForEditSet) {
         }
     }
 
-    for (const wxTreeItemId& item : items) {
-        const std::string name = tree->GetItemText(item).utf8_string();
+    for (const app::CategoryTree::Handle item : items) {
+        const std::string name = tree->itemText(item).utf8_string();
         const Listed& l = listed[name];
         std::cout << name << ": " << l.rows << " rows from " << l.category << "; " << l.status << "\n";
         if (name == "Content Models") {

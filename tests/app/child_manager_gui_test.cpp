@@ -17,11 +17,11 @@
 
 #include <wx/filename.h>
 #include <wx/button.h>
-#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
 #include "app/process_wait.h"
+#include "app/report_views.h"
 #include "catalogue/catalogue.h"
 #include "gui_support.h"
 #include "support/read_file.h"
@@ -308,11 +308,11 @@ TEST_F(ChildManagerAtWork, OptionsCarryTheDialogToTheirPage) {
             EXPECT_NE(tree_.read("qlt/system/projects.ini").find("NewBook="), std::string::npos);
         }
         if (std::string(c.name) == "section-other-case") {
-            auto* list = d.controls().get<wxListCtrl>(page::Section, id::SectionList);
+            auto* list = d.controls().get<app::ReportList>(page::Section, id::SectionList);
             ASSERT_NE(list, nullptr);
-            const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+            const int row = list->selectedRow();
             ASSERT_GE(row, 0);
-            EXPECT_EQ(list->GetItemText(row).utf8_string(), "Note");
+            EXPECT_EQ(list->cellText(row, 0).utf8_string(), "Note");
             EXPECT_FALSE(st.iniFileOpen);
         }
         if (std::string(c.name) == "move-between-files") {

@@ -11,14 +11,17 @@
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/dirctrl.h>
-#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/treectrl.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "app/config_mgr.h"
+#include "app/report_views.h"
 #include "catalogue/catalogue.h"
 #include "gui_support.h"
 #include "wizard/ids.h"
@@ -311,12 +314,13 @@ std::string kindCheck(wxWindow* w, Kind kind) {
         ok = dynamic_cast<wxCheckBox*>(w) != nullptr;
         break;
     case Kind::List: {
-        auto* list = dynamic_cast<wxListCtrl*>(w);
-        ok = list && list->HasFlag(wxLC_REPORT) && list->HasFlag(wxLC_SINGLE_SEL);
+        // A report: columns under headings, one row selected at most.
+        auto* list = dynamic_cast<app::ReportList*>(w);
+        ok = list && !list->HasFlag(wxDV_NO_HEADER) && !list->HasFlag(wxDV_MULTIPLE);
         break;
     }
     case Kind::Tree:
-        ok = dynamic_cast<wxTreeCtrl*>(w) != nullptr;
+        ok = dynamic_cast<app::CategoryTree*>(w) != nullptr;
         break;
     case Kind::Dir:
         ok = dynamic_cast<wxGenericDirCtrl*>(w) != nullptr;
@@ -434,14 +438,30 @@ TEST_F(DialogControls, FixedSizesAndTheNoteFont) {
     EXPECT_EQ(note->GetFont().GetPointSize(), 9);
     EXPECT_EQ(note->GetFont().GetFamily(), wxFONTFAMILY_SWISS);
 
-    auto* tree = dialog_->controls().get<wxTreeCtrl>(page::Category, id::CategoryTree);
+    auto* tree = dialog_->controls().get<app::CategoryTree>(page::Category, id::CategoryTree);
     ASSERT_NE(tree, nullptr);
-    for (long flag : {wxTR_HAS_BUTTONS, wxTR_LINES_AT_ROOT, wxTR_HIDE_ROOT})
-        EXPECT_TRUE(tree->HasFlag(flag)) << flag;
-    EXPECT_FALSE(tree->HasFlag(wxTR_MULTIPLE));
-    auto* finish = dialog_->controls().get<wxListCtrl>(page::Finish, id::FinishList);
+    EXPECT_FALSE(tree->HasFlag(wxDV_MULTIPLE));
+    {
+        // The root is hidden: its children are the tree's top level, with
+        // buttons to open them when they have children of their own.
+        ControlSurface& s = dialog_->surface();
+        const TreeItem root = s.treeAddItem(id::CategoryTree, NoTreeItem, "All", 1);
+        const TreeItem top = s.treeAddItem(id::CategoryTree, root, "Configs", 2);
+        const TreeItem below = s.treeAddItem(id::CategoryTree, top, "Formats", 3);
+        ASSERT_NE(below, NoTreeItem);
+        wxDataViewItemArray shown;
+        tree->GetModel()->GetChildren(wxDataViewItem(), shown);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(tree->handleOf(shown[0]), top);
+        EXPECT_TRUE(tree->GetModel()->IsContainer(shown[0]));
+#ifdef __WXGTK__
+        EXPECT_TRUE(gtk_tree_view_get_show_expanders(GTK_TREE_VIEW(tree->GtkGetTreeView())));
+#endif
+        s.treeClear(id::CategoryTree);
+    }
+    auto* finish = dialog_->controls().get<app::ReportList>(page::Finish, id::FinishList);
     ASSERT_NE(finish, nullptr);
-    EXPECT_TRUE(finish->HasFlag(wxLC_EDIT_LABELS));
+    EXPECT_TRUE(finish->editsLabels());
     // The directory control's own tree carries the library's fixed id.
     wxWindow* dirTree = dialog_->controls().find(page::Start, id::DirTree);
     ASSERT_NE(dirTree, nullptr);
@@ -499,15 +519,11 @@ TEST_F(DialogControls, InitialisationSetsThePageStatesAndListColumns) {
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.id);
-        auto* list = dialog_->controls().get<wxListCtrl>(l.page, l.id);
+        auto* list = dialog_->controls().get<app::ReportList>(l.page, l.id);
         ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->GetColumnCount(), static_cast<int>(l.headings.size()));
-        for (int c = 0; c < list->GetColumnCount(); ++c) {
-            wxListItem column;
-            column.SetMask(wxLIST_MASK_TEXT);
-            list->GetColumn(c, column);
-            EXPECT_EQ(column.GetText().utf8_string(), l.headings[c]);
-        }
+        ASSERT_EQ(list->columnCount(), static_cast<int>(l.headings.size()));
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_EQ(list->heading(c).utf8_string(), l.headings[c]);
     }
     // With no start file chosen, the summary rows keep their first texts.
     for (const Expect& e : summaryRows())

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <wx/listctrl.h>
+#include "app/report_views.h"
 
 #include "app/config_mgr.h"
 #include "catalogue/catalogue.h"
@@ -66,10 +66,10 @@ protected:
 
     // The text colour the real list draws a row in.
     Rgb rowColour(int page, int list, int row) {
-        auto* control = dialog_->controls().get<wxListCtrl>(page, list);
+        auto* control = dialog_->controls().get<app::ReportList>(page, list);
         EXPECT_NE(control, nullptr);
         if (!control) return {};
-        const wxColour c = control->GetItemTextColour(row);
+        const wxColour c = control->rowColour(row);
         return Rgb{c.Red(), c.Green(), c.Blue()};
     }
 
