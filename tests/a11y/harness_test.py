@@ -17,7 +17,7 @@ class Harness(unittest.TestCase):
         with a11y.Dudaz() as app:
             self.assertEqual([t.name for t in app.tabs()], PAGES)
             self.assertEqual(app.current_page(), "Start")
-            self.assertTrue(app.control("push button", "?"))
+            self.assertTrue(app.control("push button", "Help"))
             self.assertEqual(app.close(), 0)
             self.assertFalse(app.running())
 
