@@ -75,7 +75,11 @@ void linkLabel(wxWindow* label, wxWindow* field) {
     // The label's access key moves the focus to the field, and the field
     // reports the label as what labels it.
     gtk_label_set_mnemonic_widget(GTK_LABEL(labelWidget), target);
-    g_signal_connect(target, "mnemonic-activate", G_CALLBACK(focusOnMnemonic), focusWindow(field));
+    // On every widget of the field: the toolkit may hand the access key to
+    // the frame around a list's rows.
+    forEachWidget(field, [&](GtkWidget* w) {
+        g_signal_connect(w, "mnemonic-activate", G_CALLBACK(focusOnMnemonic), focusWindow(field));
+    });
 }
 
 // GTK's spelling of a text with an access key: "_" before the key, "__"

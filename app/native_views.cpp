@@ -106,6 +106,13 @@ void moveCursor(wxDataViewCtrl* view, const std::vector<int>& path, const wxData
     gtk_tree_path_free(at);
 }
 
+void focusRows(wxDataViewCtrl* view) {
+    if (GtkWidget* rows = view->GtkGetTreeView())
+        gtk_widget_grab_focus(rows);
+    else
+        view->wxDataViewCtrl::SetFocus();
+}
+
 void exposeRowMeanings(ReportList* list) {
     installCellDescription();
     if (GtkWidget* view = list->GtkGetTreeView()) g_object_set_data(G_OBJECT(view), kListKey, list);
@@ -134,6 +141,7 @@ void releaseNotebookPages(wxBookCtrlBase*) {}
 void moveCursor(wxDataViewCtrl* view, const std::vector<int>&, const wxDataViewItem& item) {
     view->SetCurrentItem(item);
 }
+void focusRows(wxDataViewCtrl* view) { view->wxDataViewCtrl::SetFocus(); }
 void exposeRowMeanings(ReportList*) {}
 void forgetRowMeanings(ReportList*) {}
 

@@ -39,6 +39,10 @@ void cursorToSelection(wxDataViewCtrl* view);
 // keyboard's current row; it becomes selected as well.
 void moveCursor(wxDataViewCtrl* view, const std::vector<int>& path, const wxDataViewItem& item);
 
+// Gives the keyboard focus to the view's rows (wx would give it to the
+// scrolled frame around them on GTK, where keys reach no row).
+void focusRows(wxDataViewCtrl* view);
+
 // Makes the list's cells describe their row's meaning.
 void exposeRowMeanings(ReportList* list);
 // Called when the list goes: its cells no longer ask it.

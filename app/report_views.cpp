@@ -64,6 +64,7 @@ ReportList::ReportList(wxWindow* parent, wxWindowID id, const wxSize& size, bool
     AssociateModel(rows_);
     exposeRowMeanings(this);
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        if (placingCursor_) return;  // not passed on: nobody picked a row
         event.Skip();
         cursorToSelection(this);
     });
@@ -84,6 +85,10 @@ ReportList::~ReportList() {
     forgetRowMeanings(this);
     rows_->DecRef();
 }
+
+void ReportList::SetFocus() { focusRows(this); }
+
+void CategoryTree::SetFocus() { focusRows(this); }
 
 void ReportList::setColumns(const std::vector<std::pair<wxString, int>>& columns) {
     ClearColumns();
@@ -121,7 +126,20 @@ int ReportList::appendRow(const std::vector<wxString>& cells, const wxColour& co
     row.cells.resize(std::max<std::size_t>(cells.size(), static_cast<std::size_t>(columnCount())));
     row.colour = colour;
     rows_->append(std::move(row));
+    if (rowCount() == 1) placeCursor();
     return rowCount() - 1;
+}
+
+void ReportList::placeCursor() {
+    // A list that takes the focus without a current row makes its first row
+    // current AND selects it, and the page would describe a row nobody
+    // picked. The first row is made current here, left unselected, and the
+    // toolkit's selection on the way reaches no one.
+    if (rowCount() == 0 || selectedRow() >= 0) return;
+    placingCursor_ = true;
+    moveCursor(this, {0}, itemOf(0));
+    UnselectAll();
+    placingCursor_ = false;
 }
 
 int ReportList::rowCount() const { return static_cast<int>(rows_->rows.size()); }

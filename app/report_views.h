@@ -29,6 +29,8 @@ public:
     ~ReportList() override;
 
     bool editsLabels() const { return editLabels_; }
+    // The focus goes to the rows.
+    void SetFocus() override;
 
     // Columns: heading and width; the last column takes the list's spare width.
     void setColumns(const std::vector<std::pair<wxString, int>>& columns);
@@ -79,12 +81,15 @@ public:
 
 private:
     void closeEditor();
+    // Makes the first row the current one without selecting it.
+    void placeCursor();
 
     ReportRows* rows_;  // reference-counted by wx; released in the destructor
     bool editLabels_;
     int editedRow_ = -1;
     bool endingEdit_ = false;
     bool beginningEdit_ = false;
+    bool placingCursor_ = false;
 };
 
 // The category tree: items carrying a number each, under one root that is
@@ -95,6 +100,8 @@ public:
 
     CategoryTree(wxWindow* parent, wxWindowID id, const wxSize& size);
     ~CategoryTree() override;
+    // The focus goes to the items.
+    void SetFocus() override;
 
     void clearItems();
     /// Returns 0 when the item cannot be added (a second root, an unknown parent).

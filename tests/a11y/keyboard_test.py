@@ -63,8 +63,10 @@ class KeyboardAlone(unittest.TestCase):
                 self.assertEqual(self.summary(app, "Setting", "Current section"), "Options")
 
                 self.focus_list(app, "Setting", "alt+s")
+                # Typing opens the list's search for the name; Enter there
+                # activates the row found, as a double-click would.
                 app.type("SplitFiles")
-                app.key("alt+a")  # Apply setting
+                app.key("Return")
                 self.arrive(app, ".ini File")
                 self.assertEqual(self.summary(app, ".ini File", "Current setting"), "SplitFiles=Heading2")
 

@@ -106,11 +106,13 @@ TEST_F(FakeAgainstRealDialog, EveryControlIsTheSameAfterInitialisation) {
 // --- lists: meanings, background, focus, keys and clicks ---------------------
 
 // What a surface's sink received.
+// The events the controls send; the timers the wizard started when the
+// dialog opened (the search's index) are not the controls' and are left out.
 struct Recorder {
     std::vector<UiEvent> events;
     void attach(ControlSurface& s) {
         s.setEventSink([this](const UiEvent& e) {
-            events.push_back(e);
+            if (e.kind != UiEventKind::TimerElapsed) events.push_back(e);
             return true;
         });
     }
