@@ -295,6 +295,15 @@ def combo_items(combo):
     return []
 
 
+def combo_choice(combo):
+    """The item a choice shows chosen; None when it shows none. (The choice's
+    own name is its label's, for a screen reader.)"""
+    selection = combo.querySelection()
+    if selection.nSelectedChildren < 1:
+        return None
+    return selection.getSelectedChild(0).name
+
+
 def choice_offering(run, item):
     """The choice shown on the page that offers the item."""
     for node in walk(run.dialog):
@@ -511,11 +520,16 @@ def step_register_and_prefer(places, display):
         run.stop()
 
 
+# The colour buttons' names: the labels they stand beside.
+PICKER_NAMES = ("Available fixed-name sections", "Available fixed-key settings", "Variable names and keys",
+                "Internal defaults", "System ini files")
+
+
 def pickers(run):
-    """The colour buttons of the Preferences page, in page order: the
-    buttons without a label there (the help button's label is "?")."""
+    """The colour buttons of the Preferences page, in page order, named by
+    the labels beside them."""
     tab = find(run.dialog, ("page tab",), "Preferences", only_showing=False)
-    found = [n for n in walk(tab) if role(n) == "push button" and n.name == "" and showing(n)] if tab else []
+    found = [n for n in walk(tab) if role(n) == "push button" and n.name in PICKER_NAMES and showing(n)] if tab else []
     if len(found) != 5:
         raise Failure("the Preferences page shows %d colour buttons, not 5:\n%s" % (len(found), dump(run.dialog)))
     return found
@@ -530,7 +544,7 @@ def step_template(places, display):
         template_combo = wait_for("the start template choice", lambda: choice_offering(run, TEMPLATE[0]), timeout=10)
         items = combo_items(template_combo)
         template_combo.querySelection().selectChild(items.index(TEMPLATE[0]))
-        wait_for("the template to be chosen", lambda: template_combo.name == TEMPLATE[0], timeout=5)
+        wait_for("the template to be chosen", lambda: combo_choice(template_combo) == TEMPLATE[0], timeout=5)
         passed("start template \"%s\" chosen" % TEMPLATE[0])
         start_field = field_after(run.dialog, START_FILE_LABEL)
         shown = expect("the Start page shows the template's copy as the start file",
@@ -600,7 +614,7 @@ def page_status(run):
     for node in walk(tab):
         if role(node) in ("text", "entry"):
             last = node
-        elif role(node) == "push button" and node.name not in ("", "?"):
+        elif role(node) == "push button" and node.name not in ("", "?", "Help"):
             status = last
     return "%s page: %s" % (tab.name, text_of(status) if status is not None else "(no status line)")
 
