@@ -37,53 +37,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 class SampleFinish : public SampleDialogTest {
 protected:
-    void open() {
-        dialog_ = new ConfigMgr(Options{}, catalogue_);
-        dialog_->InitDialog();
-        dialog_->Move(0, 0);
-        dialog_->Show();
-        pump(10);
-        // The UserGuide project, the Configs category.
-        s().setChecked(id::ProjectRadio, true);
-        send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
-        for (int project = 0; project < s().choiceCount(id::ProjectChoice) && !st().categoryOpen; ++project) {
-            if (s().choiceString(id::ProjectChoice, project) != "UserGuide") continue;
-            s().choiceSelect(id::ProjectChoice, project);
-            send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
-            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
-        }
-        std::string choices;
-        for (int i = 0; i < s().choiceCount(id::ProjectChoice); ++i)
-            choices += s().choiceString(id::ProjectChoice, i) + "|";
-        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start}) << " " << choices;
-        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
-        ASSERT_EQ(st().categoryName, "Configs");
-    }
-
-    ControlSurface& s() { return dialog_->surface(); }
-    WizardState& st() { return dialog_->wizard().state(); }
-
-    void action(int radio) {
-        for (int attempt = 0; attempt < 2 && !st().sectionOpen; ++attempt) {
-            s().setChecked(radio, true);
-            send(uiEvent(UiEventKind::RadioSelected, radio, page::Action), true);
-            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
-        }
-        ASSERT_TRUE(st().sectionOpen) << s().text(id::ActionStatus);
-    }
-
-    int rowOf(Ctl list, const std::string& text, int column) {
-        for (int r = 0; r < s().listRowCount(list); ++r)
-            if (s().listCellText(list, r, column) == text) return r;
-        ADD_FAILURE() << "no row " << text;
-        return -1;
-    }
-
-    // What a click on a row does: the toolkit selects it and sends the event.
-    void clickRow(Ctl list, int row) {
-        if (row >= 0) s().listSelectRow(list, row);
-        pump(1);
-    }
+    void open() { ASSERT_NO_FATAL_FAILURE(openOnConfigs()); }
 
     void section(const std::string& name) {
         if (s().notebookPage() != page::Section) return;

@@ -17,6 +17,7 @@
 #include "app/config_mgr.h"
 #include "app/config_mgr_app.h"
 #include "catalogue/catalogue.h"
+#include "wizard/ids.h"
 #include "wizard/wizard.h"
 #include "support/temp_tree.h"
 
@@ -115,6 +116,56 @@ protected:
     bool send(UiEvent e, bool checked = false) {
         e.checked = checked;
         return dialog_->wizard().onEvent(e);
+    }
+
+    ControlSurface& s() { return dialog_->surface(); }
+    WizardState& st() { return dialog_->wizard().state(); }
+
+    // Shows the dialog at the screen's top left, picks the sample's
+    // UserGuide project on the Start page and applies the Category page's
+    // first choice, Configs, as a user would.
+    void openOnConfigs() {
+        dialog_ = new app::ConfigMgr(Options{}, catalogue_);
+        dialog_->InitDialog();
+        dialog_->Move(0, 0);
+        dialog_->Show();
+        pump(10);
+        s().setChecked(id::ProjectRadio, true);
+        send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
+        std::string choices;
+        for (int project = 0; project < s().choiceCount(id::ProjectChoice) && !st().categoryOpen; ++project) {
+            choices += s().choiceString(id::ProjectChoice, project) + "|";
+            if (s().choiceString(id::ProjectChoice, project) != "UserGuide") continue;
+            s().choiceSelect(id::ProjectChoice, project);
+            send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
+        }
+        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start}) << " " << choices;
+        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
+        ASSERT_EQ(st().categoryName, "Configs");
+    }
+
+    // The Action page's radio button, then Apply action.
+    void action(int radio) {
+        for (int attempt = 0; attempt < 2 && !st().sectionOpen; ++attempt) {
+            s().setChecked(radio, true);
+            send(uiEvent(UiEventKind::RadioSelected, radio, page::Action), true);
+            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
+        }
+        ASSERT_TRUE(st().sectionOpen) << s().text(id::ActionStatus);
+    }
+
+    int rowOf(Ctl list, const std::string& text, int column) {
+        for (int r = 0; r < s().listRowCount(list); ++r)
+            if (s().listCellText(list, r, column) == text) return r;
+        ADD_FAILURE() << "no row " << text;
+        return -1;
+    }
+
+    // What a click on a row does: the toolkit selects it and sends the event.
+    void clickRow(Ctl list, int row) {
+        if (row >= 0) s().listSelectRow(list, row);
+        pump(1);
     }
 
     TempTree tree_;

@@ -31,34 +31,8 @@ constexpr const char* kStartFile = "samples/projects/userguide/quilhtm.ini";
 
 class HistoryDialog : public SampleDialogTest {
 protected:
-    void open() {
-        dialog_ = new ConfigMgr(Options{}, catalogue_);
-        dialog_->InitDialog();
-        dialog_->Move(0, 0);
-        dialog_->Show();
-        pump(10);
-        s().setChecked(id::ProjectRadio, true);
-        send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
-        for (int project = 0; project < s().choiceCount(id::ProjectChoice) && !st().categoryOpen; ++project) {
-            if (s().choiceString(id::ProjectChoice, project) != "UserGuide") continue;
-            s().choiceSelect(id::ProjectChoice, project);
-            send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
-            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
-        }
-        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start});
-        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
-        ASSERT_EQ(st().categoryName, "Configs");
-    }
+    void open() { ASSERT_NO_FATAL_FAILURE(openOnConfigs()); }
 
-    ControlSurface& s() { return dialog_->surface(); }
-    WizardState& st() { return dialog_->wizard().state(); }
-
-    int rowOf(Ctl list, const std::string& text, int column) {
-        for (int r = 0; r < s().listRowCount(list); ++r)
-            if (s().listCellText(list, r, column) == text) return r;
-        ADD_FAILURE() << "no row " << text;
-        return -1;
-    }
     void pickRow(Ctl list, const std::string& text, int column) {
         const int row = rowOf(list, text, column);
         if (row >= 0) s().listSelectRow(list, row);

@@ -31,37 +31,8 @@ bool darkTheme() {
 class ListColoursOnTheTheme : public SampleDialogTest {
 protected:
     void open() {
-        dialog_ = new ConfigMgr(Options{}, catalogue_);
-        dialog_->InitDialog();
-        dialog_->Move(0, 0);
-        dialog_->Show();
-        pump(10);
-        s().setChecked(id::ProjectRadio, true);
-        send(uiEvent(UiEventKind::RadioSelected, id::ProjectRadio, page::Start), true);
-        for (int project = 0; project < s().choiceCount(id::ProjectChoice) && !st().categoryOpen; ++project) {
-            if (s().choiceString(id::ProjectChoice, project) != "UserGuide") continue;
-            s().choiceSelect(id::ProjectChoice, project);
-            send(uiEvent(UiEventKind::ChoiceChanged, id::ProjectChoice, page::Start));
-            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyFileButton, page::Start));
-        }
-        ASSERT_TRUE(st().categoryOpen) << s().text({id::Status, page::Start});
-        send(uiEvent(UiEventKind::ButtonClicked, id::ApplySelectionsButton, page::Category));
-        for (int attempt = 0; attempt < 2 && !st().sectionOpen; ++attempt) {
-            s().setChecked(id::EditSetRadio, true);
-            send(uiEvent(UiEventKind::RadioSelected, id::EditSetRadio, page::Action), true);
-            send(uiEvent(UiEventKind::ButtonClicked, id::ApplyActionButton, page::Action));
-        }
-        ASSERT_TRUE(st().sectionOpen) << s().text(id::ActionStatus);
-    }
-
-    ControlSurface& s() { return dialog_->surface(); }
-    WizardState& st() { return dialog_->wizard().state(); }
-
-    int rowOf(Ctl list, const std::string& text, int column) {
-        for (int r = 0; r < s().listRowCount(list); ++r)
-            if (s().listCellText(list, r, column) == text) return r;
-        ADD_FAILURE() << "no row " << text;
-        return -1;
+        ASSERT_NO_FATAL_FAILURE(openOnConfigs());
+        action(id::EditSetRadio);
     }
 
     // The text colour the real list draws a row in.
