@@ -168,8 +168,11 @@ Frame MessageReader::next() {
             return bad("more than " + std::to_string(kMaxHeaderLines) + " header lines");
         const std::size_t colon = line.find(':');
         const std::string_view name = trim(std::string_view(line).substr(0, colon));
-        if (colon == std::string::npos || !isToken(name)) {
-            // Perhaps the rest of a body longer than its Content-Length said, and then the next message.
+        // A name that only ends with Content-Length is the rest of a body
+        // longer than its Content-Length said, and then the next message.
+        if (colon == std::string::npos || !isToken(name) ||
+            (!startsNoCase(name, "content-length") &&
+             findNoCase(line, "content-length") != std::string::npos)) {
             carry_ = line.substr(1);
             return bad("no header line: \"" + shown(line) + "\"");
         }
@@ -213,8 +216,8 @@ ParsedBody parseBody(std::string_view body, int maxDepth) {
     // body of nested brackets never builds a tree of millions of levels.
     const nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t event,
                                                         nlohmann::json&) {
-        if (depth > maxDepth && (event == nlohmann::json::parse_event_t::object_start ||
-                                 event == nlohmann::json::parse_event_t::array_start)) {
+        if (depth >= maxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                  event == nlohmann::json::parse_event_t::array_start)) {
             tooDeep = true;
             return false;
         }
