@@ -1,0 +1,7 @@
+Content-Length: 188
+
+{"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"processId": null, "rootUri": "file:///tmp/fuzz", "capabilities": {}, "initializationOptions": {"startFile": "quilhtm.ini"}}}Content-Length: 40
+
+{"jsonrpc":"2.0","id":2,"method":"café"}Content-Length: 49
+
+{"jsonrpc": "2.0", "id": 3, "method": "shutdown"}
