@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
         "Serve an editor as a language server over standard input and output (the Language Server "
         "Protocol), for the chains of the ini files it opens. The client's initializationOptions may "
         "name a startFile and an installation.");
+    lspCmd->footer(
+        "Exit status: 0 after the client's shutdown and exit, 1 when the input ends or exit comes without "
+        "shutdown, 2 bad usage.");
 
     JournalListOptions history;
     CLI::App* historyCmd = app.add_subcommand(

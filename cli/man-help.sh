@@ -8,7 +8,7 @@ case "$1" in
 --version) exec "$program" --version ;;
 esac
 "$program" --help
-for sub in explain lint search; do
+for sub in explain lint search lsp; do
     printf '\n'
     "$program" "$sub" --help
 done

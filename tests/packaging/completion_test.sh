@@ -91,7 +91,10 @@ expect "$scratch/projects/guide/quilhtm.ini $scratch/projects/guide/quilrtf.ini"
     lint "$scratch/projects/guide/quil"
 expect "$scratch/projects/guide/quilhtm.ini" EditSet x.ini --file "$scratch/projects/guide/quilh"
 expect "$scratch/projects/guide" --installation "$scratch/projects/g"
+expect "lint lsp" --installation "$scratch" l
 expect "lint" --installation "$scratch" li
+expect "lsp" ls
+expect "" lsp x
 
 # Every subcommand offered is one the program has, and the other way round.
 listed=$("$program" --help | sed -n 's/^ \{2\}\([A-Za-z][A-Za-z]*\) .*/\1/p' | sort -u | tr '\n' ' ' | sed 's/ $//')
