@@ -13,6 +13,8 @@ fi
 # The installed-package test and the tests of tests/a11y drive the dialog
 # through the accessibility bus.
 need+=(python3-pyatspi python3-gi python3-xlib at-spi2-core dbus)
+# The language server is tested with a real editor as its client.
+need+=(neovim)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
