@@ -145,7 +145,7 @@ local function run()
   vim.api.nvim_buf_set_lines(buf, last, last + 2, false, {})
 
   -- 4. Edit a line; the diagnostics follow, and equal lint's of the saved file.
-  local before = published.count
+  local before = published.count or 0
   lines = vim.api.nvim_buf_get_lines(buf, 0, -1, false)
   for i, l in ipairs(lines) do
     if l:match('^SplitFiles=') then
@@ -160,7 +160,7 @@ local function run()
     end
     return false
   end, 20)
-  check(published.count > before, 'new diagnostics after the edit')
+  check((published.count or 0) > before, 'new diagnostics after the edit')
   local after = diagnostics_of(start)
   vim.cmd('write')
   local linted = lint_of(start)
