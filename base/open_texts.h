@@ -28,7 +28,10 @@ private:
 
 /// Makes the texts the ones openTextOf consults on this thread until the
 /// scope ends. Scopes nest: the innermost one is consulted, and the one
-/// around it again when it ends. The texts must outlive the scope.
+/// around it again when it ends. The texts must outlive the scope, and are
+/// not changed while a reader on this thread may consult them (a caller
+/// that edits texts on another thread hands each run a copy: the texts
+/// themselves are shared, not copied).
 class ScopedOpenTexts {
 public:
     explicit ScopedOpenTexts(const OpenTexts& texts);

@@ -513,6 +513,61 @@ LintRun lintChain(const Installation& installation, const StartFile& start,
     return run;
 }
 
+namespace {
+
+bool isWordEdge(std::string_view text, std::size_t at) {
+    return at >= text.size() || text[at] == ' ' || text[at] == '\t' || text[at] == ',';
+}
+
+// The line `number` (1-based) without its break; an empty span at the end
+// of the text when there is no such line.
+ByteSpan lineSpan(std::string_view text, int number) {
+    std::size_t at = 0;
+    for (int n = 1; n < number; ++n) {
+        const std::size_t lf = text.find('\n', at);
+        if (lf == std::string_view::npos) return {text.size(), text.size()};
+        at = lf + 1;
+    }
+    // A CR right after the previous LF belongs to that break.
+    if (number > 1 && at < text.size() && text[at] == '\r') ++at;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > at && text[end - 1] == '\r') --end;
+    return {at, end};
+}
+
+}  // namespace
+
+ByteSpan findingSpan(const LintFinding& finding, const IniLines& lines) {
+    const std::string_view text = lines.text ? std::string_view(*lines.text) : std::string_view();
+    const int line = finding.line;
+    if (finding.about == LintFinding::About::Head) {
+        const auto head = std::lower_bound(lines.heads.begin(), lines.heads.end(), line,
+                                           [](const IniLines::Head& h, int l) { return h.line < l; });
+        if (head != lines.heads.end() && head->line == line)
+            return {head->nameAt, head->nameAt + head->name.size()};
+    } else if (finding.about != LintFinding::About::Line) {
+        const auto key = std::lower_bound(lines.keys.begin(), lines.keys.end(), line,
+                                          [](const IniLines::Key& k, int l) { return k.line < l; });
+        if (key != lines.keys.end() && key->line == line) {
+            if (finding.about == LintFinding::About::Key) {
+                const std::size_t skip = key->name.starts_with(";=") ? 2 : 0;
+                return {key->nameAt + skip, key->nameAt + key->name.size()};
+            }
+            if (key->valueAt != std::string_view::npos && !finding.word.empty()) {
+                const std::string_view value = key->value;
+                for (std::size_t at = value.find(finding.word); at != std::string_view::npos;
+                     at = value.find(finding.word, at + 1)) {
+                    const std::size_t end = at + finding.word.size();
+                    if ((at == 0 || isWordEdge(value, at - 1)) && isWordEdge(value, end))
+                        return {key->valueAt + at, key->valueAt + end};
+                }
+            }
+        }
+    }
+    return lineSpan(text, line);
+}
+
 std::vector<CategoryChoice> LintRun::categoriesLoading(const std::string& path) const {
     std::vector<CategoryChoice> holding;
     const std::string key = openTextKey(path);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/ini_lines.h"
 #include "edit/run_context.h"
 
 namespace dudaz {
@@ -58,6 +59,19 @@ struct LintRun {
 LintRun lintChain(const Installation& installation, const StartFile& start,
                   const std::vector<CategoryChoice>& categories, bool everyCategory,
                   const std::set<std::string>& onlyFiles = {});
+
+/// A range of bytes of a text, [begin, end).
+struct ByteSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+/// Where in its file's text (scanned whole: scanIniLines without onlyHeads)
+/// a finding is: the head's name inside the brackets (About::Head), the
+/// key's name (About::Key; a deleted one without its ";="), the word in the
+/// value (About::Value), else, or when the line does not hold that part (the
+/// text changed since), the line without its break.
+ByteSpan findingSpan(const LintFinding& finding, const IniLines& lines);
 
 /// The closest of the names to a mistyped one, ignoring case: within a third
 /// of its length in edits, or one containing the other. Empty when none is

@@ -143,6 +143,13 @@ TEST_F(EditLint, EachRuleSaysWhatItIsAbout) {
         // The names are found on the finding's line where the scan puts them.
         const IniLines& lines = inProject ? projectLines : siteLines;
         const std::string_view text = *lines.text;
+        const ByteSpan span = findingSpan(f, lines);
+        ASSERT_LE(span.begin, span.end);
+        ASSERT_LE(span.end, text.size());
+        const std::string_view part = f.about == About::Head  ? f.section
+                                      : f.about == About::Key ? f.key
+                                                              : f.word;
+        EXPECT_EQ(text.substr(span.begin, span.end - span.begin), part);
         if (f.about == About::Head) {
             const auto head = std::find_if(lines.heads.begin(), lines.heads.end(),
                                            [&](const IniLines::Head& h) { return h.line == f.line; });
@@ -238,6 +245,49 @@ TEST(ClosestName, SuggestsOnlyCloseNames) {
     const std::vector<std::string> longNames = {std::string(69, 'x') + "y", longName + "zz"};
     EXPECT_EQ(closestName(longName, longNames), longNames[0]);
     EXPECT_EQ(closestName(std::string(40, 'q'), longNames), "");
+}
+
+// The part of the line a finding is on, found again in the text; the whole
+// line when that part is not (or no longer) there.
+TEST(FindingSpan, PartOfTheLineOrTheWholeLine) {
+    const std::string text = "; x\r\n[Index]\r\nStyle=Nestdx Nestd, Nestd\r\n;=Gone=1\r\nLast=a";
+    const IniLines lines = scanIniLines(text);
+    const auto at = [](int line, About about, const char* section = "", const char* key = "",
+                       const char* word = "") {
+        LintFinding f;
+        f.line = line;
+        f.about = about;
+        f.section = section;
+        f.key = key;
+        f.word = word;
+        return f;
+    };
+    const struct {
+        const char* title;
+        LintFinding finding;
+        const char* part;
+    } cases[] = {
+        {"head", at(2, About::Head, "Index"), "Index"},
+        {"key", at(3, About::Key, "Index", "Style"), "Style"},
+        {"deleted key", at(4, About::Key, "Index", "Gone"), "Gone"},
+        {"a whole word of the value, not part of another", at(3, About::Value, "Index", "Style", "Nestd"),
+         "Nestd"},
+        {"a word no longer there", at(3, About::Value, "Index", "Style", "Flat"),
+         "Style=Nestdx Nestd, Nestd"},
+        {"a head no longer there", at(3, About::Head, "Index"), "Style=Nestdx Nestd, Nestd"},
+        {"the line", at(4, About::Line), ";=Gone=1"},
+        {"the last line", at(5, About::Line), "Last=a"},
+        {"no such line", at(9, About::Key), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const ByteSpan span = findingSpan(c.finding, lines);
+        ASSERT_LE(span.begin, span.end);
+        ASSERT_LE(span.end, text.size());
+        EXPECT_EQ(text.substr(span.begin, span.end - span.begin), c.part);
+    }
+    // The word is the first whole one, after the one it begins.
+    EXPECT_EQ(findingSpan(cases[3].finding, lines).begin, text.find(" Nestd,") + 1);
 }
 
 struct ScanCase {
