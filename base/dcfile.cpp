@@ -41,8 +41,17 @@ DCfile::DCfile(std::optional<std::string_view> path, int mode) : mode_(mode == k
     open(path, mode_);
 }
 
-DCfile::DCfile(NameOnly name) : mode_(kRead) {
-    path_ = expandEnvironment(name.path);
+DCfile::DCfile(NameOnly name) : mode_(kRead) { nameOnly(name.path); }
+
+DCfile::DCfile(MaybeOpen file) : mode_(kRead) {
+    if (file.open)
+        open(file.path, mode_);
+    else
+        nameOnly(file.path);
+}
+
+void DCfile::nameOnly(std::string_view path) {
+    path_ = expandEnvironment(path);
     SplitPath split = splitPath(path_);
     directory_ = std::move(split.directory);
     baseName_ = std::move(split.baseName);

@@ -83,6 +83,13 @@ protected:
         std::string_view path;
     };
     explicit DCfile(NameOnly name);
+    /// Opens the path for reading as the public constructor does when
+    /// `open`, else knows it by name only (NameOnly).
+    struct MaybeOpen {
+        std::string_view path;
+        bool open;
+    };
+    explicit DCfile(MaybeOpen file);
 
     std::FILE* stream() const { return stream_; }
     void setErrorState(int state) { error_ = state; }
@@ -93,6 +100,7 @@ protected:
 
 private:
     void closeStream();
+    void nameOnly(std::string_view path);
 
     std::string path_;
     std::string directory_;
@@ -114,6 +122,7 @@ public:
 
 protected:
     explicit DCrfile(NameOnly name) : DCfile(name) {}
+    explicit DCrfile(MaybeOpen file) : DCfile(file) {}
 };
 
 /// A file opened for writing: mode 1 (created or emptied) or 3 (append). The

@@ -10,6 +10,7 @@
 #include "base/dclog.h"
 #include "base/file_io.h"
 #include "base/nocase.h"
+#include "base/open_texts.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -22,9 +23,20 @@ bool isWordSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
 
 }  // namespace
 
-DCirfile::DCirfile(std::string_view path) : DCrfile(path, kRead) { load(); }
+DCirfile::DCirfile(std::string_view path)
+    : DCirfile(path, openTextsInScope() ? openTextOf(expandEnvironment(path)) : nullptr) {}
 
-DCirfile::DCirfile(std::string_view path, std::string_view text) : DCrfile(NameOnly{path}) {
+DCirfile::DCirfile(std::string_view path, std::shared_ptr<const std::string> openText)
+    : DCrfile(MaybeOpen{path, openText == nullptr}) {
+    if (openText)
+        take(*openText);
+    else
+        load();
+}
+
+DCirfile::DCirfile(std::string_view path, std::string_view text) : DCrfile(NameOnly{path}) { take(text); }
+
+void DCirfile::take(std::string_view text) {
     if (text.empty() || text.size() > UINT32_MAX - 2u) {
         setErrorState(kEmptyOrShort);
         return;

@@ -34,7 +34,8 @@ public:
         std::size_t index = 0;  // among this reader's heads, for selectHead
     };
 
-    /// Opens and loads the file. Failure shows in the error state: 1 when it
+    /// Opens and loads the file; while an open text stands for it on this
+    /// thread (base/open_texts.h), loads that text instead. Failure shows in the error state: 1 when it
     /// cannot be opened or is not a regular file, 3 when it is empty or could
     /// not be read whole (what was read is still used), or is 4 GiB or larger
     /// or too large for the memory at hand (nothing is loaded then).
@@ -139,7 +140,10 @@ public:
 private:
     using Pos = std::uint32_t;
 
+    DCirfile(std::string_view path, std::shared_ptr<const std::string> openText);
     void load();
+    /// Copies the text into buffer_ and indexes it.
+    void take(std::string_view text);
     /// Indexes the length_ bytes in buffer_ (which has room for two more).
     void index();
     /// The start of the line after the one holding `pos`; nullopt past the end.

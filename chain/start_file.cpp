@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "base/open_texts.h"
 #include "base/platform.h"
 
 namespace dudaz {
@@ -26,6 +27,12 @@ Result<StartFile> resolveStartFile(std::string_view given, const std::string& fo
     if (given.empty()) return problem("No start file given.");
     const std::string path = startFilePath(given, folder);
     const std::string openPath = toOpenPath(path);
+    // A text open in an editor stands for the file, on disk or not yet.
+    if (std::shared_ptr<const std::string> open = openTextOf(path)) {
+        if (const char* why = whyNotIniText(*open))
+            return problem("Start file " + path + " is no ini file: " + why + ".", path);
+        return StartFile{path, std::move(open), identityOf(openPath)};
+    }
     struct stat st {};
     if (::stat(openPath.c_str(), &st) != 0) {
         const int error = errno;

@@ -1,7 +1,6 @@
 #pragma once
 // dudazcli lint: checks every file of a chain against the catalogue.
 #include <string>
-#include <vector>
 
 namespace dudaz::cli {
 
@@ -14,10 +13,5 @@ struct LintOptions {
 /// Prints one finding a line (path:line: severity: message [rule]) or the
 /// JSON list. Returns 0 when clean, 1 with findings, 2 on bad input.
 int runLint(const LintOptions& options);
-
-/// The closest of the names to a mistyped one, ignoring case: within a third
-/// of its length in edits, or one containing the other. Empty when none is
-/// close.
-std::string closestName(std::string_view name, const std::vector<std::string>& names);
 
 }  // namespace dudaz::cli

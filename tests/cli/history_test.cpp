@@ -36,15 +36,14 @@ class ChangeTableJournal : public ::testing::TestWithParam<ChangeCase> {
 protected:
     ChangeRequest prepare(ChangeSession& session) {
         const ChangeCase& c = GetParam();
-        const Result<StartFile> start =
-            cli::startRun(tree.path(changes::kStartPath), installation, false, {});
+        const Result<StartFile> start = startRun(tree.path(changes::kStartPath), installation, false, {});
         EXPECT_TRUE(start.ok()) << start.message();
         if (!start) return {};
-        const Result<cli::CategoryChoice> category = cli::chooseCategory(*installation.catalogue, "");
+        const Result<CategoryChoice> category = chooseCategory(*installation.catalogue, "");
         EXPECT_TRUE(category.ok());
         if (!category) return {};
         choice = *category;
-        load = cli::loadCategory(installation, choice, *start);
+        load = loadCategory(installation, choice, *start);
         NamedChange change;
         change.action = c.action;
         change.section = c.section;
@@ -65,7 +64,7 @@ protected:
         context.catalogue = installation.catalogue.get();
         context.allowSystemFiles = installation.settings.allowSysIniSelect;
         context.catalogueRecord = [&](std::string_view section) {
-            return cli::sectionInfoOf(installation, choice, *load, section);
+            return sectionInfoOf(installation, choice, *load, section);
         };
         const Result<PreparedChange> prepared = prepareNamedChange(change, context, session.store());
         EXPECT_TRUE(prepared.ok()) << prepared.message();
@@ -73,8 +72,8 @@ protected:
     }
 
     TempTree tree{asInstallation};
-    cli::Installation installation;
-    cli::CategoryChoice choice;
+    Installation installation;
+    CategoryChoice choice;
     std::unique_ptr<CategoryLoad> load;
 };
 

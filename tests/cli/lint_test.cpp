@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/lint.h"
 
 namespace dudaz::testing {
 namespace {
@@ -135,23 +134,6 @@ TEST_F(LintTest, LinesAreWhereTheReaderFindsThem) {
 <root>/p/quilhtm.ini:11: note: deleted setting Footnotes in [Options]; RestSet brings it back [deleted-setting]
 <root>/p/quilhtm.ini:13: warning: section [Index] again (first at line 4); its settings here are not read [duplicate-section]
 )");
-}
-
-TEST(ClosestName, SuggestsOnlyCloseNames) {
-    const std::vector<std::string> names = {"SplitFiles", "Footnotes", "Index"};
-    EXPECT_EQ(cli::closestName("splitfile", names), "SplitFiles");
-    EXPECT_EQ(cli::closestName("Indx", names), "Index");
-    EXPECT_EQ(cli::closestName("Colour", names), "");
-    EXPECT_EQ(cli::closestName("IndexColumns", names), "Index");
-    // Of the names at the least distance the first in the list wins, whatever its length.
-    EXPECT_EQ(cli::closestName("Level", {"Levels", "Lever", "Leve"}), "Levels");
-    EXPECT_EQ(cli::closestName("Level", {"Leve", "Levels"}), "Leve");
-    EXPECT_EQ(cli::closestName("Levl", {"Lxvels", "Levels", "Level"}), "Level");
-    // Long names are compared as short ones are.
-    const std::string longName(70, 'x');
-    const std::vector<std::string> longNames = {std::string(69, 'x') + "y", longName + "zz"};
-    EXPECT_EQ(cli::closestName(longName, longNames), longNames[0]);
-    EXPECT_EQ(cli::closestName(std::string(40, 'q'), longNames), "");
 }
 
 TEST_F(LintTest, BadUsage) {

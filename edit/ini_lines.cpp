@@ -1,11 +1,12 @@
-#include "cli/ini_lines.h"
+#include "edit/ini_lines.h"
 
 #include <algorithm>
 
 #include "base/file_io.h"
+#include "base/open_texts.h"
 #include "base/platform.h"
 
-namespace dudaz::cli {
+namespace dudaz {
 
 namespace {
 
@@ -43,7 +44,11 @@ IniLines scanIniLines(std::string bytes, const std::vector<std::string_view>& on
                 keeping = onlyHeads.empty() ||
                           std::any_of(onlyHeads.begin(), onlyHeads.end(),
                                       [&](std::string_view wanted) { return sameNoCase(name, wanted); });
-                if (keeping) out.heads.push_back({std::string(name), number, out.keys.size(), 0});
+                if (keeping) {
+                    const std::size_t lineStart = static_cast<std::size_t>(line.data() - text.data());
+                    out.heads.push_back(
+                        {std::string(name), number, lineStart, lineStart + 1, out.keys.size(), 0});
+                }
             } else if (keeping &&
                        (isKeyStart(static_cast<unsigned char>(line.front())) || line.starts_with(";="))) {
                 std::string_view body = line;
@@ -54,7 +59,12 @@ IniLines scanIniLines(std::string bytes, const std::vector<std::string_view>& on
                 std::string_view name = body.substr(0, eq);
                 std::string_view value =
                     eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
-                out.keys.push_back({out.heads.size() - 1, trimRight(name), value, number});
+                const auto offset = [&](std::string_view part) {
+                    return static_cast<std::size_t>(part.data() - text.data());
+                };
+                out.keys.push_back(
+                    {out.heads.size() - 1, trimRight(name), value, number, offset(line), offset(name),
+                     eq == std::string_view::npos ? std::string_view::npos : offset(body) + eq + 1});
                 ++out.heads.back().keyCount;
             }
         }
@@ -68,6 +78,8 @@ IniLines scanIniLines(std::string bytes, const std::vector<std::string_view>& on
 
 std::optional<IniLines> readIniLines(const std::string& path,
                                      const std::vector<std::string_view>& onlyHeads) {
+    if (const std::shared_ptr<const std::string> open = openTextOf(path))
+        return scanIniLines(*open, onlyHeads);
     std::string bytes;
     if (readWhole(toOpenPath(path), bytes) != 0) return std::nullopt;
     return scanIniLines(std::move(bytes), onlyHeads);
@@ -89,4 +101,4 @@ std::vector<int> IniLines::keyLines(std::string_view section, std::string_view k
     return lines;
 }
 
-}  // namespace dudaz::cli
+}  // namespace dudaz

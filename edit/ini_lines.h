@@ -1,8 +1,9 @@
 #pragma once
-// Where the heads and key lines of an ini file are, by line number, and what
-// each key line holds, scanned with the reader's syntax: lint reads the file
-// references as the reader finds them (the category records carry the lines
-// of everything else).
+// Where the heads and key lines of an ini file are, by line number and by
+// byte offset in the text, and what each key line holds, scanned with the
+// reader's syntax: lint reads the file references as the reader finds them
+// (the category records carry the lines of everything else), and an editor
+// needs the columns of names and values.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -13,13 +14,15 @@
 
 #include "base/nocase.h"
 
-namespace dudaz::cli {
+namespace dudaz {
 
 struct IniLines {
     struct Head {
         std::string name;
         int line = 0;
-        std::size_t firstKey = 0;  // its keys are keys[firstKey, firstKey + keyCount)
+        std::size_t lineStart = 0;  // byte offset of the line (past a CR that belongs to the break before)
+        std::size_t nameAt = 0;     // byte offset of the name, after '['
+        std::size_t firstKey = 0;   // its keys are keys[firstKey, firstKey + keyCount)
         std::size_t keyCount = 0;
     };
     struct Key {
@@ -27,6 +30,9 @@ struct IniLines {
         std::string_view name;   // trimmed right, a leading '\' dropped; in text
         std::string_view value;  // in text
         int line = 0;
+        std::size_t lineStart = 0;  // byte offset of the line, as for a head
+        std::size_t nameAt = 0;     // byte offset of name: after a leading '\' (a deleted one keeps ";=")
+        std::size_t valueAt = std::string_view::npos;  // byte offset after '='; npos without '='
     };
     // The scanned text, shared so that copies of the map keep the key views valid.
     std::shared_ptr<const std::string> text;
@@ -51,8 +57,9 @@ struct IniLines {
 /// keys are kept: a look at a few sections of a long file.
 IniLines scanIniLines(std::string text, const std::vector<std::string_view>& onlyHeads = {});
 
-/// Reads and scans a file; nullopt when it cannot be read.
+/// Reads and scans a file (its open text when one stands for it:
+/// base/open_texts.h); nullopt when it cannot be read.
 std::optional<IniLines> readIniLines(const std::string& path,
                                      const std::vector<std::string_view>& onlyHeads = {});
 
-}  // namespace dudaz::cli
+}  // namespace dudaz

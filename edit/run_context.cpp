@@ -1,11 +1,11 @@
-#include "cli/context.h"
+#include "edit/run_context.h"
 
 #include "base/nocase.h"
 #include "base/platform.h"
 #include "edit/category_catalogue.h"
 #include "services/install_root.h"
 
-namespace dudaz::cli {
+namespace dudaz {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::vector<const EnumSetInfo*> enumerationsOf(const SectionInfo* section, const
     return sets;
 }
 
-}  // namespace dudaz::cli
+}  // namespace dudaz
