@@ -13,6 +13,7 @@
 #include "cli/explain.h"
 #include "cli/history.h"
 #include "cli/lint.h"
+#include "cli/lsp/server.h"
 #include "cli/search.h"
 #include "services/install_root.h"
 #include "edit/actions.h"
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
         ->default_val(20);
     searchCmd->add_flag("--json", search.json, "Print JSON");
 
+    CLI::App* lspCmd = app.add_subcommand(
+        "lsp",
+        "Serve an editor as a language server over standard input and output (the Language Server "
+        "Protocol), for the chains of the ini files it opens. The client's initializationOptions may "
+        "name a startFile and an installation.");
+
     JournalListOptions history;
     CLI::App* historyCmd = app.add_subcommand(
         "history",
@@ -151,8 +158,8 @@ int main(int argc, char** argv) {
         if (!known) {
             std::cerr
                 << "dudazcli: unknown subcommand or action " << argv[first]
-                << "; dudazcli --help lists them (explain, lint, search, history, undo, redo and the 21 "
-                   "actions, such as EditSet).\n";
+                << "; dudazcli --help lists them (explain, lint, search, lsp, history, undo, redo and the "
+                   "21 actions, such as EditSet).\n";
             return kExitUsage;
         }
     }
@@ -176,6 +183,11 @@ int main(int argc, char** argv) {
     if (explainCmd->parsed()) return runExplain(explain);
     if (lintCmd->parsed()) return runLint(lint);
     if (searchCmd->parsed()) return runSearch(search);
+    if (lspCmd->parsed()) {
+        dudaz::lsp::ServerOptions options;
+        options.installation = installation;
+        return dudaz::lsp::runLsp(options);
+    }
     if (historyCmd->parsed()) return runHistory(history);
     if (undoCmd->parsed()) return runUndo(undo);
     if (redoCmd->parsed()) return runRedo(redo);
