@@ -1,6 +1,10 @@
 #include "cli/lsp/diagnostics.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 
 #include "base/open_texts.h"
@@ -10,6 +14,8 @@
 namespace dudaz::lsp {
 
 namespace {
+
+constexpr int kQuietBeforeTrimMs = 500;
 
 bool wordChar(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -231,6 +237,15 @@ void DiagnosticsPublisher::documentsChanged(const DocumentsChanged& change) {
             change.server.publishDiagnostics(d->uri, d->version, std::move(list));
         }
     }
+    // A lint reads the whole chain and frees it again. Once the editor has
+    // been quiet for a while, that memory goes back to the system; while
+    // changes come, it is kept for the next run (giving it back and taking
+    // it again costs more than the lint).
+    for (int waited = 0; waited < kQuietBeforeTrimMs; waited += 10) {
+        if (change.stale()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!change.stale()) ::malloc_trim(0);
 }
 
 }  // namespace dudaz::lsp
