@@ -191,7 +191,13 @@ void DiagnosticsPublisher::documentsChanged(const DocumentsChanged& change) {
     // chain may have missed it so far (a reference to a file not yet on disk).
     std::vector<const Document*> order;
     for (const std::string& uri : changed)
-        if (const Document* d = documents.byUri(uri)) order.push_back(d);
+        if (const Document* d = documents.byUri(uri)) {
+            // A buffer that names no file (untitled) belongs to no chain: nothing to say.
+            if (d->path.empty())
+                change.server.publishDiagnostics(d->uri, d->version, nlohmann::json::array());
+            else
+                order.push_back(d);
+        }
     for (const auto& [uri, document] : documents.all()) {
         if (changed.count(uri) || document.path.empty()) continue;
         bool again = newlyOpened;
