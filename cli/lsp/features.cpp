@@ -1,10 +1,14 @@
 #include "cli/lsp/features.h"
 
+#include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "cli/lsp/code_actions.h"
+#include "cli/lsp/diagnostics.h"
 #include "cli/lsp/outline.h"
 #include "cli/lsp/server.h"
+#include "cli/lsp/workspace.h"
 
 namespace dudaz::lsp {
 
@@ -13,8 +17,16 @@ namespace {
 /// The state the features share between the request and the analysis threads.
 class Features {
 public:
-    void initialize(const InitializeInfo&) {}
-    void documentsChanged(const DocumentsChanged&) {}
+    explicit Features(Server& server) : server_(&server) {}
+
+    void initialize(const InitializeInfo& info) { workspace_.initialize(info); }
+    void documentsChanged(const DocumentsChanged& change) {
+        // Said once, when a document first needs the installation.
+        if (!workspace_.installation() && !problemSaid_.exchange(true)) server_->log(1, workspace_.problem());
+        diagnostics_.documentsChanged(change);
+    }
+
+    nlohmann::json codeAction(const Request& request) { return codeActions(workspace_, request); }
 
     nlohmann::json documentSymbol(const Request& request) {
         const std::string uri = request.params.at("textDocument").at("uri").get<std::string>();
@@ -22,6 +34,12 @@ public:
         if (!document) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
         return documentSymbols(scanOutline(*document->text), document->lines());
     }
+
+private:
+    Server* server_;
+    Workspace workspace_;
+    DiagnosticsPublisher diagnostics_{workspace_};
+    std::atomic<bool> problemSaid_{false};
 };
 
 /// A request method and the member that answers it: adding a feature is one line here.
@@ -31,12 +49,13 @@ struct Route {
 };
 constexpr Route kRoutes[] = {
     {"textDocument/documentSymbol", &Features::documentSymbol},
+    {"textDocument/codeAction", &Features::codeAction},
 };
 
 }  // namespace
 
 void addFeatures(Server& server) {
-    auto features = std::make_shared<Features>();
+    auto features = std::make_shared<Features>(server);
     for (const Route& route : kRoutes)
         server.onRequest(route.method, [features, handler = route.handler](const Request& r) {
             return (*features.*handler)(r);
