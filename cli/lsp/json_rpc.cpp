@@ -29,6 +29,15 @@ std::size_t findNoCase(std::string_view text, std::string_view word) {
     return std::string::npos;
 }
 
+// A header name: letters, digits and '-'.
+bool isToken(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+            return false;
+    return true;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -118,9 +127,11 @@ Frame MessageReader::next() {
     bool tooLong = false;
     bool haveLine = false;
     if (resync_) {
-        // Skip to a line that starts a header block.
-        for (;;) {
-            if (!readLine(line, tooLong)) return frame;  // End
+        // Skip to the next "Content-Length", in the rest of the bad line first.
+        line.swap(carry_);
+        carry_.clear();
+        for (bool fromCarry = true;; fromCarry = false) {
+            if (!fromCarry && !readLine(line, tooLong)) return frame;  // End
             const std::size_t found = findNoCase(line, "content-length");
             if (found != std::string::npos) {
                 line.erase(0, found);
@@ -156,8 +167,12 @@ Frame MessageReader::next() {
         if (count >= kMaxHeaderLines)
             return bad("more than " + std::to_string(kMaxHeaderLines) + " header lines");
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos) return bad("a header line without a colon: \"" + shown(line) + "\"");
         const std::string_view name = trim(std::string_view(line).substr(0, colon));
+        if (colon == std::string::npos || !isToken(name)) {
+            // Perhaps the rest of a body longer than its Content-Length said, and then the next message.
+            carry_ = line.substr(1);
+            return bad("no header line: \"" + shown(line) + "\"");
+        }
         const std::string_view value = trim(std::string_view(line).substr(colon + 1));
         if (name.size() == 14 && startsNoCase(name, "content-length")) {
             std::size_t n = 0;

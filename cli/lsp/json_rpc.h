@@ -95,6 +95,7 @@ private:
     std::size_t at_ = 0;
     bool ended_ = false;
     bool resync_ = false;  // skipping to the next header block
+    std::string carry_;    // the rest of a bad header line, looked at first when skipping
 };
 
 /// The outcome of parsing a body.
