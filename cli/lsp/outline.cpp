@@ -86,7 +86,9 @@ nlohmann::json documentSymbols(const std::vector<OutlineSection>& outline, const
                 {"kind", kSymbolKey},
                 {"range", toJson(lines.range(key.lineBegin, key.lineEnd))},
                 {"selectionRange", toJson(lines.range(key.nameBegin, key.nameBegin + key.name.size()))}};
-            const std::string_view value = trimRight(key.value);
+            std::string_view value = trimRight(key.value);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
             if (!value.empty()) symbol["detail"] = cut(value, kDetailBytes);
             children.push_back(std::move(symbol));
         }

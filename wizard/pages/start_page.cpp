@@ -10,6 +10,7 @@
 #include "base/user_files.h"
 #include "base/user_folders.h"
 #include "catalogue/catalogue.h"
+#include "edit/project_start.h"
 #include "services/install_root.h"
 #include "wizard/ids.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 constexpr const char* missingProjectMessage = "Cannot find project start file.";
 constexpr const char* missingTemplateMessage = "Cannot find start template file.";
-
-// Joins a folder and a file name with the folder's own separator ('/' when
-// it has none), without doubling one that is already there.
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    const char last = folder.back();
-    if (last == '/' || last == '\\') return folder + name;
-    const bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
-    return folder + (backslashes ? '\\' : '/') + name;
-}
 
 // A template's file name comes from the catalogue; it must stay inside the
 // start folders, so it has to be a plain file name.
@@ -114,26 +105,15 @@ void refillStartChoices(ControlSurface& surface, const ProjectRegistry& projects
 
 void selectProject(ControlSurface& surface, StartFileState& start, const ProjectRegistry& projects,
                    const Catalogue& catalogue, int index) {
-    if (index < 1 || index > projects.count()) return;
-    const long projectId = projects.ids[index - 1];
-    auto valueOf = [projectId](const std::map<long, std::string>& values) {
-        auto it = values.find(projectId);
-        return it == values.end() ? std::string() : it->second;
-    };
-    start.sourceFolder = valueOf(projects.sourceDirs);
-    start.outputFolder = valueOf(projects.outputDirs);
-    const std::string outputType = valueOf(projects.outputTypes);
-
-    std::optional<std::string> fileName;
-    if (const int n = catalogue.projectFormatNames.getNumber(outputType); n != 0)
-        fileName = catalogue.projectFormatFiles.getName(n);
-    // Without an output folder the name alone would be looked for wherever
-    // the program happens to run.
-    if (!fileName || fileName->empty() || start.outputFolder.empty()) {
+    const std::optional<ProjectStart> project = projectStart(projects, catalogue, index);
+    if (!project) return;
+    start.sourceFolder = project->sourceFolder;
+    start.outputFolder = project->outputFolder;
+    if (!project->startFile) {
         forgetStartFile(surface, start, missingProjectMessage);
         return;
     }
-    start.startFile = joinPath(start.outputFolder, *fileName);
+    start.startFile = *project->startFile;
     takeStartFile(surface, start, missingProjectMessage);
 }
 
@@ -150,11 +130,11 @@ void selectTemplate(ControlSurface& surface, StartFileState& start, const Catalo
     }
 
     // Paths keep their %name% references; opening a file expands them.
-    const std::string localCopy = joinPath(start.localStartFolder, *fileName);
+    const std::string localCopy = joinFolderAndName(start.localStartFolder, *fileName);
     start.startFile = localCopy;
     // A copy the user has already is kept: the copy is made only where
     // nothing is yet.
-    const std::string shipped = joinPath(start.systemStartFolder, *fileName);
+    const std::string shipped = joinFolderAndName(start.systemStartFolder, *fileName);
     // The user's own start folder is made on first need.
     if (start.makeLocalStartFolder && !fileExists(localCopy)) {
         if (const Status made = makeUserFolder(expandEnvironment(start.localStartFolder)); !made) {
