@@ -3,8 +3,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "cli/lsp/completion.h"
+#include "cli/lsp/hover.h"
+#include "cli/lsp/navigation.h"
 #include "cli/lsp/outline.h"
 #include "cli/lsp/server.h"
+#include "cli/lsp/workspace.h"
 
 namespace dudaz::lsp {
 
@@ -13,7 +17,7 @@ namespace {
 /// The state the features share between the request and the analysis threads.
 class Features {
 public:
-    void initialize(const InitializeInfo&) {}
+    void initialize(const InitializeInfo& info) { workspace_.initialize(info); }
     void documentsChanged(const DocumentsChanged&) {}
 
     nlohmann::json documentSymbol(const Request& request) {
@@ -22,6 +26,39 @@ public:
         if (!document) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
         return documentSymbols(scanOutline(*document->text), document->lines());
     }
+
+    nlohmann::json hover(const Request& request) {
+        const Document& document = openDocument(request);
+        return hoverAt(workspace_, *request.documents, document,
+                       positionFromJson(request.params.at("position")));
+    }
+    nlohmann::json completion(const Request& request) {
+        const Document& document = openDocument(request);
+        return completionAt(workspace_, *request.documents, document,
+                            positionFromJson(request.params.at("position")));
+    }
+    nlohmann::json definition(const Request& request) {
+        const Document& document = openDocument(request);
+        return definitionAt(workspace_, *request.documents, document,
+                            positionFromJson(request.params.at("position")));
+    }
+    nlohmann::json references(const Request& request) {
+        const Document& document = openDocument(request);
+        const nlohmann::json& context = request.params.value("context", nlohmann::json::object());
+        return referencesAt(workspace_, *request.documents, document,
+                            positionFromJson(request.params.at("position")),
+                            context.is_object() && context.value("includeDeclaration", false));
+    }
+
+private:
+    const Document& openDocument(const Request& request) const {
+        const std::string uri = request.params.at("textDocument").at("uri").get<std::string>();
+        const Document* document = request.documents->byUri(uri);
+        if (!document) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
+        return *document;
+    }
+
+    Workspace workspace_;
 };
 
 /// A request method and the member that answers it: adding a feature is one line here.
@@ -31,6 +68,10 @@ struct Route {
 };
 constexpr Route kRoutes[] = {
     {"textDocument/documentSymbol", &Features::documentSymbol},
+    {"textDocument/hover", &Features::hover},
+    {"textDocument/completion", &Features::completion},
+    {"textDocument/definition", &Features::definition},
+    {"textDocument/references", &Features::references},
 };
 
 }  // namespace
