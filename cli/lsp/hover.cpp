@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/open_texts.h"
+#include "base/platform.h"
+#include "base/nocase.h"
 #include "chain/category_files.h"
 #include "cli/lsp/chain_item.h"
 #include "cli/lsp/ini_place.h"
@@ -14,7 +16,8 @@ namespace dudaz::lsp {
 namespace {
 
 std::string located(const Explanation::File& f) {
-    return markdownCode(f.line > 0 ? f.path + ":" + std::to_string(f.line) : f.path);
+    const std::string path = toOpenPath(f.path);
+    return markdownCode(f.line > 0 ? path + ":" + std::to_string(f.line) : path);
 }
 
 std::string valueText(std::string_view value) { return value.empty() ? "(empty)" : markdownCode(value); }
@@ -75,6 +78,9 @@ std::string explanationMarkdown(const Explanation& e, const std::string& categor
     if (e.outcome == Explanation::Outcome::NoSetting)
         return md + markdownText(e.item()) +
                " is in no file of the chain and no setting of the section in the catalogue.\n";
+    if (hovered.notInCatalogue)
+        md += "**Not in the catalogue**: " + markdownText(e.key) + " is no setting of " +
+              markdownText("[" + e.section + "]") + ", which the converter ignores.\n\n";
     if (!e.help.empty()) md += markdownText(e.help) + "\n\n";
     if (!e.type.empty()) {
         md += "Type: " + markdownCode(e.type);
@@ -112,7 +118,7 @@ std::string explanationMarkdown(const Explanation& e, const std::string& categor
         for (std::size_t i = 0; i < e.files.size(); ++i) {
             const Explanation::File& f = e.files[i];
             if (!f.held) continue;
-            md += std::to_string(i + 1) + ". " + fileName(f) + " " + located(f);
+            md += "- " + fileName(f) + " " + located(f);
             if (!e.sectionMode()) md += ": " + valueText(f.value);
             if (static_cast<int>(i) == e.winner)
                 md += e.sectionMode() ? " (first)" : " (wins)";
@@ -166,9 +172,15 @@ nlohmann::json hoverAt(Workspace& workspace, const DocumentSnapshot& documents, 
         HoveredLine hovered;
         hovered.fileKey = openTextKey(document.path);
         hovered.line = place.line;
-        if (const IniSectionInfo* record = chain.recordIn(hovered.fileKey);
-            record && record->line > 0 && record->line != place.sectionLine)
-            hovered.firstHeadLine = record->line;
+        if (const IniSectionInfo* record = chain.recordIn(hovered.fileKey)) {
+            if (record->line > 0 && record->line != place.sectionLine) hovered.firstHeadLine = record->line;
+            // The reader marks a key that is no setting of a section of fixed keys only.
+            for (const IniSettingInfo* setting : record->settings)
+                if (!readerKey.empty() && sameNoCase(setting->name, readerKey)) {
+                    hovered.notInCatalogue = setting->invalid;
+                    break;
+                }
+        }
         md = explanationMarkdown(e, chain.category.name, hovered);
     }
     return {{"contents", {{"kind", "markdown"}, {"value", md}}},

@@ -19,6 +19,8 @@ struct HoveredLine {
     /// The first head of the section in the hovered file when the hovered
     /// line is under a later head of the name (whose settings are not read); 0 otherwise.
     int firstHeadLine = 0;
+    /// The key is no setting of its section, which takes fixed keys only.
+    bool notInCatalogue = false;
 };
 
 /// The markdown of an explanation, with what it means for the hovered line.
