@@ -1,9 +1,12 @@
 #include "cli/lsp/features.h"
 
+#include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "cli/lsp/code_actions.h"
 #include "cli/lsp/completion.h"
+#include "cli/lsp/diagnostics.h"
 #include "cli/lsp/hover.h"
 #include "cli/lsp/navigation.h"
 #include "cli/lsp/outline.h"
@@ -17,8 +20,16 @@ namespace {
 /// The state the features share between the request and the analysis threads.
 class Features {
 public:
+    explicit Features(Server& server) : server_(&server) {}
+
     void initialize(const InitializeInfo& info) { workspace_.initialize(info); }
-    void documentsChanged(const DocumentsChanged&) {}
+    void documentsChanged(const DocumentsChanged& change) {
+        // Said once, when a document first needs the installation.
+        if (!workspace_.installation() && !problemSaid_.exchange(true)) server_->log(1, workspace_.problem());
+        publishDiagnostics(workspace_, change);
+    }
+
+    nlohmann::json codeAction(const Request& request) { return codeActions(workspace_, request); }
 
     nlohmann::json documentSymbol(const Request& request) {
         const std::string uri = request.params.at("textDocument").at("uri").get<std::string>();
@@ -58,7 +69,9 @@ private:
         return *document;
     }
 
+    Server* server_;
     Workspace workspace_;
+    std::atomic<bool> problemSaid_{false};
 };
 
 /// A request method and the member that answers it: adding a feature is one line here.
@@ -72,12 +85,13 @@ constexpr Route kRoutes[] = {
     {"textDocument/completion", &Features::completion},
     {"textDocument/definition", &Features::definition},
     {"textDocument/references", &Features::references},
+    {"textDocument/codeAction", &Features::codeAction},
 };
 
 }  // namespace
 
 void addFeatures(Server& server) {
-    auto features = std::make_shared<Features>();
+    auto features = std::make_shared<Features>(server);
     for (const Route& route : kRoutes)
         server.onRequest(route.method, [features, handler = route.handler](const Request& r) {
             return (*features.*handler)(r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/platform.h"
 #include "chain/projects.h"
 #include "chain/start_file.h"
 #include "edit/project_start.h"
@@ -12,7 +13,7 @@ namespace dudaz::lsp {
 
 void Workspace::initialize(const InitializeInfo& info) {
     if (!info.installation.empty()) useInstallationRoot(info.installation);
-    if (!info.startFile.empty()) startOption_ = startFilePath(info.startFile);
+    if (!info.startFile.empty()) startOption_ = toOpenPath(startFilePath(info.startFile));
     auto installation = std::make_unique<Installation>();
     InstallationRequest request;
     request.withLog = false;
@@ -43,8 +44,10 @@ void Workspace::initialize(const InitializeInfo& info) {
     loadProjects(registry);
     for (int i = 1; i <= registry.count(); ++i) {
         const std::optional<ProjectStart> project = projectStart(registry, *installation_->catalogue, i);
+        // Registered folders are often written with backslashes: the chain
+        // is read from the path as the system names it.
         if (project && project->startFile)
-            projects_.push_back({registry.names[i - 1], startFilePath(*project->startFile)});
+            projects_.push_back({registry.names[i - 1], toOpenPath(startFilePath(*project->startFile))});
     }
 }
 
