@@ -12,10 +12,17 @@
 
 namespace dudaz::lsp {
 
-const IniSectionInfo* ChainSection::recordIn(const std::string& fileKey) const {
+const IniSectionInfo* ChainSection::recordIn(const std::string& path) const {
     if (!load) return nullptr;
+    // The loader's own spelling first: the paths explain names.
     for (const IniSectionInfo* record : load->currentSections())
-        if (record->file && openTextKey(record->file->path) == fileKey) return record;
+        if (record->file && record->file->path == path) return record;
+    if (keyed_.empty())
+        for (const IniSectionInfo* record : load->currentSections())
+            if (record->file) keyed_.emplace_back(openTextKey(record->file->path), record);
+    const std::string key = openTextKey(path);
+    for (const auto& [recordKey, record] : keyed_)
+        if (recordKey == key) return record;
     return nullptr;
 }
 

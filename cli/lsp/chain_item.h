@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/open_texts.h"
 #include "chain/start_file.h"
@@ -24,8 +26,13 @@ struct ChainSection {
     std::optional<StartFile> start;
     std::unique_ptr<CategoryLoad> load;  // only the section's records
 
-    /// The record of the section in a file (openTextKey), its first head; nullptr when the file has none.
-    const IniSectionInfo* recordIn(const std::string& fileKey) const;
+    /// The record of the section in a file (any spelling of its path), its
+    /// first head; nullptr when the file has none.
+    const IniSectionInfo* recordIn(const std::string& path) const;
+
+private:
+    mutable std::vector<std::pair<std::string, const IniSectionInfo*>>
+        keyed_;  // openTextKey -> record, made on first use
 };
 
 /// The chain a document is read in (the first category whose files hold

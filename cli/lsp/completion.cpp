@@ -1,6 +1,7 @@
 #include "cli/lsp/completion.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -22,9 +23,18 @@ constexpr int kKindModule = 9;
 constexpr int kKindProperty = 10;
 constexpr int kKindEnumMember = 20;
 
-bool containsNoCase(const std::vector<std::string_view>& names, std::string_view name) {
-    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return sameNoCase(n, name); });
-}
+// Names in any case, for look-ups of many offers among many names.
+class NameSet {
+public:
+    explicit NameSet(const std::vector<std::string_view>& names) {
+        for (std::string_view n : names)
+            names_.insert(lowerAscii(n));
+    }
+    bool has(std::string_view name) const { return names_.count(lowerAscii(name)) != 0; }
+
+private:
+    std::unordered_set<std::string> names_;
+};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -67,10 +77,10 @@ nlohmann::json sectionItems(const Context& context, std::string_view text, const
     const Range range = lines.range(place.nameBegin, place.nameEnd);
     const std::string_view typed = text.substr(place.nameBegin, cursor - place.nameBegin);
     const std::string close = place.headClosed ? "" : "]";
-    const std::vector<std::string_view> present = headNames(text, place);
+    const NameSet present(headNames(text, place));
     for (const NameOffer& offer : sectionOffers(context.category, context.outputCode)) {
         if (!offer.variableName) {
-            if (containsNoCase(present, offer.name)) continue;
+            if (present.has(offer.name)) continue;
             items.push_back(item(offer.name, kKindModule, "section", markdownText(offer.help), range,
                                  offer.name + close));
             continue;
@@ -112,9 +122,9 @@ nlohmann::json settingItems(const Context& context, const Document& document, co
     const std::size_t begin = place.kind == IniPlace::Kind::Key ? place.nameBegin : place.lineBegin;
     const std::size_t end = hasValue ? std::max(place.nameEnd, cursor) : place.lineEnd;
     const Range range = document.lines().range(begin, std::max(end, cursor));
-    const std::vector<std::string_view> present = blockKeys(text, place);
+    const NameSet present(blockKeys(text, place));
     for (const NameOffer& offer : settingOffers(section, context.outputCode)) {
-        if (containsNoCase(present, offer.name)) continue;
+        if (present.has(offer.name)) continue;
         items.push_back(item(offer.name, kKindProperty, offer.type, settingDocumentation(offer), range,
                              hasValue ? offer.name : offer.name + "="));
     }
@@ -157,8 +167,9 @@ nlohmann::json valueItems(const Context& context, const Document& document, cons
             --end;
     }
     const Range range = document.lines().range(begin, std::max(end, cursor));
+    const NameSet listed(others);
     for (const NameOffer& offer : offers.values) {
-        if (containsNoCase(others, offer.name)) continue;
+        if (listed.has(offer.name)) continue;
         items.push_back(item(offer.name, kKindEnumMember, offers.multiple ? "one of a list" : std::string(),
                              markdownText(offer.help), range, offer.name));
     }

@@ -172,7 +172,7 @@ nlohmann::json hoverAt(Workspace& workspace, const DocumentSnapshot& documents, 
         HoveredLine hovered;
         hovered.fileKey = openTextKey(document.path);
         hovered.line = place.line;
-        if (const IniSectionInfo* record = chain.recordIn(hovered.fileKey)) {
+        if (const IniSectionInfo* record = chain.recordIn(document.path)) {
             if (record->line > 0 && record->line != place.sectionLine) hovered.firstHeadLine = record->line;
             // The reader marks a key that is no setting of a section of fixed keys only.
             for (const IniSettingInfo* setting : record->settings)

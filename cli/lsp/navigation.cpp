@@ -135,7 +135,7 @@ nlohmann::json referencesAt(Workspace& workspace, const DocumentSnapshot& docume
     for (std::size_t i = 0; i < e.files.size(); ++i) {
         const Explanation::File& f = e.files[i];
         if (!f.held) continue;
-        const IniSectionInfo* record = item->chain.recordIn(openTextKey(f.path));
+        const IniSectionInfo* record = item->chain.recordIn(f.path);
         std::vector<int> lines;
         if (!record) {
             lines.push_back(f.line);
