@@ -107,7 +107,9 @@ std::string explanationMarkdown(const Explanation& e, const std::string& categor
     } else if (!e.sectionMode()) {
         md += "Wins: no file of the chain sets it; the converter uses its internal default.\n\n";
     }
-    if (const std::string line = aboutTheLine(e, hovered); !line.empty()) md += line + "\n\n";
+    // A key the reader ignores neither wins nor is hidden.
+    if (!hovered.notInCatalogue)
+        if (const std::string line = aboutTheLine(e, hovered); !line.empty()) md += line + "\n\n";
 
     std::size_t held = 0;
     for (const Explanation::File& f : e.files)

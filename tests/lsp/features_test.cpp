@@ -146,19 +146,33 @@ TEST_F(LspFeatures, HoverSaysWhatExplainSaysOfTheItemAndOfTheLine) {
         int character;
         std::vector<std::string> item;  // section [key]
         const char* aboutTheLine;       // what the hover says of the line; null: no hover
+        const char* notSaid = "";       // what it must not say
     };
     const Case cases[] = {
-        {"a head", kStart, "[Index]", 3, {"Index"}, "This is the first file of the chain with"},
-        {"a key that wins", kStart, "SplitFiles=", 4, {"Options", "SplitFiles"}, "**This line wins**"},
+        {"a head", kStart, "[Index]", 3, {"Index"}, "This is the first file of the chain with", "Wins:"},
+        {"a key that wins",
+         kStart,
+         "SplitFiles=",
+         4,
+         {"Options", "SplitFiles"},
+         "**This line wins**",
+         "hidden by"},
         {"the value of a key", kStart, "SplitFiles=", 13, {"Options", "SplitFiles"}, "**This line wins**"},
         {"a key hidden by an earlier file",
          kBase,
          "SplitFiles=",
          2,
          {"Options", "SplitFiles"},
-         "**This line is hidden** by quilhtm (Project)"},
+         "**This line is hidden** by quilhtm (Project)",
+         "This line wins"},
         {"a head an earlier file has too", kBase, "[Index]", 1, {"Index"}, "An earlier file has"},
-        {"an unknown key", kStart, "IndexColumns=", 5, {"Index", "IndexColumns"}, "**Not in the catalogue**"},
+        {"an unknown key",
+         kStart,
+         "IndexColumns=",
+         5,
+         {"Index", "IndexColumns"},
+         "**Not in the catalogue**",
+         "This line wins"},
         {"a comment", kStart, "; IndexColumns", 4, {}, nullptr},
         {"a deleted setting", kStart, ";=Breadcrumbs", 4, {}, nullptr},
         {"the first line", kStart, "; Start file", 2, {}, nullptr},
@@ -178,6 +192,9 @@ TEST_F(LspFeatures, HoverSaysWhatExplainSaysOfTheItemAndOfTheLine) {
         const std::string md = hover.at("contents").at("value");
         EXPECT_EQ(hover.at("range").at("start").at("line"), line);
         EXPECT_NE(md.find(c.aboutTheLine), std::string::npos) << md;
+        if (*c.notSaid) {
+            EXPECT_EQ(md.find(c.notSaid), std::string::npos) << md;
+        }
 
         const json e = explain(c.item);
         ASSERT_TRUE(e.is_object());
