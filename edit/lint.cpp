@@ -11,6 +11,7 @@
 #include "base/open_texts.h"
 #include "base/platform.h"
 #include "chain/projects.h"
+#include "edit/file_references.h"
 #include "edit/ini_lines.h"
 #include "edit/output_code.h"
 
@@ -271,27 +272,13 @@ std::string baseNameOf(const std::string& path) {
     return lowerAscii(name);
 }
 
-// The references a file may hold, and the load kind whose chain each one
-// continues (0: it starts another kind's files).
-struct Reference {
-    const char* section;
-    const char* key;
-    char chainOf;
-};
-const Reference kReferences[] = {
-    {"Templates", "Configs", 'C'},   {"Templates", "Document", 'C'}, {"Setup", "ConfigTemplate", 'C'},
-    {"FDK", "ConfigTemplate", 'C'},  {"Templates", "Macros", 'M'},   {"Macros", "MacroFile", 'M'},
-    {"Templates", "Languages", 'L'}, {"Setup", "LanguageText", 'L'}, {"Templates", "Formats", 'F'},
-    {"Templates", "Tables", 'T'},    {"Templates", "Pages", 'P'},    {"Templates", "SubFormats", 'S'},
-};
-
 // Which kinds of files the configuration files refer to; format files may
 // refer to table, subformat and page files of their own.
 std::set<char> referredLetters(const CategoryLoad& configs, ReferenceLines& lines) {
     std::set<char> letters;
     for (const IniFileInfo* file : configs.categoryFiles()) {
         const IniLines& map = lines.of(file->path);
-        for (const Reference& r : kReferences) {
+        for (const FileReference& r : fileReferences()) {
             if (r.chainOf == 'C' || letters.count(r.chainOf)) continue;
             const std::optional<std::size_t> head = map.firstHead(r.section);
             if (head && !map.keyLines(r.section, r.key).empty()) letters.insert(r.chainOf);
@@ -329,24 +316,16 @@ void checkReferences(const CategoryLoad& load, char letter, ReferenceLines& line
         reached.push_back(lowerAscii(file->name));
         if (!findings.wanted(file->path)) continue;
         const IniLines& map = lines.of(file->path);
-        const std::string folder = folderOf(file->path);
-        for (const Reference& r : kReferences) {
+        for (const FileReference& r : fileReferences()) {
             const std::optional<std::size_t> head = map.firstHead(r.section);
             if (!head) continue;
             const IniLines::Head& h = map.heads[*head];
             for (std::size_t i = h.firstKey; i < h.firstKey + h.keyCount; ++i) {
                 const IniLines::Key& k = map.keys[i];
                 if (!sameNoCase(k.name, r.key)) continue;
-                const std::string_view value = [&] {
-                    std::string_view v = k.value;
-                    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
-                        v.remove_prefix(1);
-                    while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
-                        v.remove_suffix(1);
-                    return v;
-                }();
-                if (value.empty() || sameNoCase(value, "end")) break;
-                const std::string target = makeAbsolute(expandEnvironment(value), folder);
+                const std::string_view value = referencedName(k.value);
+                if (value.empty()) break;
+                const std::string target = referencedPath(value, file->path);
                 if (!referenceExists(target)) {
                     findings.add(finding(
                         file->path, k.line, "error",

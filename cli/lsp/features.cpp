@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/lsp/code_actions.h"
+#include "cli/lsp/completion.h"
 #include "cli/lsp/diagnostics.h"
+#include "cli/lsp/hover.h"
+#include "cli/lsp/navigation.h"
 #include "cli/lsp/outline.h"
 #include "cli/lsp/server.h"
 #include "cli/lsp/workspace.h"
@@ -35,7 +38,37 @@ public:
         return documentSymbols(scanOutline(*document->text), document->lines());
     }
 
+    nlohmann::json hover(const Request& request) {
+        const Document& document = openDocument(request);
+        return hoverAt(workspace_, *request.documents, document,
+                       positionFromJson(request.params.at("position")));
+    }
+    nlohmann::json completion(const Request& request) {
+        const Document& document = openDocument(request);
+        return completionAt(workspace_, *request.documents, document,
+                            positionFromJson(request.params.at("position")));
+    }
+    nlohmann::json definition(const Request& request) {
+        const Document& document = openDocument(request);
+        return definitionAt(workspace_, *request.documents, document,
+                            positionFromJson(request.params.at("position")));
+    }
+    nlohmann::json references(const Request& request) {
+        const Document& document = openDocument(request);
+        const nlohmann::json& context = request.params.value("context", nlohmann::json::object());
+        return referencesAt(workspace_, *request.documents, document,
+                            positionFromJson(request.params.at("position")),
+                            context.is_object() && context.value("includeDeclaration", false));
+    }
+
 private:
+    const Document& openDocument(const Request& request) const {
+        const std::string uri = request.params.at("textDocument").at("uri").get<std::string>();
+        const Document* document = request.documents->byUri(uri);
+        if (!document) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
+        return *document;
+    }
+
     Server* server_;
     Workspace workspace_;
     DiagnosticsPublisher diagnostics_{workspace_};
@@ -49,6 +82,10 @@ struct Route {
 };
 constexpr Route kRoutes[] = {
     {"textDocument/documentSymbol", &Features::documentSymbol},
+    {"textDocument/hover", &Features::hover},
+    {"textDocument/completion", &Features::completion},
+    {"textDocument/definition", &Features::definition},
+    {"textDocument/references", &Features::references},
     {"textDocument/codeAction", &Features::codeAction},
 };
 
