@@ -17,10 +17,8 @@ public:
     void documentsChanged(const DocumentsChanged&) {}
 
     nlohmann::json documentSymbol(const Request& request) {
-        const std::string uri = request.params.at("textDocument").at("uri").get<std::string>();
-        const Document* document = request.documents->byUri(uri);
-        if (!document) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
-        return documentSymbols(scanOutline(*document->text), document->lines());
+        const Document& document = request.document();
+        return documentSymbols(scanOutline(*document.text), document.lines());
     }
 };
 

@@ -68,6 +68,11 @@ struct Request {
     /// True once $/cancelRequest named this request (or the server is exiting):
     /// a long handler checks it and returns early; the answer is RequestCancelled.
     bool cancelled() const { return cancelFlag.load(); }
+    /// The open document params.textDocument.uri names; InvalidParams when
+    /// the member is missing or the document is not open.
+    const Document& document() const;
+    /// params.position; InvalidParams when missing or no position.
+    Position position() const { return positionFromJson(params.at("position")); }
 };
 
 /// Returns the result. A missing or mistyped parameter (nlohmann::json
