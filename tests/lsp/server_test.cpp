@@ -181,8 +181,10 @@ TEST(LspServer, WhatAHandlerThrowsBecomesAnErrorAnswer) {
     h.send(initialize());
     ASSERT_TRUE(h.response());
     h.send(didOpen(kUri, "text", 3));
-    h.send(request(7, "t/at", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}}));
-    h.send(request(8, "t/at", {{"textDocument", {{"uri", "file:///not/open.ini"}}}, {"position", {{"line", 1}}}}));
+    h.send(request(7, "t/at",
+                   {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}}));
+    h.send(request(8, "t/at",
+                   {{"textDocument", {{"uri", "file:///not/open.ini"}}}, {"position", {{"line", 1}}}}));
     h.send(request(9, "t/at", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}}}}));
     h.send(request(2, "t/echo", {{"a", 1}}));
     h.send(request(3, "t/echo", json::array({1, 2})));
@@ -191,7 +193,8 @@ TEST(LspServer, WhatAHandlerThrowsBecomesAnErrorAnswer) {
     h.send(request(6, "t/fail"));
     const std::vector<json> expected = {
         {{"id", 7}, {"result", {3, {{"line", 1}, {"character", 2}}}}},
-        {{"id", 8}, {"error", {{"code", -32602}, {"message", "the document is not open: file:///not/open.ini"}}}},
+        {{"id", 8},
+         {"error", {{"code", -32602}, {"message", "the document is not open: file:///not/open.ini"}}}},
         {{"id", 9}, {"error", {{"code", -32602}}}},
         {{"id", 2}, {"result", {{"a", 1}}}},
         {{"id", 3}, {"result", {1, 2}}},
