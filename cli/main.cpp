@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         "Protocol), for the chains of the ini files it opens. The client's initializationOptions may "
         "name a startFile and an installation.");
     lspCmd->footer(
-        "Exit status: 0 after the client's shutdown and exit, 1 when the input ends or exit comes without "
+        "Exit status: 0 after the client's shutdown, 1 when exit or the end of the input comes without "
         "shutdown, 2 bad usage.");
 
     JournalListOptions history;

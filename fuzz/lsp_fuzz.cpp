@@ -18,8 +18,8 @@
 namespace {
 
 [[noreturn]] void fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "lsp fuzz: %s [%.*s]\n", what, static_cast<int>(std::min<std::size_t>(detail.size(), 200)),
-                 detail.data());
+    std::fprintf(stderr, "lsp fuzz: %s [%.*s]\n", what,
+                 static_cast<int>(std::min<std::size_t>(detail.size(), 200)), detail.data());
     std::abort();
 }
 

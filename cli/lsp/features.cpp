@@ -32,10 +32,8 @@ public:
     nlohmann::json codeAction(const Request& request) { return codeActions(workspace_, request); }
 
     nlohmann::json documentSymbol(const Request& request) {
-        const std::string uri = request.params.at("textDocument").at("uri").get<std::string>();
-        const Document* document = request.documents->byUri(uri);
-        if (!document) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
-        return documentSymbols(scanOutline(*document->text), document->lines());
+        const Document& document = request.document();
+        return documentSymbols(scanOutline(*document.text), document.lines());
     }
 
     nlohmann::json hover(const Request& request) {

@@ -1,5 +1,7 @@
 #include "cli/lsp/server.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -31,6 +33,13 @@ void addCapability(nlohmann::json& caps, const std::string& method) {
 }
 
 }  // namespace
+
+const Document& Request::document() const {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const Document* found = documents->byUri(uri);
+    if (!found) throw RpcError(rpc_error::InvalidParams, "the document is not open: " + uri);
+    return *found;
+}
 
 Server::Server(ServerOptions options, MessageWriter& writer)
     : options_(std::move(options)), writer_(writer) {}
@@ -412,7 +421,15 @@ void Server::analysisLoop() {
 int runLsp(const ServerOptions& options) {
     // A client gone away must not end the server with a signal in the middle of a write.
     std::signal(SIGPIPE, SIG_IGN);
-    MessageWriter writer(fdSink(1));
+    // Messages go to a copy of standard output; standard output itself then
+    // goes to standard error, so that nothing printed elsewhere in the
+    // program can come between the messages.
+    int out = ::dup(1);
+    if (out < 0)
+        out = 1;
+    else
+        static_cast<void>(::dup2(2, 1));
+    MessageWriter writer(fdSink(out));
     Server server(options, writer);
     addFeatures(server);
     FdSource input(0);

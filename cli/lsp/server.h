@@ -65,9 +65,14 @@ struct Request {
     std::shared_ptr<const DocumentSnapshot> documents;  // as they were when the request was read
     Server& server;
     const std::atomic<bool>& cancelFlag;
-    /// True once $/cancelRequest named this request (or the server is exiting):
-    /// a long handler checks it and returns early; the answer is RequestCancelled.
+    /// True once $/cancelRequest named this request: a long handler checks it
+    /// and returns early; the answer is RequestCancelled.
     bool cancelled() const { return cancelFlag.load(); }
+    /// The open document params.textDocument.uri names; InvalidParams when
+    /// the member is missing or the document is not open.
+    const Document& document() const;
+    /// params.position; InvalidParams when missing or no position.
+    Position position() const { return positionFromJson(params.at("position")); }
 };
 
 /// Returns the result. A missing or mistyped parameter (nlohmann::json
@@ -106,8 +111,9 @@ public:
     /// Called on the analysis thread, debounced, after documents changed.
     void onDocumentsChanged(ChangeHook hook) { changeHook_ = std::move(hook); }
 
-    /// Reads and answers messages until exit or the end of the input; the
-    /// process's exit status: 0 after shutdown and exit, else 1.
+    /// Reads and answers messages until exit or the end of the input; every
+    /// request read is answered before it returns. The process's exit
+    /// status: 0 when shutdown came before exit or the end of the input, else 1.
     int run(MessageReader& reader);
 
     // For the features, from any thread.

@@ -174,15 +174,28 @@ TEST(LspServer, WhatAHandlerThrowsBecomesAnErrorAnswer) {
         s.onRequest("t/rpc", [](const Request&) -> json { throw RpcError(-32099, "refused here"); });
         s.onRequest("t/params", [](const Request& r) -> json { return r.params.at("missing").get<int>(); });
         s.onRequest("t/fail", [](const Request&) -> json { throw std::runtime_error("broke"); });
+        s.onRequest("t/at", [](const Request& r) -> json {
+            return {r.document().version, toJson(r.position())};
+        });
     });
     h.send(initialize());
     ASSERT_TRUE(h.response());
+    h.send(didOpen(kUri, "text", 3));
+    h.send(request(7, "t/at",
+                   {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}}));
+    h.send(request(8, "t/at",
+                   {{"textDocument", {{"uri", "file:///not/open.ini"}}}, {"position", {{"line", 1}}}}));
+    h.send(request(9, "t/at", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}}}}));
     h.send(request(2, "t/echo", {{"a", 1}}));
     h.send(request(3, "t/echo", json::array({1, 2})));
     h.send(request(4, "t/rpc"));
     h.send(request(5, "t/params"));
     h.send(request(6, "t/fail"));
     const std::vector<json> expected = {
+        {{"id", 7}, {"result", {3, {{"line", 1}, {"character", 2}}}}},
+        {{"id", 8},
+         {"error", {{"code", -32602}, {"message", "the document is not open: file:///not/open.ini"}}}},
+        {{"id", 9}, {"error", {{"code", -32602}}}},
         {{"id", 2}, {"result", {{"a", 1}}}},
         {{"id", 3}, {"result", {1, 2}}},
         {{"id", 4}, {"error", {{"code", -32099}, {"message", "refused here"}}}},
