@@ -138,8 +138,13 @@ local function run()
       end
     end
   end
-  for _, want in ipairs({ 'Setup', 'Options', 'HTMLOptions', 'Index' }) do
+  -- Sections of the catalogue the file does not have yet are offered; those
+  -- it has are not (a second head of a name is never read).
+  for _, want in ipairs({ 'Graphics', 'Tables', 'Log' }) do
     check(labels[want], 'completion after [ offers ' .. want)
+  end
+  for _, has in ipairs({ 'Setup', 'Options', 'Index' }) do
+    check(not labels[has], 'completion after [ leaves out [' .. has .. '], which the file has')
   end
   check(documented > 0, 'completion items carry documentation')
   vim.api.nvim_buf_set_lines(buf, last, last + 2, false, {})
@@ -162,7 +167,7 @@ local function run()
   end, 20)
   check((published.count or 0) > before, 'new diagnostics after the edit')
   local after = diagnostics_of(start)
-  vim.cmd('write')
+  vim.cmd('silent write')
   local linted = lint_of(start)
   check(same(after, linted), 'after the edit: diagnostics ' .. table.concat(after, ' ') .. ' equal lint ' .. table.concat(linted, ' '))
   check(not same(after, expected), 'the diagnostics changed with the edit')
