@@ -160,7 +160,9 @@ void Server::handle(nlohmann::json message) {
     if (!method->is_string()) return invalid("\"method\" must be a string");
     if (hasId && !validId(*idIt)) return invalid("\"id\" must be an integer or a string");
     nlohmann::json params = nlohmann::json::object();
-    if (const auto p = message.find("params"); p != message.end()) {
+    // Some clients send "params": null for the methods that take none
+    // (shutdown, exit): taken as no parameters, not as an error.
+    if (const auto p = message.find("params"); p != message.end() && !p->is_null()) {
         if (!p->is_object() && !p->is_array()) return invalid("\"params\" must be an object or an array");
         params = std::move(*p);
     }
