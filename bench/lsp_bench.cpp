@@ -309,7 +309,7 @@ void changeToDiagnostics(benchmark::State& state) {
 }
 BENCHMARK(changeToDiagnostics)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-/// The line and column of the first key of the start file, and of its first head.
+/// Round trips of a request at a position of the start file, after typing `edit` there when given.
 void roundTrip(benchmark::State& state, const std::string& method, const json& position, const char* edit) {
     OpenChain chain(state);
     if (!chain.ready) return;
