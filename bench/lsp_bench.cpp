@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/lsp/diagnostics.h"
+#include "cli/lsp/server.h"
 #include "cli/lsp/documents.h"
 #include "cli/lsp/server.h"
 #include "cli/lsp/workspace.h"
@@ -42,8 +43,8 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-// The server waits this long after a change before it analyses (ServerOptions::debounceMs).
-constexpr double kQuietMs = 150;
+// The server waits this long after a change before it analyses.
+const double kQuietMs = dudaz::lsp::ServerOptions{}.debounceMs;
 
 class Installation {
 public:

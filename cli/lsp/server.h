@@ -37,7 +37,11 @@ class Server;
 /// What `dudazcli lsp` was started with.
 struct ServerOptions {
     std::string installation;  // --installation, empty when not given
-    int debounceMs = 150;      // quiet time after a change before the analysis runs
+    // Quiet time after a change before the analysis runs: long enough to take
+    // the changes of one burst (a paste, a replace-all) together, short enough
+    // that diagnostics follow a keystroke at once. A run costs a few
+    // milliseconds, and a newer change stops a run that is going on.
+    int debounceMs = 10;
 };
 
 /// What the client said in initialize, for the features.
