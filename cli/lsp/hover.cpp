@@ -10,6 +10,7 @@
 #include "cli/lsp/ini_place.h"
 #include "cli/lsp/markdown.h"
 #include "cli/lsp/workspace.h"
+#include "edit/file_references.h"
 
 namespace dudaz::lsp {
 
@@ -184,6 +185,14 @@ nlohmann::json hoverAt(Workspace& workspace, const DocumentSnapshot& documents, 
                 }
         }
         md = explanationMarkdown(e, chain.category.name, hovered);
+    }
+    // A value that names another file: which file the reader opens.
+    if (place.kind == IniPlace::Kind::Value && fileReferenceOf(section, readerKey)) {
+        const std::string target = referencedPath(
+            readerName(text.substr(place.valueBegin, place.lineEnd - place.valueBegin)), document.path);
+        if (!target.empty())
+            md += "\nThis value names " + markdownCode(toOpenPath(target)) +
+                  (clientTextOf(documents, target) ? "." : ", which cannot be read.") + "\n";
     }
     return {{"contents", {{"kind", "markdown"}, {"value", md}}},
             {"range", toJson(document.lines().range(begin, end))}};

@@ -501,6 +501,15 @@ TEST_F(LspFeatures, DefinitionAndReferencesGoAcrossTheChain) {
         const json got = ask(c.method, c.file, c.line, c.character, c.more);
         EXPECT_EQ(got, c.expected) << got.dump();
     }
+    // A hover on the reference says which file it names.
+    const json named = ask("textDocument/hover", kStart, configs, 12);
+    ASSERT_TRUE(named.is_object());
+    EXPECT_NE(named.at("contents")
+                  .at("value")
+                  .get<std::string>()
+                  .find("This value names " + lsp::markdownCode(tree.path(kSite)) + "."),
+              std::string::npos)
+        << named.dump();
 }
 
 // Files in Latin-1: the names read as the reader reads the bytes, and the
