@@ -1,6 +1,10 @@
 #include "cli/lsp/diagnostics.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 
 #include "base/open_texts.h"
@@ -10,6 +14,8 @@
 namespace dudaz::lsp {
 
 namespace {
+
+constexpr int kQuietBeforeTrimMs = 500;
 
 bool wordChar(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -157,24 +163,66 @@ ChainLint lintOpenChain(Workspace& workspace, const Document& document, const Do
     return result;
 }
 
-void publishDiagnostics(Workspace& workspace, const DocumentsChanged& change) {
+void DiagnosticsPublisher::documentsChanged(const DocumentsChanged& change) {
+    Workspace& workspace = workspace_;
     const DocumentSnapshot& documents = *change.documents;
+    // What a run stopped by a newer change left undone comes first.
+    std::set<std::string> changed = std::move(pending_);
+    pending_.clear();
+    changed.insert(change.changed.begin(), change.changed.end());
+    bool newlyOpened = false;
+    for (const std::string& uri : change.changed)
+        newlyOpened = newlyOpened || !open_.count(uri);
+    open_.clear();
+    for (const auto& [uri, document] : documents.all())
+        open_.insert(uri);
+
     // The files whose text changed: what the editor changed, and what it
     // closed (the file on disk stands for it again).
     std::set<std::string> touched;
-    for (const std::string& uri : change.changed)
+    for (const std::string& uri : changed)
         if (const Document* d = documents.byUri(uri); d && !d->path.empty())
             touched.insert(openTextKey(d->path));
     for (const std::string& uri : change.closed)
-        if (const std::optional<std::string> path = uriToPath(uri)) {
-            touched.insert(openTextKey(*path));
-            workspace.fileSaved(*path);
+        if (const std::optional<std::string> path = uriToPath(uri)) touched.insert(openTextKey(*path));
+
+    // The other documents to lint again: those whose chain holds a touched
+    // file, as the chains were; every one when a file was opened, since a
+    // chain may have missed it so far (a reference to a file not yet on disk).
+    std::vector<const Document*> order;
+    for (const std::string& uri : changed)
+        if (const Document* d = documents.byUri(uri)) {
+            // A buffer that names no file (untitled) belongs to no chain: nothing to say.
+            if (d->path.empty())
+                change.server.publishDiagnostics(d->uri, d->version, nlohmann::json::array());
+            else
+                order.push_back(d);
         }
+    for (const auto& [uri, document] : documents.all()) {
+        if (changed.count(uri) || document.path.empty()) continue;
+        bool again = newlyOpened;
+        if (!again && !touched.empty()) {
+            const std::set<std::string> files =
+                workspace.chainFiles(workspace.chainOf(document.path, documents).startFile);
+            again = std::any_of(touched.begin(), touched.end(),
+                                [&](const std::string& k) { return files.count(k); });
+        }
+        if (again) order.push_back(&document);
+    }
+    if (newlyOpened) workspace.forgetChains();
+    for (const std::string& uri : change.closed)
+        if (const std::optional<std::string> path = uriToPath(uri)) workspace.fileSaved(*path);
 
     std::set<const Document*> done;
-    auto lintAndPublish = [&](const Document& document) {
-        ChainLint lint = lintOpenChain(workspace, document, documents, &change);
-        if (change.stale()) return;
+    for (const Document* document : order) {
+        if (change.stale()) {
+            for (const Document* d : order)
+                if (!done.count(d)) pending_.insert(d->uri);
+            return;
+        }
+        if (done.count(document)) continue;
+        ChainLint lint = lintOpenChain(workspace, *document, documents, &change);
+        if (change.stale()) continue;
         std::map<std::string, std::vector<const LintFinding*>> byFile;
         std::map<std::string, std::string> keys;  // a finding's path -> its key
         for (const LintFinding& f : lint.findings) {
@@ -194,23 +242,16 @@ void publishDiagnostics(Workspace& workspace, const DocumentsChanged& change) {
             }
             change.server.publishDiagnostics(d->uri, d->version, std::move(list));
         }
-    };
-
-    // The changed documents first, then those whose chain holds a touched file.
-    for (const std::string& uri : change.changed) {
-        if (change.stale()) return;
-        const Document* document = documents.byUri(uri);
-        if (document && !done.count(document)) lintAndPublish(*document);
     }
-    if (touched.empty()) return;
-    for (const auto& [uri, document] : documents.all()) {
+    // A lint reads the whole chain and frees it again. Once the editor has
+    // been quiet for a while, that memory goes back to the system; while
+    // changes come, it is kept for the next run (giving it back and taking
+    // it again costs more than the lint).
+    for (int waited = 0; waited < kQuietBeforeTrimMs; waited += 10) {
         if (change.stale()) return;
-        if (done.count(&document) || document.path.empty()) continue;
-        const FileChain chain = workspace.chainOf(document.path, documents);
-        const std::set<std::string> files = workspace.chainFiles(chain.startFile);
-        if (std::any_of(touched.begin(), touched.end(), [&](const std::string& k) { return files.count(k); }))
-            lintAndPublish(document);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (!change.stale()) ::malloc_trim(0);
 }
 
 }  // namespace dudaz::lsp

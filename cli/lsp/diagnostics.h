@@ -67,8 +67,20 @@ struct ChainLint {
 ChainLint lintOpenChain(Workspace& workspace, const Document& document, const DocumentSnapshot& documents,
                         const DocumentsChanged* change = nullptr);
 
-/// Publishes the diagnostics of the open documents after a change: every
-/// open file of a chain that holds a changed or closed file is linted again.
-void publishDiagnostics(Workspace& workspace, const DocumentsChanged& change);
+/// Publishes the diagnostics of the open documents after each change, on
+/// the analysis thread.
+class DiagnosticsPublisher {
+public:
+    explicit DiagnosticsPublisher(Workspace& workspace) : workspace_(workspace) {}
+    /// The changed documents first; then every open file of a chain that
+    /// holds a changed or closed file. A newly opened file may be one that
+    /// a chain missed so far: then every open file's chain is linted again.
+    void documentsChanged(const DocumentsChanged& change);
+
+private:
+    Workspace& workspace_;
+    std::set<std::string> open_;     // URIs open at the last change
+    std::set<std::string> pending_;  // URIs a stale run left unpublished
+};
 
 }  // namespace dudaz::lsp

@@ -26,7 +26,7 @@ public:
     void documentsChanged(const DocumentsChanged& change) {
         // Said once, when a document first needs the installation.
         if (!workspace_.installation() && !problemSaid_.exchange(true)) server_->log(1, workspace_.problem());
-        publishDiagnostics(workspace_, change);
+        diagnostics_.documentsChanged(change);
     }
 
     nlohmann::json codeAction(const Request& request) { return codeActions(workspace_, request); }
@@ -71,6 +71,7 @@ private:
 
     Server* server_;
     Workspace workspace_;
+    DiagnosticsPublisher diagnostics_{workspace_};
     std::atomic<bool> problemSaid_{false};
 };
 

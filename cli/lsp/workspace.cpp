@@ -154,4 +154,10 @@ void Workspace::fileSaved(const std::string& path) {
         if (start == key || chain.files.count(key)) chain.stale = true;
 }
 
+void Workspace::forgetChains() {
+    std::lock_guard lock(mutex_);
+    for (auto& [start, chain] : chains_)
+        chain.stale = true;
+}
+
 }  // namespace dudaz::lsp

@@ -53,6 +53,9 @@ public:
     void chainRead(const std::string& startFile, const LintRun& run);
     /// A file was saved: every chain that holds it is read again on next use.
     void fileSaved(const std::string& path);
+    /// Every chain is read again on next use: a file appeared that any of
+    /// them may refer to.
+    void forgetChains();
 
     /// Every open document's reader text, by file.
     static OpenTexts openTexts(const DocumentSnapshot& documents);
