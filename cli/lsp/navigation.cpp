@@ -22,12 +22,6 @@ namespace dudaz::lsp {
 
 namespace {
 
-// The name as the reader has it: the Latin-1 bytes of a file that is Latin-1 on disk.
-std::string readerName(const Document& document, std::string_view name) {
-    if (document.readerText == document.text) return std::string(name);
-    return utf8ToLatin1(name).value_or(std::string(name));
-}
-
 // The protocol's position of a byte offset, counted up to the offset only:
 // a reference reaches into every file of a long chain, and each needs the
 // position of a line or two. Lines end with LF, CRLF or a lone CR; columns
