@@ -56,6 +56,11 @@ ChainSection loadChainSection(Workspace& workspace, const DocumentSnapshot& docu
     return out;
 }
 
+std::string readerName(const Document& document, std::string_view name) {
+    if (document.readerText == document.text) return std::string(name);
+    return utf8ToLatin1(name).value_or(std::string(name));
+}
+
 std::shared_ptr<const std::string> clientTextOf(const DocumentSnapshot& documents, const std::string& path) {
     const std::string key = openTextKey(path);
     for (const auto& [uri, document] : documents.all())

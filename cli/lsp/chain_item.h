@@ -41,6 +41,10 @@ private:
 ChainSection loadChainSection(Workspace& workspace, const DocumentSnapshot& documents,
                               const Document& document, std::string_view section);
 
+/// A name of a document as the reader has it: the Latin-1 bytes of a file
+/// that is Latin-1 on disk (the editor's text is UTF-8), else as it is.
+std::string readerName(const Document& document, std::string_view name);
+
 /// The text a file has for the client: the open document's, else the bytes on
 /// disk; nullptr when it cannot be read.
 std::shared_ptr<const std::string> clientTextOf(const DocumentSnapshot& documents, const std::string& path);

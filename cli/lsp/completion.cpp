@@ -65,12 +65,6 @@ std::optional<Context> contextOf(Workspace& workspace, const DocumentSnapshot& d
     return context;
 }
 
-// The name as the reader has it: the Latin-1 bytes of a file that is Latin-1 on disk.
-std::string readerName(const Document& document, std::string_view name) {
-    if (document.readerText == document.text) return std::string(name);
-    return utf8ToLatin1(name).value_or(std::string(name));
-}
-
 nlohmann::json sectionItems(const Context& context, std::string_view text, const IniPlace& place,
                             std::size_t cursor, const LineIndex& lines) {
     nlohmann::json items = nlohmann::json::array();

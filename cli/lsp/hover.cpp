@@ -10,6 +10,7 @@
 #include "cli/lsp/ini_place.h"
 #include "cli/lsp/markdown.h"
 #include "cli/lsp/workspace.h"
+#include "edit/file_references.h"
 
 namespace dudaz::lsp {
 
@@ -154,13 +155,8 @@ nlohmann::json hoverAt(Workspace& workspace, const DocumentSnapshot& documents, 
                                 ? std::string()
                                 : std::string(text.substr(place.nameBegin, place.nameEnd - place.nameBegin));
     if (place.kind != IniPlace::Kind::Head && key.empty()) return nullptr;
-    // The reader reads the Latin-1 bytes of a file that is Latin-1 on disk.
-    const auto readerName = [&](std::string_view name) {
-        if (document.readerText == document.text) return std::string(name);
-        return utf8ToLatin1(name).value_or(std::string(name));
-    };
-    const std::string section = readerName(place.section);
-    const std::string readerKey = readerName(key);
+    const std::string section = readerName(document, place.section);
+    const std::string readerKey = readerName(document, key);
 
     const ChainSection chain = loadChainSection(workspace, documents, document, section);
     std::string md;
@@ -184,6 +180,15 @@ nlohmann::json hoverAt(Workspace& workspace, const DocumentSnapshot& documents, 
                 }
         }
         md = explanationMarkdown(e, chain.category.name, hovered);
+    }
+    // A value that names another file: which file the reader opens.
+    if (place.kind == IniPlace::Kind::Value && fileReferenceOf(section, readerKey)) {
+        const std::string target = referencedPath(
+            readerName(document, text.substr(place.valueBegin, place.lineEnd - place.valueBegin)),
+            document.path);
+        if (!target.empty())
+            md += "\nThis value names " + markdownCode(toOpenPath(target)) +
+                  (clientTextOf(documents, target) ? "." : ", which cannot be read.") + "\n";
     }
     return {{"contents", {{"kind", "markdown"}, {"value", md}}},
             {"range", toJson(document.lines().range(begin, end))}};

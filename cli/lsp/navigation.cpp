@@ -22,13 +22,49 @@ namespace dudaz::lsp {
 
 namespace {
 
-// The name as the reader has it: the Latin-1 bytes of a file that is Latin-1 on disk.
-std::string readerName(const Document& document, std::string_view name) {
-    if (document.readerText == document.text) return std::string(name);
-    return utf8ToLatin1(name).value_or(std::string(name));
+// The protocol's position of a byte offset, counted up to the offset only:
+// a reference reaches into every file of a long chain, and each needs the
+// position of a line or two. Lines end with LF, CRLF or a lone CR; columns
+// are UTF-16 units (a Latin-1 text: one per byte).
+Position positionOf(std::string_view text, TextEncoding encoding, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    Position position;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++position.line;
+            start = i + 1;
+        }
+    }
+    for (std::size_t i = start; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (encoding == TextEncoding::Latin1)
+            ++position.character;
+        else if ((c & 0xC0) != 0x80)
+            position.character += c >= 0xF0 ? 2 : 1;
+    }
+    return position;
 }
 
-// The files of a request's locations, each read and indexed once.
+// Bytes [begin, end) of the content of a 1-based line as the reader counts
+// lines (see IniLineStarts); nullopt past the last line.
+std::optional<std::pair<std::size_t, std::size_t>> iniLine(std::string_view text, int number) {
+    std::size_t at = 0;
+    for (int n = 1; n < number; ++n) {
+        const std::size_t lf = text.find('\n', at);
+        if (lf == std::string_view::npos) return std::nullopt;
+        at = lf + 1;
+    }
+    std::size_t begin = at;
+    if (number > 1 && begin < text.size() && text[begin] == '\r') ++begin;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > begin && text[end - 1] == '\r') --end;
+    return std::make_pair(begin, std::max(begin, end));
+}
+
+// The files of a request's locations, each read once.
 class TargetTexts {
 public:
     explicit TargetTexts(const DocumentSnapshot& documents) : documents_(documents) {}
@@ -38,30 +74,34 @@ public:
     nlohmann::json nameOnLine(const std::string& path, int line) {
         const Target* target = of(path);
         if (!target || line <= 0) return nullptr;
-        const auto content = target->iniLines.line(static_cast<std::size_t>(line));
+        const std::string_view text = *target->text;
+        const auto content = iniLine(text, line);
         if (!content) return nullptr;
-        const auto [begin, end] = iniNameIn(target->lines.text(), content->first, content->second);
-        return {{"uri", pathToUri(toOpenPath(path))}, {"range", toJson(target->lines.range(begin, end))}};
+        const auto [begin, end] = iniNameIn(text, content->first, content->second);
+        const Range range{positionOf(text, target->encoding, begin), positionOf(text, target->encoding, end)};
+        return {{"uri", pathToUri(toOpenPath(path))}, {"range", toJson(range)}};
     }
 
 private:
     struct Target {
-        explicit Target(std::shared_ptr<const std::string> text) : lines(text), iniLines(*text) {}
-        LineIndex lines;  // keeps the text
-        IniLineStarts iniLines;
+        std::shared_ptr<const std::string> text;
+        TextEncoding encoding = TextEncoding::Utf8;
     };
     const Target* of(const std::string& path) {
-        const std::string key = openTextKey(path);
-        auto it = targets_.find(key);
+        auto it = targets_.find(path);
         if (it == targets_.end()) {
-            std::shared_ptr<const std::string> text = clientTextOf(documents_, path);
-            it = targets_.emplace(key, text ? std::make_unique<Target>(std::move(text)) : nullptr).first;
+            std::optional<Target> target;
+            if (std::shared_ptr<const std::string> text = clientTextOf(documents_, path)) {
+                const TextEncoding encoding = isValidUtf8(*text) ? TextEncoding::Utf8 : TextEncoding::Latin1;
+                target = Target{std::move(text), encoding};
+            }
+            it = targets_.emplace(path, std::move(target)).first;
         }
-        return it->second.get();
+        return it->second ? &*it->second : nullptr;
     }
 
     const DocumentSnapshot& documents_;
-    std::map<std::string, std::unique_ptr<Target>> targets_;
+    std::map<std::string, std::optional<Target>> targets_;  // by the path as the loader names it
 };
 
 // The head or key at a position and the explanation of it in the file's chain.

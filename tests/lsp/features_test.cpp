@@ -501,6 +501,15 @@ TEST_F(LspFeatures, DefinitionAndReferencesGoAcrossTheChain) {
         const json got = ask(c.method, c.file, c.line, c.character, c.more);
         EXPECT_EQ(got, c.expected) << got.dump();
     }
+    // A hover on the reference says which file it names.
+    const json named = ask("textDocument/hover", kStart, configs, 12);
+    ASSERT_TRUE(named.is_object());
+    EXPECT_NE(named.at("contents")
+                  .at("value")
+                  .get<std::string>()
+                  .find("This value names " + lsp::markdownCode(tree.path(kSite)) + "."),
+              std::string::npos)
+        << named.dump();
 }
 
 // Files in Latin-1: the names read as the reader reads the bytes, and the
@@ -561,6 +570,71 @@ TEST_F(LspFeatures, Latin1FilesAndUnsavedEdits) {
     ASSERT_TRUE(shown.is_object());
     EXPECT_NE(shown.at("contents").at("value").get<std::string>().find("Wins: `Hide`"), std::string::npos)
         << shown.dump();
+}
+
+}  // namespace
+}  // namespace dudaz::testing
+
+namespace dudaz::testing {
+namespace {
+
+// Where no chain can be read, the features answer without one: nothing
+// for a buffer that names no file, and a hover that says why for a file of
+// a server without an installation; positions past the text are clamped.
+TEST(LspFeaturesWithoutAChain, AnswerWithoutFailing) {
+    TempTree tree;
+    const std::string file = tree.write("alone.ini", "; alone\n[Options]\nSplitFiles=Heading1\n");
+    LspClient client({"--installation", tree.path("none")});
+    client.send(request(1, "initialize",
+                        {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", json::object()}}));
+    ASSERT_TRUE(client.response());
+    client.send(notification("initialized"));
+    const std::vector<std::string> uris = {"untitled:Untitled-1", lsp::pathToUri(file)};
+    for (const std::string& uri : uris)
+        client.send(notification(
+            "textDocument/didOpen",
+            {{"textDocument",
+              {{"uri", uri}, {"languageId", "ini"}, {"version", 1}, {"text", tree.read("alone.ini")}}}}));
+    int id = 10;
+    for (const std::string& uri : uris) {
+        SCOPED_TRACE(uri);
+        const bool untitled = uri.starts_with("untitled:");
+        for (const json& position :
+             {json{{"line", 2}, {"character", 3}}, json{{"line", 99}, {"character", 99}},
+              json{{"line", 1}, {"character", 500}}}) {
+            const json at = {{"textDocument", {{"uri", uri}}}, {"position", position}};
+            json references = at;
+            references["context"] = {{"includeDeclaration", true}};
+            const std::pair<const char*, json> asks[] = {{"textDocument/hover", at},
+                                                         {"textDocument/completion", at},
+                                                         {"textDocument/definition", at},
+                                                         {"textDocument/references", references}};
+            for (const auto& [method, params] : asks) {
+                client.send(request(++id, method, params));
+                const std::optional<json> answer = client.response();
+                ASSERT_TRUE(answer && answer->contains("result"))
+                    << method << " " << (answer ? answer->dump() : "");
+                const json& result = answer->at("result");
+                if (std::string(method) == "textDocument/hover" && !untitled && position.at("line") != 99) {
+                    // The head or key of a file: the hover says the installation is missing.
+                    ASSERT_TRUE(result.is_object()) << result.dump();
+                    EXPECT_NE(
+                        result.at("contents").at("value").get<std::string>().find("Installation not found"),
+                        std::string::npos)
+                        << result.dump();
+                } else if (std::string(method) == "textDocument/hover" ||
+                           std::string(method) == "textDocument/definition") {
+                    EXPECT_TRUE(result.is_null()) << method << " " << result.dump();
+                } else {
+                    EXPECT_EQ(result, json::array()) << method;
+                }
+            }
+        }
+    }
+    client.send(request(99, "shutdown"));
+    client.response();
+    client.send(notification("exit"));
+    EXPECT_EQ(client.exitStatus(), 0);
 }
 
 }  // namespace
