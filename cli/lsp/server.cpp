@@ -20,7 +20,8 @@ void addCapability(nlohmann::json& caps, const std::string& method) {
     if (method == "textDocument/hover") {
         caps["hoverProvider"] = true;
     } else if (method == "textDocument/completion") {
-        caps["completionProvider"] = {{"triggerCharacters", {"[", "="}}, {"resolveProvider", false}};
+        // "," starts the next word of a list value.
+        caps["completionProvider"] = {{"triggerCharacters", {"[", "=", ","}}, {"resolveProvider", false}};
     } else if (method == "textDocument/definition") {
         caps["definitionProvider"] = true;
     } else if (method == "textDocument/references") {

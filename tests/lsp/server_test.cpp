@@ -161,7 +161,7 @@ TEST(LspServer, CapabilitiesFollowTheHandlersPresent) {
               json({{"positionEncoding", "utf-16"},
                     {"textDocumentSync", sync},
                     {"hoverProvider", true},
-                    {"completionProvider", {{"triggerCharacters", {"[", "="}}, {"resolveProvider", false}}},
+                    {"completionProvider", {{"triggerCharacters", {"[", "=", ","}}, {"resolveProvider", false}}},
                     {"definitionProvider", true},
                     {"referencesProvider", true},
                     {"documentSymbolProvider", true},
