@@ -25,32 +25,18 @@ namespace {
 
 class Installation {
 public:
-    Installation() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-clibench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) root_ = made;
-        if (root_.empty()) return;
-        const std::string manager = root_ + "/qlt/local/manager";
-        if (dudaz::bench::writeCatalogue(manager, dudaz::bench::CatalogueShape{}).empty()) return;
-        std::ofstream(manager + "/local_dudaz.ini") << "; benchmark\n[Logging]\nUseLog=No\nLogIniChains=No\n";
-        ok_ = true;
-    }
-    ~Installation() {
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-    }
-    bool ok() const { return ok_; }
-    const std::string& root() const { return root_; }
+    bool ok() const { return generated_.ok(); }
+    const std::string& root() const { return generated_.root(); }
     /// The start file of a chain of `files` files holding files * 3,333 lines.
     const std::string& chain(int files) {
         auto it = chains_.find(files);
         if (it != chains_.end()) return it->second;
         const dudaz::bench::ChainShape shape{files, files * 100000 / 30, 10};
-        return chains_[files] = dudaz::bench::writeChain(root_ + "/chain" + std::to_string(files), shape);
+        return chains_[files] = generated_.writeChain("chain" + std::to_string(files), shape);
     }
 
 private:
-    std::string root_;
-    bool ok_ = false;
+    dudaz::bench::GeneratedInstallation generated_{"clibench"};
     std::map<int, std::string> chains_;
 };
 

@@ -20,15 +20,9 @@ namespace {
 
 struct Fixture {
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-lintbench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) root = made;
-        if (root.empty()) return;
-        const std::string manager = root + "/qlt/local/manager";
-        if (dudaz::bench::writeCatalogue(manager, dudaz::bench::CatalogueShape{}).empty()) return;
-        std::ofstream(manager + "/local_dudaz.ini") << "; benchmark\n[Logging]\nUseLog=No\nLogIniChains=No\n";
-        startPath = dudaz::bench::writeChain(root + "/chain", dudaz::bench::ChainShape{});
+        startPath = generated.writeChain("chain");
         if (startPath.empty()) return;
-        ::setenv("tesselhome", root.c_str(), 1);
+        ::setenv("tesselhome", generated.root().c_str(), 1);
         const dudaz::Result<dudaz::StartFile> started =
             dudaz::startRun(startPath, installation, false, dudaz::FixedKeys::AtLoad);
         if (!started) return;
@@ -36,11 +30,7 @@ struct Fixture {
         categories = dudaz::allFileCategories(*installation.catalogue);
         ok = true;
     }
-    ~Fixture() {
-        std::error_code ignored;
-        if (!root.empty()) std::filesystem::remove_all(root, ignored);
-    }
-    std::string root;
+    dudaz::bench::GeneratedInstallation generated{"lintbench"};
     std::string startPath;
     dudaz::Installation installation;
     std::unique_ptr<dudaz::StartFile> start;

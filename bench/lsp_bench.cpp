@@ -30,7 +30,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/lsp/diagnostics.h"
-#include "cli/lsp/server.h"
 #include "cli/lsp/documents.h"
 #include "cli/lsp/server.h"
 #include "cli/lsp/workspace.h"
@@ -48,36 +47,23 @@ const double kQuietMs = dudaz::lsp::ServerOptions{}.debounceMs;
 
 class Installation {
 public:
-    Installation() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-lspbench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) root_ = made;
-        if (root_.empty()) return;
-        const std::string manager = root_ + "/qlt/local/manager";
-        if (dudaz::bench::writeCatalogue(manager, dudaz::bench::CatalogueShape{}).empty()) return;
-        std::ofstream(manager + "/local_dudaz.ini") << "; benchmark\n[Logging]\nUseLog=No\nLogIniChains=No\n";
-        start_ = dudaz::bench::writeChain(root_ + "/chain30", dudaz::bench::ChainShape{});
-        ok_ = !start_.empty();
-    }
-    ~Installation() {
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-    }
-    bool ok() const { return ok_; }
-    const std::string& root() const { return root_; }
+    Installation() : generated_("lspbench") { start_ = generated_.writeChain("chain30"); }
+    bool ok() const { return !start_.empty(); }
+    const std::string& root() const { return generated_.root(); }
     const std::string& start() const { return start_; }
     /// The second file of the chain: a template the start file refers to.
-    std::string templateFile() const { return root_ + "/chain30/sub/chain02.ini"; }
+    std::string templateFile() const { return root() + "/chain30/sub/chain02.ini"; }
     /// Bytes of every file of the chain.
     double chainBytes() const {
         double bytes = 0;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root_ + "/chain30"))
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root() + "/chain30"))
             if (e.is_regular_file()) bytes += static_cast<double>(e.file_size());
         return bytes;
     }
 
 private:
-    std::string root_, start_;
-    bool ok_ = false;
+    dudaz::bench::GeneratedInstallation generated_;
+    std::string start_;
 };
 
 Installation& installation() {

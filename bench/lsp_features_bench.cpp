@@ -32,18 +32,12 @@ using namespace dudaz::lsp;
 class Setup {
 public:
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dudaz-lspbench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) root_ = made;
-        if (root_.empty()) return;
-        const std::string manager = root_ + "/qlt/local/manager";
-        if (bench::writeCatalogue(manager, bench::CatalogueShape{}).empty()) return;
-        std::ofstream(manager + "/local_dudaz.ini") << "; benchmark\n[Logging]\nUseLog=No\nLogIniChains=No\n";
-        start_ = bench::writeChain(root_ + "/chain", bench::ChainShape{});
+        start_ = generated_.writeChain("chain");
         if (start_.empty()) return;
         std::string text;
         if (readWhole(start_, text) != 0) return;
         InitializeInfo info;
-        info.installation = root_;
+        info.installation = generated_.root();
         info.startFile = start_;
         workspace_.initialize(info);
         if (!workspace_.installation()) return;
@@ -65,10 +59,6 @@ public:
             ok_ = true;
         }
     }
-    ~Setup() {
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-    }
     bool ok() const { return ok_; }
     Workspace& workspace() { return workspace_; }
     const DocumentSnapshot& documents() const { return *documents_; }
@@ -79,7 +69,8 @@ public:
     Position emptyLine() const { return emptyLine_; }
 
 private:
-    std::string root_, start_, uri_;
+    bench::GeneratedInstallation generated_{"lspbench"};
+    std::string start_, uri_;
     Workspace workspace_;
     DocumentStore store_;
     std::shared_ptr<const DocumentSnapshot> documents_;

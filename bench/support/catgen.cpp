@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <stdlib.h>
+
 namespace dudaz::bench {
 namespace {
 
@@ -183,6 +185,27 @@ std::string chainProbeKey(const ChainShape& shape, int i) {
     key += std::to_string(i % 2 == 0 ? i % shape.keysPerSection : 1 + (i / 2) % shape.files);
     if (i % 2 != 0) key += "Key";
     return key;
+}
+
+GeneratedInstallation::GeneratedInstallation(const std::string& name, const CatalogueShape& shape) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("dudaz-" + name + "-XXXXXX")).string();
+    if (char* made = ::mkdtemp(pattern.data())) root_ = made;
+    if (root_.empty()) return;
+    const std::string manager = root_ + "/qlt/local/manager";
+    if (writeCatalogue(manager, shape).empty()) return;
+    std::ofstream settings(manager + "/local_dudaz.ini");
+    settings << "; benchmark\n[Logging]\nUseLog=No\nLogIniChains=No\n";
+    ok_ = static_cast<bool>(settings.flush());
+}
+
+GeneratedInstallation::~GeneratedInstallation() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+}
+
+std::string GeneratedInstallation::writeChain(const std::string& subfolder, const ChainShape& shape) const {
+    if (!ok_) return {};
+    return bench::writeChain(root_ + "/" + subfolder, shape);
 }
 
 }  // namespace dudaz::bench

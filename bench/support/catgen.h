@@ -38,4 +38,26 @@ std::string writeChain(const std::string& folder, const ChainShape& shape);
 std::string chainProbeSection(const ChainShape& shape, int i);
 std::string chainProbeKey(const ChainShape& shape, int i);
 
+/// A throwaway installation in a temporary folder: the generated catalogue
+/// in qlt/local/manager beside manager settings that keep the log off.
+/// Everything below its root goes with it.
+class GeneratedInstallation {
+public:
+    /// `name` marks the temporary folder ("dudaz-<name>-XXXXXX").
+    explicit GeneratedInstallation(const std::string& name, const CatalogueShape& shape = {});
+    ~GeneratedInstallation();
+    GeneratedInstallation(const GeneratedInstallation&) = delete;
+    GeneratedInstallation& operator=(const GeneratedInstallation&) = delete;
+
+    /// Whether the folder and the catalogue were written.
+    bool ok() const { return ok_; }
+    const std::string& root() const { return root_; }
+    /// Writes a chain into the root's subfolder; its start file's path, empty on failure.
+    std::string writeChain(const std::string& subfolder, const ChainShape& shape = {}) const;
+
+private:
+    std::string root_;
+    bool ok_ = false;
+};
+
 }  // namespace dudaz::bench
