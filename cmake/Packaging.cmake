@@ -127,6 +127,9 @@ function(_dudaz_system_files)
     install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
   endforeach()
   add_custom_target(dudaz_packaging_files ALL DEPENDS ${compressed} ${out}/changelog.gz ${icons})
+  # dudazcli's page is made by a target of cli/: a file of another folder's
+  # rule is only waited for through its target.
+  add_dependencies(dudaz_packaging_files dudazcli_man)
 
   install(FILES ${compressed} DESTINATION ${DUDAZ_MAN_DIR})
   install(FILES ${src}/${DUDAZ_APP_ID}.desktop DESTINATION share/applications)
