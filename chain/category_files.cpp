@@ -1,9 +1,16 @@
 #include "chain/category_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/dcirfile.h"
 #include "base/dclog.h"
+#include "base/open_texts.h"
 #include "base/platform.h"
 #include "chain/chain.h"
 
@@ -66,6 +73,40 @@ KindKeys keysOf(int kind) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of a file as its reader would load them (its open text when one
+// stands for it); null when it cannot be read, which its reader then tells.
+std::shared_ptr<const std::string> readText(const std::string& path) {
+    const std::string expanded = expandEnvironment(path);
+    if (openTextsInScope())
+        if (std::shared_ptr<const std::string> open = openTextOf(expanded)) return open;
+    if (expanded.empty()) return nullptr;
+    const int fd = openRegularFile(toOpenPath(expanded), O_RDONLY);
+    if (fd < 0) return nullptr;
+    auto bytes = std::make_shared<std::string>();
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes->reserve(static_cast<std::size_t>(status.st_size));
+    char block[1 << 16];
+    bool failed = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        bytes->append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (failed) return nullptr;
+    return bytes;
+}
+
+}  // namespace
+
 bool isSystemPath(std::string_view path) {
     std::string p = lowerAscii(path);
     for (char& c : p)
@@ -96,7 +137,11 @@ const NameChain<IniSectionInfo>* CategoryLoad::sectionsNamed(std::string_view na
 class CategoryLoader {
 public:
     CategoryLoader(const CategoryRequest& request, const CategoryCatalogue& catalogue)
-        : request_(request), catalogue_(catalogue), load_(std::make_unique<CategoryLoad>()) {}
+        : request_(request), catalogue_(catalogue), load_(std::make_unique<CategoryLoad>()) {
+        if (request_.keepTexts)
+            chains_.setOpener(
+                [this](const std::string& path, bool formatFile) { return open(path, formatFile); });
+    }
 
     std::unique_ptr<CategoryLoad> run() {
         if (!request_.startFile.empty()) {
@@ -117,9 +162,24 @@ private:
         if (request_.logIniChains) logMessage(4, 1, text);
     }
 
+    // A reader of the file; with keepTexts its bytes are read here and kept
+    // for its record (a file that cannot be read is left to its reader).
+    std::unique_ptr<DCirfile> open(const std::string& path, bool formatFile) {
+        std::shared_ptr<const std::string> text = request_.keepTexts ? readText(path) : nullptr;
+        std::unique_ptr<DCirfile> reader;
+        if (!text)
+            reader = formatFile ? std::make_unique<DCfrfile>(path) : std::make_unique<DCirfile>(path);
+        else if (formatFile)
+            reader = std::make_unique<DCfrfile>(path, *text);
+        else
+            reader = std::make_unique<DCirfile>(path, *text);
+        if (text) texts_.emplace(reader.get(), std::move(text));
+        return reader;
+    }
+
     DCirfile* openStart() {
         auto start = request_.startText ? std::make_unique<DCirfile>(request_.startFile, *request_.startText)
-                                        : std::make_unique<DCirfile>(request_.startFile);
+                                        : open(request_.startFile, false);
         if (!opened(*start)) {
             logMessage(1, 1, "Cannot open config file ", request_.startFile);
             return nullptr;
@@ -134,11 +194,7 @@ private:
     // the chain's head.
     DCirfile* openReferenced(const std::string& path, int kind, bool link, DCirfile** head = nullptr) {
         const KindKeys keys = keysOf(kind);
-        std::unique_ptr<DCirfile> reader;
-        if (filekind::isFormat(kind))
-            reader = std::make_unique<DCfrfile>(path);
-        else
-            reader = std::make_unique<DCirfile>(path);
+        std::unique_ptr<DCirfile> reader = open(path, filekind::isFormat(kind));
         if (!opened(*reader)) {
             logMessage(2, 1, keys.missing, path);
             return nullptr;
@@ -200,6 +256,11 @@ private:
             // the bytes the load reads.
             info.readAs = f == givenStart_ ? request_.startReadAs : identityOf(info.path);
             info.isSystem = isSystemPath(info.path);
+            if (f == givenStart_) {
+                if (request_.keepTexts) info.text = request_.startText;
+            } else if (auto text = texts_.find(f); text != texts_.end()) {
+                info.text = text->second;
+            }
             info.scope = f->scope ? f->scope : catalogue_.scope(info.name);
             info.position = static_cast<int>(load_->files_.size()) + 1;
             if (!load_->files_.empty()) {
@@ -490,12 +551,20 @@ private:
         }
     }
 
+    // Whether a section of the name is read when the request names sections.
+    bool wanted(std::string_view name) const {
+        if (sameNoCase(name, request_.onlySection)) return true;
+        for (const std::string& also : request_.alsoSections)
+            if (sameNoCase(name, also)) return true;
+        return false;
+    }
+
     void readSections(IniFileInfo& file, DCirfile& reader) {
         file.hasDuplicateSections = false;
         file.hasInvalidSections = false;
         for (const DCirfile::Head& head : reader.sectionHeads()) {
             const std::string_view name = head.name;
-            if (!request_.onlySection.empty() && !sameNoCase(name, request_.onlySection)) continue;
+            if (!request_.onlySection.empty() && !wanted(name)) continue;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;
@@ -530,6 +599,8 @@ private:
     std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
     const DCirfile* givenStart_ = nullptr;               // the start reader made of request_.startText
     std::vector<DCirfile*> registered_;                  // reader of each registered file
+    // With keepTexts: the bytes each reader was loaded with.
+    std::unordered_map<const DCirfile*, std::shared_ptr<const std::string>> texts_;
     // The section being read, kept between sections to spare allocations.
     std::vector<SeenKey> seen_;
     CategoryLoad::NameIndex seenIndex_;

@@ -78,6 +78,9 @@ struct IniFileInfo {
     int position = 0;  // load position 1 .. n
     bool hasDuplicateSections = false;
     bool hasInvalidSections = false;
+    // The file's bytes as the load read them, when the request keeps them
+    // (CategoryRequest::keepTexts); null otherwise.
+    std::shared_ptr<const std::string> text;
     std::vector<std::string> sectionNames;  // file order
     std::vector<IniSectionInfo*> sections;  // same order
     int sectionCount = 0;
@@ -206,6 +209,14 @@ struct CategoryRequest {
     // one item needs no more, and a chain of many files is then read in a
     // fraction of the time.
     std::string onlySection;
+    // With onlySection: the sections of these names (any case) are read as
+    // well, for a question about a name that may be written another way
+    // (a deleted section's ";Name").
+    std::vector<std::string> alsoSections;
+    // Each file's bytes are kept with its record (IniFileInfo::text): a
+    // caller that looks at the files again reads them from there, not from
+    // the disk.
+    bool keepTexts = false;
 };
 
 /// The files and records of one load.

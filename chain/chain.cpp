@@ -33,9 +33,12 @@ struct Follow {
     bool formatFiles;  // open DCfrfile readers
     DCirfile* lastAdded = nullptr;
     std::string lastFolder;  // folder of the file reached last
+    const ChainLoad::Opener* opener = nullptr;
 };
 
-std::unique_ptr<DCirfile> openReader(const std::string& path, bool formatFile) {
+std::unique_ptr<DCirfile> openReader(const std::string& path, bool formatFile,
+                                     const ChainLoad::Opener* opener) {
+    if (opener && *opener) return (*opener)(path, formatFile);
     if (formatFile) return std::make_unique<DCfrfile>(path);
     return std::make_unique<DCirfile>(path);
 }
@@ -61,7 +64,7 @@ void followReferences(Follow& f, DCirfile& from, std::string_view section, std::
             target = makeAbsolute(*value, f.lastFolder);
         if (!target || target->empty()) return;
 
-        std::unique_ptr<DCirfile> reader = openReader(*target, f.formatFiles);
+        std::unique_ptr<DCirfile> reader = openReader(*target, f.formatFiles, f.opener);
         if (!reader) {
             warn(*current, " refers to unopenable ", word, *target);
             return;
@@ -116,6 +119,9 @@ std::string DCchainLists::name(int n) const { return names.getName(n).value_or(s
 
 DCfrfile::DCfrfile(std::string_view path) : DCirfile(path), formatLists(std::make_shared<DCchainLists>()) {}
 
+DCfrfile::DCfrfile(std::string_view path, std::string_view text)
+    : DCirfile(path, text), formatLists(std::make_shared<DCchainLists>()) {}
+
 DCirfile* ChainLoad::build(DCirfile& start, std::string_view sectionName, std::string_view keyName,
                            bool link) {
     auto lists = std::make_shared<DCchainLists>();
@@ -124,7 +130,7 @@ DCirfile* ChainLoad::build(DCirfile& start, std::string_view sectionName, std::s
     addToChain(*lists, paths_, start);
 
     std::string section(sectionName), key(keyName);
-    Follow follow{*lists, paths_, Resolve::HoldingFile, false, nullptr, start.directory()};
+    Follow follow{*lists, paths_, Resolve::HoldingFile, false, nullptr, start.directory(), &opener_};
 
     if (start.findSection(section)) {
         if (start.findKey("Scope")) start.scope = start.valueText();
@@ -180,7 +186,7 @@ DCfrfile* ChainLoad::buildFormat(DCfrfile& start, std::string_view sectionName, 
         section = "FDK";
     }
 
-    Follow follow{*lists, paths_, Resolve::LastReached, true, nullptr, start.directory()};
+    Follow follow{*lists, paths_, Resolve::LastReached, true, nullptr, start.directory(), &opener_};
     followReferences(follow, start, section, key, key);
     auto* head = follow.lastAdded ? static_cast<DCfrfile*>(follow.lastAdded) : &start;
 

@@ -10,6 +10,7 @@
 // no reader keeps itself alive. Keep the start while you use the head; dropping
 // the start drops every reader it opened. A next reader that was attached to
 // the start before the build stays owned by whoever attached it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ struct DCchainLists {
 class DCfrfile : public DCirfile {
 public:
     explicit DCfrfile(std::string_view path);
+    /// Loads `text` as the content of the file at `path` (see DCirfile).
+    DCfrfile(std::string_view path, std::string_view text);
     std::shared_ptr<DCchainLists> formatLists;
 };
 
@@ -70,6 +73,11 @@ public:
     /// number within its chain (numbers repeat across chains). Only grows.
     const DCnamelist& pathList() const { return paths_; }
 
+    /// How the files a chain reaches are opened: (path, format file) -> the
+    /// reader. Unset: each file is opened and read by its reader.
+    using Opener = std::function<std::unique_ptr<DCirfile>(const std::string& path, bool formatFile)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+
     /// The chain-listing switch (off unless asked for at construction).
     void setListing(bool on) { listing_ = on; }
     bool listing() const { return listing_; }
@@ -77,6 +85,7 @@ public:
 private:
     DCnamelist paths_;
     bool listing_ = false;
+    Opener opener_;
 };
 
 /// A chain built on a load of its own (ChainLoad::build), for a caller that

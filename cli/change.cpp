@@ -1,5 +1,6 @@
 #include "cli/change.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <iterator>
@@ -62,6 +63,18 @@ std::string fileList(const CategoryLoad& load) {
     for (const IniFileInfo* f : load.categoryFiles())
         names += (names.empty() ? "" : ", ") + f->name;
     return names;
+}
+
+// The sections a change reads, of the catalogue and of the files: the one
+// it is about (and its deleted form for a restore, which may be named
+// either way). None, that is every section, when the log is written (the
+// load logs what it finds in every section, as the dialog's does) or for a
+// section move (which lists every section of the file with its help).
+std::vector<std::string> sectionsRead(const ChangeOptions& o, bool logged) {
+    if (logged || o.action == ActionCode::MovSect) return {};
+    std::vector<std::string> sections{o.section};
+    if (o.action == ActionCode::RestSect && !o.section.starts_with(";")) sections.push_back(";" + o.section);
+    return sections;
 }
 
 }  // namespace
@@ -130,13 +143,18 @@ int runChange(const ChangeOptions& o) {
     }
 
     Installation installation;
-    const Result<StartFile> start = startRun(o.startFile, installation, !o.dryRun, {});
+    std::vector<std::string> sections;
+    const Result<StartFile> start = startRunScoped(o.startFile, installation, !o.dryRun, [&](bool logged) {
+        sections = sectionsRead(o, logged);
+        return sections.empty() ? CatalogueScope() : CatalogueScope(FixedKeys::AtLoad, o.section);
+    });
     if (!start) return badInput(start.message());
     const Catalogue& catalogue = *installation.catalogue;
     const ManagerSettings& settings = installation.settings;
     const Result<CategoryChoice> category = chooseCategory(catalogue, o.category);
     if (!category) return badInput(category.message());
-    const std::unique_ptr<CategoryLoad> load = loadCategory(installation, *category, *start);
+    const std::unique_ptr<CategoryLoad> load =
+        loadCategorySections(installation, *category, *start, sections);
     if (load->empty())
         return refuse("No ini files of the " + category->name + " category in the chain of " + start->path +
                       ".");
@@ -186,20 +204,26 @@ int runChange(const ChangeOptions& o) {
                                                                 : std::nullopt,
                                                   settings.userName.value_or(""), o.user, std::time(nullptr));
 
-    // What the change would write: the diff of a dry run, and the test of a
-    // change that changes nothing (which then writes nothing).
-    const ChangePreview preview = previewChange(session, request, history);
-    for (const LogLine& line : preview.log)
-        logMessage(line.level, 1, line.text);
-    if (preview.state == PreviewState::Refused) return refuse(preview.message);
+    // What the change would write: the diff of a dry run.
     if (o.dryRun) {
+        const ChangePreview preview = previewChange(session, request, history);
+        for (const LogLine& line : preview.log)
+            logMessage(line.level, 1, line.text);
+        if (preview.state == PreviewState::Refused) return refuse(preview.message);
         for (const FilePreview& file : preview.files)
             std::cout << file.text;
         if (preview.state == PreviewState::NothingToChange)
             std::cerr << "dudazcli: " << preview.message << "\n";
         return kExitOk;
     }
-    if (preview.state == PreviewState::NothingToChange) {
+    // The test of a change that changes nothing (which then writes nothing):
+    // the bytes before and after, without a diff of them.
+    const ChangeResult tried = session.preview(request, history);
+    for (const LogLine& line : tried.log)
+        logMessage(line.level, 1, line.text);
+    if (!tried.done()) return refuse(tried.message);
+    if (std::all_of(tried.previews.begin(), tried.previews.end(),
+                    [](const ChangeResult::Preview& file) { return file.before == file.after; })) {
         std::cerr << "dudazcli: Nothing to change: the files already hold this; nothing was written.\n";
         return kExitOk;
     }

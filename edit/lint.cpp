@@ -214,10 +214,15 @@ public:
         cache_.emplace(start.path, scanIniLines(*start.text, kSections));
     }
 
-    const IniLines& of(const std::string& path) {
-        auto it = cache_.find(path);
+    /// The lines of a loaded file: from the bytes the load read when it kept
+    /// them, else read from the file.
+    const IniLines& of(const IniFileInfo& file) {
+        auto it = cache_.find(file.path);
         if (it == cache_.end())
-            it = cache_.emplace(path, readIniLines(path, kSections).value_or(IniLines{})).first;
+            it = cache_
+                     .emplace(file.path, file.text ? scanIniLines(*file.text, kSections)
+                                                   : readIniLines(file.path, kSections).value_or(IniLines{}))
+                     .first;
         return it->second;
     }
 
@@ -277,7 +282,7 @@ std::string baseNameOf(const std::string& path) {
 std::set<char> referredLetters(const CategoryLoad& configs, ReferenceLines& lines) {
     std::set<char> letters;
     for (const IniFileInfo* file : configs.categoryFiles()) {
-        const IniLines& map = lines.of(file->path);
+        const IniLines& map = lines.of(*file);
         for (const FileReference& r : fileReferences()) {
             if (r.chainOf == 'C' || letters.count(r.chainOf)) continue;
             const std::optional<std::size_t> head = map.firstHead(r.section);
@@ -315,7 +320,7 @@ void checkReferences(const CategoryLoad& load, char letter, ReferenceLines& line
     for (const IniFileInfo* file : load.categoryFiles()) {
         reached.push_back(lowerAscii(file->name));
         if (!findings.wanted(file->path)) continue;
-        const IniLines& map = lines.of(file->path);
+        const IniLines& map = lines.of(*file);
         for (const FileReference& r : fileReferences()) {
             const std::optional<std::size_t> head = map.firstHead(r.section);
             if (!head) continue;
@@ -483,7 +488,8 @@ LintRun lintChain(const Installation& installation, const StartFile& start,
     for (const CategoryChoice& category : categories) {
         if (everyCategory && category.letter != 'C' && !referred.count(category.letter)) continue;
         Suggestions suggestions;
-        run.loads.push_back({category, loadCategory(installation, category, start)});
+        // The reference checks look at the bytes the load read.
+        run.loads.push_back({category, loadCategorySections(installation, category, start, {}, true)});
         const CategoryLoad& load = *run.loads.back().load;
         checkLoad(category, load, output, lines, suggestions, findings);
         if (category.letter == 'C') referred = referredLetters(load, lines);

@@ -1,5 +1,6 @@
 #include "edit/run_context.h"
 
+#include "base/dclog.h"
 #include "base/nocase.h"
 #include "base/platform.h"
 #include "edit/category_catalogue.h"
@@ -75,10 +76,45 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue) {
     return all;
 }
 
+namespace {
+
+// Whether the manager settings of the installation tesselhome names ask for
+// a log. Read as openInstallation reads them, with whatever the read would
+// log kept out of the run's log (the real read says it). An installation
+// still to be searched for is taken to ask for one.
+bool settingsAskForLog() {
+    const std::optional<std::string> root = environmentValue("tesselhome");
+    if (!root || root->empty()) return true;
+    const ScopedLogSink quiet;
+    ManagerSettings probe;
+    probe.places = userPlacesFor(*root, InstallationUse::Decide);
+    readManagerSettings(probe, false);
+    return probe.useLog;
+}
+
+Result<StartFile> openRun(Result<StartFile> start, Installation& installation, bool withLog,
+                          const CatalogueScope& scope);
+
+}  // namespace
+
+Result<StartFile> startRunScoped(std::string_view startFile, Installation& installation, bool withLog,
+                                 const std::function<CatalogueScope(bool logged)>& scopeFor) {
+    Result<StartFile> start = resolveStartFile(startFile);
+    if (!start) return start;
+    return openRun(std::move(start), installation, withLog, scopeFor(withLog && settingsAskForLog()));
+}
+
 Result<StartFile> startRun(std::string_view startFile, Installation& installation, bool withLog,
                            const CatalogueScope& scope) {
     Result<StartFile> start = resolveStartFile(startFile);
     if (!start) return start;
+    return openRun(std::move(start), installation, withLog, scope);
+}
+
+namespace {
+
+Result<StartFile> openRun(Result<StartFile> start, Installation& installation, bool withLog,
+                          const CatalogueScope& scope) {
     InstallationRequest request;
     request.withLog = withLog;
     request.needCatalogue = true;
@@ -95,10 +131,24 @@ Result<StartFile> startRun(std::string_view startFile, Installation& installatio
     return start;
 }
 
+}  // namespace
+
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
                                            const StartFile& start, std::string_view onlySection) {
+    std::vector<std::string> sections;
+    if (!onlySection.empty()) sections.emplace_back(onlySection);
+    return loadCategorySections(installation, category, start, sections);
+}
+
+std::unique_ptr<CategoryLoad> loadCategorySections(const Installation& installation,
+                                                   const CategoryChoice& category, const StartFile& start,
+                                                   const std::vector<std::string>& sections, bool keepTexts) {
     CategoryRequest request;
-    request.onlySection = std::string(onlySection);
+    request.keepTexts = keepTexts;
+    if (!sections.empty()) {
+        request.onlySection = sections.front();
+        request.alsoSections.assign(sections.begin() + 1, sections.end());
+    }
     request.startFile = start.path;
     request.startText = start.text;
     request.startReadAs = start.readAs;

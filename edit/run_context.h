@@ -3,6 +3,7 @@
 // installation, the manager settings, the catalogue, the start file and the
 // loaded files of one category, found and read the way the dialog finds and
 // reads them.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,11 +55,28 @@ std::vector<CategoryChoice> allFileCategories(const Catalogue& catalogue);
 Result<StartFile> startRun(std::string_view startFile, Installation& installation, bool withLog,
                            const CatalogueScope& scope);
 
+/// As startRun, with the catalogue's scope chosen once the start file is
+/// resolved: `scopeFor` is told whether the run is going to write a log
+/// (withLog, and the manager settings ask for one). A command whose log
+/// tells of everything it read reads everything when the log is written,
+/// and no more than it needs otherwise.
+Result<StartFile> startRunScoped(std::string_view startFile, Installation& installation, bool withLog,
+                                 const std::function<CatalogueScope(bool logged)>& scopeFor);
+
 /// Loads the files of a category from the start file: every section, or
 /// only the sections named `onlySection` when it is not empty. The start
 /// file's bytes are those startRun read: it is not read again.
 std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, const CategoryChoice& category,
                                            const StartFile& start, std::string_view onlySection = {});
+
+/// Loads the files of a category from the start file with only the
+/// sections of the names (any case); every section when there are none.
+/// With `keepTexts` each file's record keeps the bytes read
+/// (IniFileInfo::text).
+std::unique_ptr<CategoryLoad> loadCategorySections(const Installation& installation,
+                                                   const CategoryChoice& category, const StartFile& start,
+                                                   const std::vector<std::string>& sections,
+                                                   bool keepTexts = false);
 
 /// The catalogue record of a section as the category sees it: the one a
 /// loaded record of the name carries, else the category's own match.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/nocase.h"
+#include "base/open_texts.h"
 #include "base/platform.h"
 #include "chain/start_file.h"
 #include "support/log_capture.h"
@@ -338,6 +340,82 @@ TEST_F(SectionScan, ASecondSectionOfTheSameNameIsNotRead) {
     EXPECT_TRUE(section("Options").duplicated);
     EXPECT_FALSE(section("Other").duplicated);
     EXPECT_EQ(keys(section("Options")), (std::vector<std::string>{"A"}));
+}
+
+// A load of named sections reads those names (any case) in every file of
+// the chain, each record as a whole load makes it, and no other section.
+TEST_F(CategoryTree, OnlyTheNamedSectionsAreRead) {
+    struct Case {
+        std::string only;
+        std::vector<std::string> also;
+        std::vector<std::string> read;  // the distinct names loaded, in load order
+    };
+    const Case cases[] = {
+        {"macros", {}, {"Macros"}},
+        {"Options", {"setup"}, {"Options", "Setup"}},
+        {"Nowhere", {"Templates", "Options"}, {"Templates", "Options"}},
+        {"Nowhere", {}, {}},
+    };
+    CategoryRequest whole;
+    whole.startFile = tree.path("projects/one/start.ini");
+    whole.letter = 'C';
+    const std::unique_ptr<CategoryLoad> all = loadCategoryFiles(whole, catalogue);
+    for (const Case& c : cases) {
+        CategoryRequest r = whole;
+        r.onlySection = c.only;
+        r.alsoSections = c.also;
+        const std::unique_ptr<CategoryLoad> some = loadCategoryFiles(r, catalogue);
+        ASSERT_EQ(some->categoryFiles().size(), all->categoryFiles().size()) << c.only;
+        std::vector<std::string> read;
+        for (const NameChain<IniSectionInfo>& chain : some->currentSectionIndex())
+            read.push_back(chain.name);
+        EXPECT_EQ(read, c.read) << c.only;
+        for (const std::string& name : c.read) {
+            const NameChain<IniSectionInfo>* one = some->sectionsNamed(name);
+            const NameChain<IniSectionInfo>* every = all->sectionsNamed(name);
+            ASSERT_TRUE(one && every) << name;
+            ASSERT_EQ(one->records.size(), every->records.size()) << name;
+            for (std::size_t i = 0; i < one->records.size(); ++i) {
+                const IniSectionInfo& a = *one->records[i];
+                const IniSectionInfo& b = *every->records[i];
+                EXPECT_EQ(a.file->path, b.file->path) << name;
+                EXPECT_EQ(a.line, b.line) << name;
+                EXPECT_EQ(a.settingCount, b.settingCount) << name;
+                EXPECT_EQ(a.isMacro, b.isMacro) << name;
+                EXPECT_EQ(a.invalid, b.invalid) << name;
+            }
+        }
+    }
+}
+
+// A load that keeps the files' bytes gives each file the bytes it read (an
+// open text where one stands for the file), and the same files and
+// records as a load that keeps none.
+TEST_F(CategoryTree, KeptTextsAreTheBytesEachFileWasReadFrom) {
+    OpenTexts texts;
+    const std::string openPath = tree.path("qlt/system/configs/root.ini");
+    texts.set(openPath, std::make_shared<const std::string>("; root, open\n[Setup]\nD=5\n"));
+    const ScopedOpenTexts scope(texts);
+    for (char letter : {'C', 'M', 'L', 'F', 'T', 'P'}) {
+        for (bool all : {true, false}) {
+            CategoryRequest kept = request(letter, all);
+            kept.keepTexts = true;
+            const std::unique_ptr<CategoryLoad> with = loadCategoryFiles(kept, catalogue);
+            const std::unique_ptr<CategoryLoad> without = loadCategoryFiles(request(letter, all), catalogue);
+            EXPECT_EQ(fileNames(*with), fileNames(*without)) << letter << all;
+            EXPECT_EQ(sectionNames(*with), sectionNames(*without)) << letter << all;
+            EXPECT_FALSE(with->categoryFiles().empty()) << letter << all;
+            for (const IniFileInfo* f : with->categoryFiles()) {
+                ASSERT_TRUE(f->text) << f->path;
+                const std::string expected =
+                    f->path == openPath ? *texts.find(openPath)
+                                        : tree.read(std::filesystem::relative(f->path, tree.root()).string());
+                EXPECT_EQ(*f->text, expected) << f->path;
+            }
+            for (const IniFileInfo* f : without->categoryFiles())
+                EXPECT_FALSE(f->text) << f->path;
+        }
+    }
 }
 
 TEST_F(SectionScan, AKeyWrittenTwiceKeepsItsFirstLineMarked) {

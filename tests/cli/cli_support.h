@@ -77,13 +77,24 @@ inline const std::filesystem::path& cliStateHome() {
     return folder.root();
 }
 
+/// The cache folder ($XDG_CACHE_HOME) of every dudazcli that runCli starts
+/// in this test program: what the program keeps there (the compiled
+/// catalogue) never goes into the home folder of whoever runs the tests.
+/// Removed at exit.
+inline const std::filesystem::path& cliCacheHome() {
+    static const TempTree folder;
+    return folder.root();
+}
+
 /// Runs dudazcli with the arguments, tesselhome naming `installation`, in
 /// the folder `cwd` (the installation when empty), with `input` on standard
 /// input.
 inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& installation,
                      const std::string& input = {}, const std::filesystem::path& cwd = {}) {
     return runProgram(DUDAZCLI_PATH, args,
-                      {{"tesselhome", installation.string()}, {"XDG_STATE_HOME", cliStateHome().string()}},
+                      {{"tesselhome", installation.string()},
+                       {"XDG_STATE_HOME", cliStateHome().string()},
+                       {"XDG_CACHE_HOME", cliCacheHome().string()}},
                       cwd.empty() ? installation : cwd, input);
 }
 
