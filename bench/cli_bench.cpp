@@ -122,7 +122,14 @@ int runProgram(const char* program, const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
-int runCli(const std::vector<std::string>& args) { return runProgram(DUDAZCLI_PATH, args); }
+// The dudazcli measured: the one built beside the benchmark, or another
+// build named by DUDAZCLI_BENCH_PROGRAM (to set two builds side by side).
+const char* cliProgram() {
+    const char* other = std::getenv("DUDAZCLI_BENCH_PROGRAM");
+    return other && *other ? other : DUDAZCLI_PATH;
+}
+
+int runCli(const std::vector<std::string>& args) { return runProgram(cliProgram(), args); }
 
 // CPU seconds (user and system) of the waited-for children so far: on a
 // shared machine the wall clock also counts the time other programs run.
@@ -133,7 +140,7 @@ double childCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-bool prepare(benchmark::State& state, std::string& start) {
+bool prepare(benchmark::State& state, std::string& start, int files) {
     Installation& i = installation();
     if (!i.ok()) {
         state.SkipWithError("cannot write the catalogue");
@@ -141,7 +148,7 @@ bool prepare(benchmark::State& state, std::string& start) {
     }
     ::setenv("tesselhome", i.root().c_str(), 1);
     useOwnFolders();
-    start = i.chain(static_cast<int>(state.range(0)));
+    start = i.chain(files);
     if (start.empty()) {
         state.SkipWithError("cannot write the chain");
         return false;
@@ -152,7 +159,7 @@ bool prepare(benchmark::State& state, std::string& start) {
 // range(0): files in the chain (30: 100,000 lines; 60: 200,000 lines).
 void lintProcess(benchmark::State& state) {
     std::string start;
-    if (!prepare(state, start)) return;
+    if (!prepare(state, start, static_cast<int>(state.range(0)))) return;
     const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         // 1: findings (the generated sections are unknown to the catalogue).
@@ -170,7 +177,7 @@ BENCHMARK(lintProcess)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseReal
 
 void explainProcess(benchmark::State& state) {
     std::string start;
-    if (!prepare(state, start)) return;
+    if (!prepare(state, start, static_cast<int>(state.range(0)))) return;
     const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         if (runCli({"explain", start, "Sect7", "Key3"}) != 0) {
@@ -193,7 +200,7 @@ void countChildCpu(benchmark::State& state, double cpuBefore) {
 // The start file of a change: range(0) 0 for the 30-file chain's own
 // (59 KB), else a start file of that many MB at the head of the same chain.
 bool changeStart(benchmark::State& state, std::string& start) {
-    if (!prepare(state, start)) return false;
+    if (!prepare(state, start, 30)) return false;
     if (state.range(0) == 0) return true;
     start = installation().bigStart(static_cast<int>(state.range(0)));
     if (start.empty()) {

@@ -218,7 +218,7 @@ int runChange(const ChangeOptions& o) {
     }
     // The test of a change that changes nothing (which then writes nothing):
     // the bytes before and after, without a diff of them.
-    const ChangeResult tried = session.preview(request, history);
+    const ChangeResult tried = session.previewOnce(request, history);
     for (const LogLine& line : tried.log)
         logMessage(line.level, 1, line.text);
     if (!tried.done()) return refuse(tried.message);

@@ -1033,4 +1033,77 @@ ChangeResult ChangeSession::preview(const ChangeRequest& request, const HistoryO
     return result;
 }
 
+ChangeResult ChangeSession::previewOnce(const ChangeRequest& request, const HistoryOptions& history) {
+    ChangeResult result;
+    const Plan plan = planChange(request, history);
+    if (!plan.refusal.empty()) {
+        result.message = plan.refusal;
+        return result;
+    }
+    for (const ChangeFile* f : involvedFiles(request)) {
+        if (std::string problem = changedOnDisk(*f, ourWrites_); !problem.empty()) {
+            result.message = std::move(problem);
+            return result;
+        }
+    }
+    // The files as they are on disk now, read as the updater reads them and
+    // changed in place: the session's store and any change waiting in it
+    // stay as they are, and everything here goes with the call.
+    ProfileStore own;
+    struct Seen {
+        const std::string* path = nullptr;
+        ProfileHandle file;  // closed when unreadable
+        std::string before;  // the bytes as read
+        bool changed = false;
+    };
+    Seen seen[2];                    // the file, the destination
+    std::vector<const Seen*> order;  // as the steps first use them
+    const auto slot = [&](bool onDestination) -> Seen& {
+        Seen& s = seen[onDestination ? 1 : 0];
+        if (!s.path) {
+            s.path = onDestination ? &request.destination.path : &request.file.path;
+            s.file = own.open(*s.path);
+            if (s.file) s.before = std::string(s.file.model().original());
+        }
+        return s;
+    };
+    if (Seen& file = slot(false); file.file) {
+        if (std::string problem = stateProblemIn(request, file.file.model()); !problem.empty()) {
+            result.message = std::move(problem);
+            return result;
+        }
+    }
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const Step& step = plan.steps[i];
+        Seen& file = slot(step.onDestination);
+        if (std::find(order.begin(), order.end(), &file) == order.end()) order.push_back(&file);
+        // An unreadable file fails every operation, as a closed handle does.
+        const EditOutcome outcome = file.file ? runOperation(file.file, step) : EditOutcome::Refused;
+        if (!succeeded(outcome)) {
+            for (LogLine& line : failureLines(step, *file.path))
+                result.log.push_back(std::move(line));
+            if (step.mayFail) continue;
+            result.outcome = ChangeOutcome::Failed;
+            result.message = "Could not update .ini file.";
+            result.previews.clear();
+            return result;
+        }
+        if (outcome == EditOutcome::Updated || outcome == EditOutcome::Inserted) file.changed = true;
+        if (file.changed) {
+            // As a write and the fresh read of the next step would leave it.
+            const bool usedAgain =
+                std::any_of(plan.steps.begin() + static_cast<std::ptrdiff_t>(i) + 1, plan.steps.end(),
+                            [&](const Step& later) { return later.onDestination == step.onDestination; });
+            if (usedAgain) file.file.reloadAsWritten();
+        }
+        if (step.mayFail) result.formatAliasAdded = true;
+    }
+    for (const Seen* s : order)
+        if (s->changed)
+            result.previews.push_back(ChangeResult::Preview{*s->path, s->before, s->file.model().text()});
+    result.outcome = ChangeOutcome::Done;
+    result.message = std::string(successMessage(request.action));
+    return result;
+}
+
 }  // namespace dudaz

@@ -124,6 +124,11 @@ public:
     /// alone). A file read by an earlier preview and unchanged on disk since
     /// (same identity) is not read again.
     ChangeResult preview(const ChangeRequest& request, const HistoryOptions& history);
+    /// What preview tells, for a caller that previews a change once (a
+    /// command that then applies it): the files are read into a store of
+    /// the call's own and changed there, and nothing is kept for a next
+    /// preview. The same outcome, message, log and bytes as preview.
+    ChangeResult previewOnce(const ChangeRequest& request, const HistoryOptions& history);
 
     /// Records every change that ends Done in the journal, as made by the
     /// actor (its `now` is not used: the moment of recording is).

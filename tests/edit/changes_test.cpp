@@ -141,6 +141,20 @@ TEST_P(EveryAction, WritesTheWholeChangeAndPreviewsTheSameBytes) {
     EXPECT_EQ(read("src.ini"), c.source) << "a preview writes nothing";
     EXPECT_EQ(read("dest.ini"), kDestination);
     EXPECT_FALSE(store->find(r.file.path).isOpen());
+    // A preview made once tells the same, with the same bytes.
+    const ChangeResult once = session.previewOnce(r, history);
+    EXPECT_EQ(once.outcome, preview.outcome);
+    EXPECT_EQ(once.message, preview.message);
+    EXPECT_EQ(once.log, preview.log);
+    EXPECT_EQ(once.formatAliasAdded, preview.formatAliasAdded);
+    ASSERT_EQ(once.previews.size(), preview.previews.size());
+    for (std::size_t i = 0; i < once.previews.size(); ++i) {
+        EXPECT_EQ(once.previews[i].path, preview.previews[i].path);
+        EXPECT_EQ(once.previews[i].before, preview.previews[i].before);
+        EXPECT_EQ(once.previews[i].after, preview.previews[i].after);
+    }
+    EXPECT_EQ(read("src.ini"), c.source) << "a preview made once writes nothing";
+    EXPECT_FALSE(store->find(r.file.path).isOpen());
 
     const ChangeResult result = session.apply(r, history);
     ASSERT_EQ(result.outcome, ChangeOutcome::Done) << result.message;
@@ -584,8 +598,10 @@ TEST_P(Refusals, WriteNothingAndSayWhy) {
     dir.write("dest.ini", kDestination);
     ChangeRequest r = request(ActionCode::None, "");
     c.fill(r);
-    for (const bool dry : {true, false}) {
-        const ChangeResult result = dry ? session.preview(r, on) : session.apply(r, on);
+    for (const int way : {0, 1, 2}) {  // preview, preview made once, apply
+        const ChangeResult result = way == 0   ? session.preview(r, on)
+                                    : way == 1 ? session.previewOnce(r, on)
+                                               : session.apply(r, on);
         EXPECT_EQ(result.outcome, ChangeOutcome::Refused) << result.message;
         EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
         EXPECT_TRUE(result.previews.empty());
