@@ -559,15 +559,42 @@ private:
         return false;
     }
 
+    // What reading a section into records logs, without the records: each
+    // key of a section of fixed keys only that is no fixed key, once a name,
+    // as readSection and newSetting find them.
+    void logUnknownFixedKeys(const IniFileInfo& file, DCirfile& reader, const DCirfile::Head& head) {
+        const CategoryCatalogue::Match match = catalogue_.matchSection(head.name, file.categoryNumber);
+        if (!match.info || match.keyKinds != 1 || !reader.selectHead(head)) return;
+        const std::string section(head.name);
+        made_.clear();
+        while (reader.nextKey()) {
+            const std::string_view key = trimRight(reader.keyView().value_or(std::string_view()));
+            if (reader.valueView().empty() || holdsMacroMark(key) || key.starts_with(";")) continue;
+            // A later key of a name a record was made for is no record of its own.
+            if (!made_.insert(key).second) continue;
+            if (match.hasFixedSettings && catalogue_.fixedSetting(match.info, key)) continue;
+            if (sameNoCase(key, "category")) continue;
+            logMessage(1, 1, "Incorrect fixed setting name \"", key, "\" in [", section + "]");
+            logMessage(0, 1, "in file ", file.path);
+        }
+    }
+
     void readSections(IniFileInfo& file, DCirfile& reader) {
+        logged_.clear();
         file.hasDuplicateSections = false;
         file.hasInvalidSections = false;
         for (const DCirfile::Head& head : reader.sectionHeads()) {
             const std::string_view name = head.name;
-            if (!request_.onlySection.empty() && !wanted(name)) continue;
+            const bool skipped = !request_.onlySection.empty() && !wanted(name);
+            if (skipped && !request_.logEverySection) continue;
             if (file.categoryNumber == filekind::Macros && file.position <= load_->configFileCount_ &&
                 !catalogue_.isMacroSection(name))
                 continue;
+            if (skipped) {
+                // Only the first head of a name is read.
+                if (logged_.insert(name).second) logUnknownFixedKeys(file, reader, head);
+                continue;
+            }
             // Files are read one after the other: a name this file has already
             // is the last record on the name's chain.
             const auto known = load_->sectionIndexOf_.find(name);
@@ -599,6 +626,10 @@ private:
     std::vector<std::unique_ptr<DCirfile>> openStarts_;  // own the chains they built
     const DCirfile* givenStart_ = nullptr;               // the start reader made of request_.startText
     std::vector<DCirfile*> registered_;                  // reader of each registered file
+    // With logEverySection: the names of the file's sections gone through
+    // for the log, and the key names of the one gone through.
+    std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> logged_;
+    std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> made_;
     // With keepTexts: the bytes each reader was loaded with.
     std::unordered_map<const DCirfile*, std::shared_ptr<const std::string>> texts_;
     // The section being read, kept between sections to spare allocations.

@@ -213,6 +213,11 @@ struct CategoryRequest {
     // well, for a question about a name that may be written another way
     // (a deleted section's ";Name").
     std::vector<std::string> alsoSections;
+    // With onlySection: the other sections are still gone through for what
+    // a load of every section logs about them (the unknown keys of a
+    // section of fixed keys only), without records, so that the log tells
+    // what it would have told.
+    bool logEverySection = false;
     // Each file's bytes are kept with its record (IniFileInfo::text): a
     // caller that looks at the files again reads them from there, not from
     // the disk.

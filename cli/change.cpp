@@ -65,13 +65,12 @@ std::string fileList(const CategoryLoad& load) {
     return names;
 }
 
-// The sections a change reads, of the catalogue and of the files: the one
-// it is about (and its deleted form for a restore, which may be named
-// either way). None, that is every section, when the log is written (the
-// load logs what it finds in every section, as the dialog's does) or for a
-// section move (which lists every section of the file with its help).
-std::vector<std::string> sectionsRead(const ChangeOptions& o, bool logged) {
-    if (logged || o.action == ActionCode::MovSect) return {};
+// The sections a change reads of the chain's files: the one it is about
+// (and its deleted form for a restore, which may be named either way), or
+// none, that is every section, for a section move (which lists every
+// section of the file with its help).
+std::vector<std::string> sectionsRead(const ChangeOptions& o) {
+    if (o.action == ActionCode::MovSect) return {};
     std::vector<std::string> sections{o.section};
     if (o.action == ActionCode::RestSect && !o.section.starts_with(";")) sections.push_back(";" + o.section);
     return sections;
@@ -143,10 +142,14 @@ int runChange(const ChangeOptions& o) {
     }
 
     Installation installation;
-    std::vector<std::string> sections;
-    const Result<StartFile> start = startRunScoped(o.startFile, installation, !o.dryRun, [&](bool logged) {
-        sections = sectionsRead(o, logged);
-        return sections.empty() ? CatalogueScope() : CatalogueScope(FixedKeys::AtLoad, o.section);
+    // When the log is written, it tells what a load of every section finds
+    // in each (as the dialog's load does): the catalogue is read whole and
+    // the other sections are gone through for the log, without records.
+    const std::vector<std::string> sections = sectionsRead(o);
+    bool logged = false;
+    const Result<StartFile> start = startRunScoped(o.startFile, installation, !o.dryRun, [&](bool willLog) {
+        logged = willLog;
+        return sections.empty() || logged ? CatalogueScope() : CatalogueScope(FixedKeys::AtLoad, o.section);
     });
     if (!start) return badInput(start.message());
     const Catalogue& catalogue = *installation.catalogue;
@@ -154,7 +157,7 @@ int runChange(const ChangeOptions& o) {
     const Result<CategoryChoice> category = chooseCategory(catalogue, o.category);
     if (!category) return badInput(category.message());
     const std::unique_ptr<CategoryLoad> load =
-        loadCategorySections(installation, *category, *start, sections);
+        loadCategorySections(installation, *category, *start, sections, false, logged);
     if (load->empty())
         return refuse("No ini files of the " + category->name + " category in the chain of " + start->path +
                       ".");

@@ -142,9 +142,11 @@ std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, con
 
 std::unique_ptr<CategoryLoad> loadCategorySections(const Installation& installation,
                                                    const CategoryChoice& category, const StartFile& start,
-                                                   const std::vector<std::string>& sections, bool keepTexts) {
+                                                   const std::vector<std::string>& sections, bool keepTexts,
+                                                   bool logEverySection) {
     CategoryRequest request;
     request.keepTexts = keepTexts;
+    request.logEverySection = logEverySection;
     if (!sections.empty()) {
         request.onlySection = sections.front();
         request.alsoSections.assign(sections.begin() + 1, sections.end());

@@ -72,11 +72,12 @@ std::unique_ptr<CategoryLoad> loadCategory(const Installation& installation, con
 /// Loads the files of a category from the start file with only the
 /// sections of the names (any case); every section when there are none.
 /// With `keepTexts` each file's record keeps the bytes read
-/// (IniFileInfo::text).
+/// (IniFileInfo::text); with `logEverySection` the other sections are gone
+/// through for what a load of every section logs of them.
 std::unique_ptr<CategoryLoad> loadCategorySections(const Installation& installation,
                                                    const CategoryChoice& category, const StartFile& start,
                                                    const std::vector<std::string>& sections,
-                                                   bool keepTexts = false);
+                                                   bool keepTexts = false, bool logEverySection = false);
 
 /// The catalogue record of a section as the category sees it: the one a
 /// loaded record of the name carries, else the category's own match.

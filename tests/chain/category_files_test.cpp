@@ -418,6 +418,70 @@ TEST_F(CategoryTree, KeptTextsAreTheBytesEachFileWasReadFrom) {
     }
 }
 
+// A catalogue of a few sections, some of fixed keys only. Its records are
+// opaque to the loader: tokens stand for them.
+class FixedKeysCatalogue : public NoSections {
+public:
+    struct Entry {
+        int keyKinds = 1;
+        std::set<std::string> fixed;  // lower-case fixed keys
+    };
+    std::map<std::string, Entry> entries;  // by lower-case section name
+
+    Match matchSection(std::string_view name, int) const override {
+        const auto it = entries.find(lowerAscii(name));
+        if (it == entries.end()) return {};
+        return {token<SectionInfo>(&it->second), it->second.keyKinds, !it->second.fixed.empty()};
+    }
+    const SettingInfo* fixedSetting(const SectionInfo* entry, std::string_view key) const override {
+        for (const auto& [name, e] : entries)
+            if (token<SectionInfo>(&e) == entry && e.fixed.count(lowerAscii(key)))
+                return token<SettingInfo>(&e.fixed);
+        return nullptr;
+    }
+
+private:
+    template <class Record>
+    static const Record* token(const void* p) {
+        return static_cast<const Record*>(p);
+    }
+};
+
+// A load of one section that goes through the others for the log logs
+// what a load of every section logs; without that, it logs none of it.
+TEST(SectionLog, TheOtherSectionsLogWhatAWholeLoadLogs) {
+    TempTree tree{asInstallation};
+    tree.write("start.ini",
+               "; start\n[Templates]\nConfigs=base.ini\n"
+               "[Fixed]\nKnown=1\nUnknown=2\nunknown=3\n;=Deleted=4\nCategory=x\nEmpty=\nMac\\ro=5\nOther=6\n"
+               "[Free]\nAny=1\n[fixed]\nAgain=7\n[Both]\nKnown=1\nNope=2\n[Bare]\nBad=1\n",
+               LineEnds::CrLf);
+    tree.write("base.ini", "; base\n[Fixed]\nUnknown=1\n[Free]\nAny=2\n[Bare]\nWorse=1\n", LineEnds::CrLf);
+    FixedKeysCatalogue catalogue;
+    catalogue.entries["fixed"] = {1, {"known"}};
+    catalogue.entries["both"] = {3, {"known"}};
+    catalogue.entries["bare"] = {1, {}};
+    const auto logOf = [&](const std::string& only, bool logEverySection) {
+        LogCapture log;
+        CategoryRequest r;
+        r.startFile = tree.path("start.ini");
+        r.letter = 'C';
+        r.onlySection = only;
+        r.logEverySection = logEverySection;
+        const std::unique_ptr<CategoryLoad> load = loadCategoryFiles(r, catalogue);
+        EXPECT_EQ(load->categoryFiles().size(), 2u);
+        return log.lines();
+    };
+    const std::vector<std::string> whole = logOf("", false);
+    ASSERT_FALSE(whole.empty());
+    for (const char* only : {"Free", "fixed", "Bare", "Nowhere"})
+        EXPECT_EQ(logOf(only, true), whole) << only;
+    const std::vector<std::string> free = logOf("Free", false);
+    EXPECT_TRUE(std::none_of(free.begin(), free.end(), [](const std::string& line) {
+        return line.find("Incorrect fixed setting name") != std::string::npos;
+    }));
+}
+
 TEST_F(SectionScan, AKeyWrittenTwiceKeepsItsFirstLineMarked) {
     const CategoryLoad& l = scan("; s\n[Options]\nA=1\nB=2\na=3\n;=x=1\n;=x=2\n");
     const IniSectionInfo& s = section("Options");

@@ -1,6 +1,7 @@
-// A change reads the one section it is about when no log is written, and
-// every section (as the dialog does) when one is: both give the same
-// output, status and files.
+// A change reads the catalogue's records of the one section it is about
+// when no log is written, and the whole catalogue when one is (the log
+// tells what is found in every section): both give the same output, status
+// and files.
 #include <gtest/gtest.h>
 
 #include "cli/cli_support.h"
@@ -41,7 +42,7 @@ std::map<std::string, std::string> filesOf(const TempTree& tree) {
 
 class ChangeScopeTest : public ::testing::TestWithParam<ScopeCase> {};
 
-TEST_P(ChangeScopeTest, OneSectionReadGivesWhatEverySectionReadGives) {
+TEST_P(ChangeScopeTest, WithTheLogOrWithoutTheChangeIsTheSame) {
     const ScopeCase& c = GetParam();
     TempTree logged, quiet;
     writeInstallation(logged, true);
