@@ -11,7 +11,8 @@
 // its title. The dialog may make the controls of the pages not shown after
 // that: once every page holds its controls (at once for the empty pages),
 // "ready <cpu seconds>" follows, and the process ends (no clean-up, nothing
-// saved). Exit status 3 when the dialog closed without being painted, 4 when
+// saved). With DIALOG_SHOWN_ONLY set, "ready" follows "shown" at once (for
+// profiles of the start up to the first paint). Exit status 3 when the dialog closed without being painted, 4 when
 // its pages were not filled within ten seconds.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -67,7 +68,7 @@ public:
                      std::to_string(dialog_->GetBookCtrl()->GetPageCount()) + " " +
                      dialog_->GetTitle().utf8_string());
             }
-            if (emptyPages_ || everyPageFilled()) {
+            if (emptyPages_ || shownOnly_ || everyPageFilled()) {
                 send("ready " + std::to_string(cpuSeconds()));
                 ::_exit(0);
             }
@@ -93,6 +94,8 @@ private:
     }
 
     bool emptyPages_;
+    // For profiles of the start up to the first paint only.
+    bool shownOnly_ = std::getenv("DIALOG_SHOWN_ONLY") != nullptr;
     wxPropertySheetDialog* dialog_ = nullptr;
     bool shown_ = false;
     wxLongLong shownAt_;
