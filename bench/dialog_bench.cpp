@@ -1,7 +1,8 @@
 // The dialog's start-up as a user sees it: a fresh process per iteration, from
 // its start to the dialog painted on the screen (bench/tools/dialog_shown.cpp
 // ends the process there), on the sample installation and on the generated
-// one (5,000-section catalogue, 30-file chain). Beside it the floor: the same
+// one (5,000-section catalogue, 30-file chain), with and without manager
+// settings, and with the chain's start file given. Beside it the floor: the same
 // program showing a property sheet of eight empty pages. Each iteration of a
 // dialog benchmark starts the floor too, right after, so that both are timed
 // under the same load of a shared machine; the counters give the floor and
@@ -139,7 +140,12 @@ Display& display() {
 // folders; removed when the program ends.
 class Installation {
 public:
-    enum class Kind { Sample, Generated };
+    // Generated: as gen_catalogue DIR/qlt/local/manager --chain writes it,
+    // without manager settings (so no stored dialog size: the dialog sizes
+    // itself to its pages, as on a first run). GeneratedWithSettings: the
+    // same with the sample's manager settings (a stored size, as an
+    // installation has once the dialog was closed).
+    enum class Kind { Sample, Generated, GeneratedWithSettings };
 
     explicit Installation(Kind kind) {
         std::string pattern = (fs::temp_directory_path() / "dudaz-dialogbench-XXXXXX").string();
@@ -159,6 +165,11 @@ public:
             ok_ = !dudaz::bench::writeCatalogue(manager, {}).empty();
             start_ = dudaz::bench::writeChain(manager + "/chain", {});
             ok_ = ok_ && !start_.empty();
+            if (kind == Kind::GeneratedWithSettings) {
+                fs::copy_file(fs::path(DUDAZ_SOURCE_DIR) / "sample/qlt/local/manager/local_dudaz.ini",
+                              manager + "/local_dudaz.ini", error);
+                ok_ = ok_ && !error;
+            }
         }
     }
     ~Installation() {
@@ -327,6 +338,11 @@ BENCHMARK_CAPTURE(programDialog, sample, Installation::Kind::Sample, false)
     ->Iterations(4)
     ->Repetitions(5);
 BENCHMARK_CAPTURE(programDialog, generated, Installation::Kind::Generated, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(programDialog, generated_with_settings, Installation::Kind::GeneratedWithSettings, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(4)
