@@ -108,10 +108,9 @@ std::vector<std::string> describeDialog(ConfigMgr& d) {
     // The search row above the notebook, and the notebook's place.
     for (wxWindow* child : d.GetChildren()) {
         const wxRect r = child->GetRect();
-        out.push_back("top " + utf8(child->GetClassInfo()->GetClassName()) +
-                      " id=" + shownId(child) + " shown=" + std::to_string(child->IsShown()) +
-                      " rect=" + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
-                      std::to_string(r.width) + "x" + std::to_string(r.height));
+        out.push_back("top " + utf8(child->GetClassInfo()->GetClassName()) + " id=" + shownId(child) +
+                      " shown=" + std::to_string(child->IsShown()) + " rect=" + std::to_string(r.x) + "," +
+                      std::to_string(r.y) + "," + std::to_string(r.width) + "x" + std::to_string(r.height));
     }
     return out;
 }
