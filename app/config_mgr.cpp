@@ -1,12 +1,15 @@
 #include "app/config_mgr.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <wx/accel.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/dirctrl.h>
+#include <wx/eventfilter.h>
 #include <wx/icon.h>
 #include <wx/dataview.h>
 #include <wx/radiobut.h>
@@ -29,9 +32,29 @@ namespace dudaz::app {
 
 namespace {
 
-constexpr int kPanelIds[page::Count] = {id::StartPanel,   id::CategoryPanel,    id::ActionPanel,
-                                        id::SectionPanel, id::SettingPanel,     id::IniFilePanel,
-                                        id::FinishPanel,  id::PreferencesPanel, id::HistoryPanel};
+// Calls `then` once, when the toolkit is idle after the first paint of a
+// window of the dialog: the dialog is on the screen by then.
+class FirstPaintWatch : public wxEventFilter {
+public:
+    FirstPaintWatch(wxWindow& dialog, std::function<void()> then) : dialog_(dialog), then_(std::move(then)) {}
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_PAINT && !painted_) {
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+            painted_ = window && wxGetTopLevelParent(window) == &dialog_;
+        } else if (type == wxEVT_IDLE && painted_ && then_) {
+            dialog_.CallAfter(std::move(then_));
+            then_ = nullptr;
+        }
+        return Event_Skip;
+    }
+
+private:
+    wxWindow& dialog_;
+    std::function<void()> then_;
+    bool painted_ = false;
+};
 
 // The wizard's record of a toolkit event type; false for types it does not take.
 bool eventKind(wxEventType type, UiEventKind& kind) {
@@ -99,7 +122,8 @@ bool dataViewRecord(const wxDataViewEvent& event, UiEvent& record) {
 }  // namespace
 
 ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* parent, wxWindowID id,
-                     const wxString& caption, const wxPoint& /*pos*/, const wxSize& /*size*/, long style)
+                     const wxString& caption, const wxPoint& /*pos*/, const wxSize& /*size*/, long style,
+                     PageBuilding building)
     : surface_(*this, controls_), help_(std::make_unique<HtmlHelpViewer>()),
       wizard_(std::make_unique<Wizard>(catalogue)) {
     // Child mode, manager settings, catalogue, log and projects registry, in
@@ -114,7 +138,11 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
            wxPoint(placement.x, placement.y), wxSize(placement.width, placement.height), style, "dialog");
     SetIcon(appIcon());
 
-    createPages();
+    // The other pages can wait when the dialog opens on the Start page and
+    // the stored size, not the pages, decides its size.
+    otherPagesToBuild_ = building == PageBuilding::StartFirst && options.start.empty() &&
+                         placement.width != -1 && placement.height != -1;
+    createPages(otherPagesToBuild_);
     createSearchRow();
     startupMark("pages created");
     wizard_->attach(surface_);
@@ -144,9 +172,19 @@ ConfigMgr::ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* par
             if (placement.x == -1 && placement.y == -1) Centre(wxBOTH);
         });
     }
+
+    if (otherPagesToBuild_) {
+        // Anything that looks for a control of those pages finds it.
+        controls_.buildOnFirstMiss([this] { buildPendingPages(); });
+        paintWatch_ = std::make_unique<FirstPaintWatch>(*this, [this] { buildPendingPages(); });
+        wxEvtHandler::AddFilter(paintWatch_.get());
+    }
 }
 
 ConfigMgr::~ConfigMgr() {
+    controls_.buildingNow();
+    otherPagesToBuild_ = false;
+    if (paintWatch_) wxEvtHandler::RemoveFilter(paintWatch_.get());
     const wxPoint pos = GetPosition();
     const wxSize size = GetSize();
     wizard_->onDestroy(Placement{pos.x, pos.y, size.x, size.y});
@@ -158,18 +196,46 @@ ConfigMgr::~ConfigMgr() {
     DestroyChildren();
 }
 
-void ConfigMgr::createPages() {
+void ConfigMgr::createPages(bool startFirst) {
     wxBookCtrlBase* notebook = GetBookCtrl();
-    buildAllPages(notebook, controls_);
+    if (startFirst)
+        buildStartPageFirst(notebook, controls_);
+    else
+        buildAllPages(notebook, controls_);
     // The page gate: entering a panel's own area (not its controls) checks
     // that the wizard has opened the page.
-    for (int panelId : kPanelIds) {
+    for (int page = 0; page < page::Count; ++page) {
+        const int panelId = pagePanelId(page);
         wxWindow* panel = controls_.find(panelId);
         if (!panel) continue;
         panel->Bind(wxEVT_ENTER_WINDOW, [this, panelId](wxMouseEvent& event) {
             if (!closing_) wizard_->onPageEnter(panelId);
             event.Skip();
         });
+    }
+}
+
+void ConfigMgr::buildPendingPages() {
+    if (!otherPagesToBuild_ || closing_) return;
+    otherPagesToBuild_ = false;
+    controls_.buildingNow();
+    if (paintWatch_) {
+        wxEvtHandler::RemoveFilter(paintWatch_.get());
+        paintWatch_.reset();
+    }
+    // What the new controls report while they are made reaches nobody, as
+    // before the dialog's events are bound.
+    ++held_;
+    wxBookCtrlBase* notebook = GetBookCtrl();
+    buildOtherPages(notebook, controls_);
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+        notebook->GetPage(page)->Layout();
+    --held_;
+    startupMark("other pages created");
+    if (otherPagesUnfilled_) {
+        otherPagesUnfilled_ = false;
+        wizard_->initOtherPages();
+        startupMark("other pages filled");
     }
 }
 
@@ -265,8 +331,10 @@ void ConfigMgr::bindEvents() {
     // A click on a tab; a page the wizard turns to (ChangeSelection) sends nothing.
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();
-        if (!closing_ && held_ == 0 && event.GetEventObject() == GetBookCtrl())
+        if (!closing_ && held_ == 0 && event.GetEventObject() == GetBookCtrl()) {
+            buildPendingPages();
             wizard_->onPageShown(event.GetSelection());
+        }
     });
 
     // The directory control handles its tree's events itself and does not
@@ -279,7 +347,19 @@ void ConfigMgr::onInitDialog(wxInitDialogEvent& event) {
     startupMark("initialisation event");
     // wx sends the event again when a dialog initialised by hand is shown;
     // filling the pages twice would list every project twice.
-    if (!closing_ && !initialised_) wizard_->onInitDialog();
+    if (!closing_ && !initialised_) {
+        if (!otherPagesToBuild_) {
+            wizard_->onInitDialog();
+        } else {
+            // The rest once the other pages have their controls; a look-up
+            // of one of them may have built them meanwhile.
+            wizard_->initStartPage();
+            if (otherPagesToBuild_)
+                otherPagesUnfilled_ = true;
+            else
+                wizard_->initOtherPages();
+        }
+    }
     initialised_ = true;
     startupMark("pages filled");
     if (wizard_->childMode()) CallAfter([this] { focusChildList(); });
@@ -338,6 +418,8 @@ void ConfigMgr::onCommand(wxCommandEvent& event) {
 }
 
 void ConfigMgr::forward(wxEvent& event, UiEvent& record) {
+    // The wizard works on every page from the first event on.
+    buildPendingPages();
     // The wizard installs its entry point as the surface's sink when attached;
     // going through the sink lets a test watch exactly what the wizard gets.
     const auto& sink = surface_.eventSink();

@@ -13,6 +13,7 @@
 #include "wizard/options.h"
 
 class wxCommandEvent;
+class wxEventFilter;
 class wxInitDialogEvent;
 class wxKeyEvent;
 
@@ -30,6 +31,17 @@ class HtmlHelpViewer;
 inline constexpr long kConfigMgrStyle =
     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER;
 
+// When the pages other than Start get their controls.
+enum class PageBuilding {
+    // All before the dialog is shown.
+    AllFirst,
+    // When the dialog opens on the Start page at a stored size (no start file
+    // given, a size in the manager settings), the others right after the
+    // dialog is first painted, before anything else is handled; otherwise
+    // all first. What the dialog shows and does is the same either way.
+    StartFirst,
+};
+
 class ConfigMgr : public wxPropertySheetDialog, private SurfaceOwner {
 public:
     // Runs the construction sequence: the wizard reads the manager settings,
@@ -39,7 +51,7 @@ public:
     ConfigMgr(const Options& options, Catalogue& catalogue, wxWindow* parent = nullptr,
               wxWindowID id = id::Dialog, const wxString& caption = wxEmptyString,
               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-              long style = kConfigMgrStyle);
+              long style = kConfigMgrStyle, PageBuilding building = PageBuilding::AllFirst);
     ~ConfigMgr() override;
 
     Wizard& wizard() { return *wizard_; }
@@ -53,11 +65,16 @@ public:
     // SurfaceOwner
     wxBookCtrlBase* book() const override { return GetBookCtrl(); }
 
+    // Whether pages still wait for their controls (PageBuilding::StartFirst).
+    bool pagesPending() const { return otherPagesToBuild_; }
+    // Builds and fills the pages that wait, now; nothing when none waits.
+    void buildPendingPages();
+
 private:
     void holdEvents(bool hold) override { held_ += hold ? 1 : -1; }
     void endDialog(int code) override;
 
-    void createPages();
+    void createPages(bool startFirst);
     // The search above the notebook: label, field, status and the list of
     // results below them (hidden until it holds some), and Ctrl+F.
     void createSearchRow();
@@ -73,6 +90,8 @@ private:
     void focusChildList();
 
     ControlMap controls_;
+    // Watches for the first paint while pages wait for their controls.
+    std::unique_ptr<wxEventFilter> paintWatch_;
     WxSurface surface_;
     std::unique_ptr<HtmlHelpViewer> help_;
     // Child managers and the file dialog; they outlive the wizard that uses them.
@@ -82,6 +101,10 @@ private:
     int held_ = 0;                    // events are dropped while non-zero
     bool closing_ = false;
     bool initialised_ = false;  // the wizard filled the pages
+    // The pages after Start wait for their controls, and for the wizard to
+    // fill them (it filled the Start page only).
+    bool otherPagesToBuild_ = false;
+    bool otherPagesUnfilled_ = false;
     bool refitted_ = false;
     int endCode_ = -1;
 };

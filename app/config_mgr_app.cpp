@@ -63,6 +63,11 @@ void ConfigMgrApp::setOptions(const Options& options) {
     parsed_ = true;
 }
 
+wxLayoutDirection ConfigMgrApp::GetLayoutDirection() const {
+    if (layoutDirection_ == wxLayout_Default) layoutDirection_ = wxApp::GetLayoutDirection();
+    return layoutDirection_;
+}
+
 bool ConfigMgrApp::OnInit() {
     registerImageHandlers();
 
@@ -91,9 +96,10 @@ bool ConfigMgrApp::OnInit() {
     }
 
     catalogue_ = std::make_unique<Catalogue>();
+    // The Start page is on the screen before the other pages are built.
     auto* dialog =
         new ConfigMgr(options_, *catalogue_, nullptr, id::Dialog, _("Quillet Configuration Manager"),
-                      wxDefaultPosition, wxDefaultSize, kConfigMgrStyle);
+                      wxDefaultPosition, wxDefaultSize, kConfigMgrStyle, PageBuilding::StartFirst);
     stampWhenShown(*dialog);
     dialog->ShowModal();
     // Deleted while wx cleans up; its destructor saves the manager settings.

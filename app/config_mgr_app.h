@@ -26,6 +26,10 @@ public:
     // the event loop, and the program ends when it closes.
     bool OnInit() override;
 
+    // The library's answer, looked up once: it searches its table of
+    // languages for the locale each time a window is made.
+    wxLayoutDirection GetLayoutDirection() const override;
+
     const Options& options() const { return options_; }
     bool childMode() const { return options_.childMode(); }
     const std::string& resultFile() const { return options_.result; }
@@ -38,6 +42,7 @@ private:
     // the dialog while it cleans up, before it deletes the application.
     std::unique_ptr<Catalogue> catalogue_;
     bool parsed_ = false;
+    mutable wxLayoutDirection layoutDirection_ = wxLayout_Default;  // not looked up yet
     int exitStatus_ = 0;
 };
 

@@ -132,11 +132,15 @@ unsigned focusRequests = 0;
 
 }  // namespace
 
-void applyKeyboardAccess(const ControlMap& controls) {
+void applyKeyboardAccess(const ControlMap& controls) { applyKeyboardAccess(controls, 0, page::Count - 1); }
+
+void applyKeyboardAccess(const ControlMap& controls, int firstPage, int lastPage) {
+    auto on = [&](int page) { return page >= firstPage && page <= lastPage; };
     for (const AccessKey& key : accessKeys())
-        if (auto* control = controls.get<wxControl>(key.page, key.control))
+        if (auto* control = on(key.page) ? controls.get<wxControl>(key.page, key.control) : nullptr)
             showMarked(control, withAccessKey(utf8(control->GetLabelText()), key.letter));
     for (const LabelLink& link : labelLinks()) {
+        if (!on(link.page)) continue;
         auto* label = controls.get<wxControl>(link.page, link.label);
         wxWindow* field = controls.find(link.page, link.field);
         if (!label || !field) continue;
@@ -144,7 +148,8 @@ void applyKeyboardAccess(const ControlMap& controls) {
         nameField(field, nameFromLabel(utf8(label->GetLabelText())));
     }
     for (const FieldName& named : fieldNames())
-        if (wxWindow* field = controls.find(named.page, named.field)) nameField(field, named.name);
+        if (wxWindow* field = on(named.page) ? controls.find(named.page, named.field) : nullptr)
+            nameField(field, named.name);
 }
 
 void focusArrivedPage(const ControlMap& controls, int page, wxWindow* focusedBefore) {

@@ -15,6 +15,9 @@ namespace dudaz::app {
 /// Applies the dialog's access keys, label links and field names to the
 /// controls of every page. Called once, when the pages are built.
 void applyKeyboardAccess(const ControlMap& controls);
+/// The same for the pages firstPage to lastPage only: once for each page,
+/// when its controls are built.
+void applyKeyboardAccess(const ControlMap& controls, int firstPage, int lastPage);
 
 /// After the dialog turned to a page: when the keyboard focus was not on
 /// that page before (focusedBefore, nullptr for nowhere), it goes to where the user acts there (the page's list when it

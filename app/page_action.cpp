@@ -67,7 +67,7 @@ const Group kGroups[] = {
 }  // namespace
 
 void buildActionPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Action, id::ActionPanel, _("Action"), controls);
+    PageBuilder p(book, page::Action, controls);
 
     p.startFileRow(id::ActionStartFileLabel, id::ActionStartFileText);
     p.label(id::ActionPrompt, _("Select action to be performed:"));

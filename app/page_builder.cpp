@@ -15,18 +15,34 @@
 #include <wx/textctrl.h>
 #include <wx/intl.h>
 
+#include "app/pages.h"
 #include "app/report_views.h"
 #include "wizard/ids.h"
 
 namespace dudaz::app {
 
-PageBuilder::PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxString& title,
-                         ControlMap& controls)
-    : panel_(new wxPanel(book, panelId, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL)),
-      page_(page), controls_(controls), column_(new wxBoxSizer(wxVERTICAL)) {
-    controls_.add(page_, panelId, panel_);
-    book->AddPage(panel_, title);
+wxPanel* addPagePanel(wxBookCtrlBase* book, int page, int panelId, const wxString& title,
+                      ControlMap& controls) {
+    auto* panel =
+        new wxPanel(book, panelId, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    controls.add(page, panelId, panel);
+    book->AddPage(panel, title);
+    return panel;
 }
+
+namespace {
+
+// The page's panel in the notebook already (addPagePanel), else a new one.
+wxPanel* pagePanel(wxBookCtrlBase* book, int page, ControlMap& controls) {
+    if (auto* panel = dynamic_cast<wxPanel*>(controls.find(page, pagePanelId(page)))) return panel;
+    return addPagePanel(book, page, pagePanelId(page), pageTitle(page), controls);
+}
+
+}  // namespace
+
+PageBuilder::PageBuilder(wxBookCtrlBase* book, int page, ControlMap& controls)
+    : panel_(pagePanel(book, page, controls)), page_(page), controls_(controls),
+      column_(new wxBoxSizer(wxVERTICAL)) {}
 
 PageBuilder::~PageBuilder() {
     if (row_) endRow();

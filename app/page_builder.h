@@ -25,7 +25,10 @@ class ReportList;
 
 class PageBuilder {
 public:
-    PageBuilder(wxBookCtrlBase* book, int page, int panelId, const wxString& title, ControlMap& controls);
+    // Builds on the page's panel when the notebook has it already (made by
+    // addPagePanel), else adds a new panel to the notebook with the page's
+    // identifier and title (pagePanelId, pageTitle).
+    PageBuilder(wxBookCtrlBase* book, int page, ControlMap& controls);
     ~PageBuilder();
     PageBuilder(const PageBuilder&) = delete;
     PageBuilder& operator=(const PageBuilder&) = delete;
@@ -88,6 +91,11 @@ private:
     // Summary row labels, widened to one width so that their texts line up.
     std::vector<wxWindow*> summaryLabels_;
 };
+
+// Adds an empty page to the notebook: its panel, recorded in the control map,
+// on which a PageBuilder of that page builds later.
+wxPanel* addPagePanel(wxBookCtrlBase* book, int page, int panelId, const wxString& title,
+                      ControlMap& controls);
 
 // A report list with one row selected at a time, as every list of the
 // dialog is made, on any parent (a page's panel or the dialog itself).

@@ -11,7 +11,7 @@
 namespace dudaz::app {
 
 void buildCategoryPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Category, id::CategoryPanel, _("Category"), controls);
+    PageBuilder p(book, page::Category, controls);
 
     p.startFileRow(id::CategoryStartFileLabel, id::CategoryStartFileText);
 

@@ -15,7 +15,7 @@ namespace dudaz::app {
 namespace {
 
 void buildFinishControls(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Finish, id::FinishPanel, _("Finish"), controls);
+    PageBuilder p(book, page::Finish, controls);
     p.startFileRow(id::FinishStartFileLabel, id::FinishStartFileText);
     p.categoryRow(id::FinishCategoryLabel, id::FinishCategoryText);
     p.actionRow(id::FinishActionLabel, id::FinishActionText, _("Action not selected yet"));

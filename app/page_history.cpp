@@ -7,7 +7,7 @@
 namespace dudaz::app {
 
 void buildHistoryPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::History, id::HistoryPanel, _("History"), controls);
+    PageBuilder p(book, page::History, controls);
 
     p.label(id::HistoryPrompt, _("Changes recorded in the journal, newest first:"));
     p.list(id::HistoryList, wxSize(560, 300));

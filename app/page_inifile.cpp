@@ -7,7 +7,7 @@
 namespace dudaz::app {
 
 void buildIniFilePage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::IniFile, id::IniFilePanel, _(".ini File"), controls);
+    PageBuilder p(book, page::IniFile, controls);
 
     p.startFileRow(id::IniStartFileLabel, id::IniStartFileText);
     p.categoryRow(id::IniCategoryLabel, id::IniCategoryText);

@@ -41,7 +41,7 @@ const ColourRow kColourRows[] = {
 }  // namespace
 
 void buildPreferencesPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Preferences, id::PreferencesPanel, _("Preferences"), controls);
+    PageBuilder p(book, page::Preferences, controls);
 
     p.label(id::ColorsPrompt, _("Select colors to use for:"));
     for (const ColourRow& row : kColourRows) {

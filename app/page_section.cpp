@@ -9,7 +9,7 @@
 namespace dudaz::app {
 
 void buildSectionPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Section, id::SectionPanel, _("Section"), controls);
+    PageBuilder p(book, page::Section, controls);
 
     p.startFileRow(id::SectionStartFileLabel, id::SectionStartFileText);
     p.categoryRow(id::SectionCategoryLabel, id::SectionCategoryText);

@@ -8,7 +8,7 @@
 namespace dudaz::app {
 
 void buildSettingPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Setting, id::SettingPanel, _("Setting"), controls);
+    PageBuilder p(book, page::Setting, controls);
 
     p.startFileRow(id::SettingStartFileLabel, id::SettingStartFileText);
     p.categoryRow(id::SettingCategoryLabel, id::SettingCategoryText);

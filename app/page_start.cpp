@@ -3,6 +3,7 @@
 #include <wx/dirctrl.h>
 #include <wx/intl.h>
 
+#include "app/file_icons.h"
 #include "app/page_builder.h"
 #include "app/pages.h"
 #include "wizard/ids.h"
@@ -10,7 +11,7 @@
 namespace dudaz::app {
 
 void buildStartPage(wxBookCtrlBase* book, ControlMap& controls) {
-    PageBuilder p(book, page::Start, id::StartPanel, _("Start"), controls);
+    PageBuilder p(book, page::Start, controls);
 
     p.label(id::StartPrompt, _("Select starting .ini configuration file to use: "));
 
@@ -27,6 +28,7 @@ void buildStartPage(wxBookCtrlBase* book, ControlMap& controls) {
     p.radio(id::BrowseRadio, _("Or browse for starting ini: "), false);
 
     // No initial folder and no filter choice: folders and .ini files only.
+    prepareFileIcons();
     auto* dir = new wxGenericDirCtrl(p.panel(), id::DirCtrl, wxEmptyString, wxDefaultPosition,
                                      wxSize(100, 100), wxDIRCTRL_3D_INTERNAL, "Ini files (*.ini)|*.ini");
     p.place(id::DirCtrl, dir, 1);

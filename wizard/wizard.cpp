@@ -139,56 +139,80 @@ void Wizard::attach(ControlSurface& surface) {
     surface.setEventSink([this](const UiEvent& e) { return onEvent(e); });
 }
 
-void Wizard::onInitDialog() {
+void Wizard::onInitDialog() { initPages(true, true); }
+
+void Wizard::initStartPage() { initPages(true, false); }
+
+void Wizard::initOtherPages() { initPages(false, true); }
+
+void Wizard::initPages(bool startPage, bool otherPages) {
     if (!surface_) {
         logMessage(1, 1, "Dialog initialised before its controls were attached");
         return;
     }
     ControlSurface& s = *surface_;
 
-    initPreferencesPage(s, settings_);
-    CategoryPage categories = categoryPage();
-    fillCategoryControls(categories);
-    fillProjectChoice(s, projects_);
-    fillTemplateChoice(s, catalogue_);
+    if (otherPages) {
+        initPreferencesPage(s, settings_);
+        CategoryPage categories = categoryPage();
+        fillCategoryControls(categories);
+    }
+    if (startPage) {
+        fillProjectChoice(s, projects_);
+        fillTemplateChoice(s, catalogue_);
+    }
 
-    s.listSetColumns(id::SectionList, {{"Name", 180}, {"Purpose", 200}});
-    s.listSetColumns(id::SettingList, {{"Name", 130}, {"Value", 80}, {"Purpose", 180}});
-    s.listSetColumns(id::IniList, {{"Scope", 120}, {"Ini Name", 140}, {"Value", 150}});
-    s.listSetColumns(id::FinishList, {{"Value", 180}, {"Purpose", 230}});
+    if (otherPages) {
+        s.listSetColumns(id::SectionList, {{"Name", 180}, {"Purpose", 200}});
+        s.listSetColumns(id::SettingList, {{"Name", 130}, {"Value", 80}, {"Purpose", 180}});
+        s.listSetColumns(id::IniList, {{"Scope", 120}, {"Ini Name", 140}, {"Value", 150}});
+        s.listSetColumns(id::FinishList, {{"Value", 180}, {"Purpose", 230}});
+    }
 
-    s.enable(id::ProjectChoice, true);
-    s.enable(id::TemplateChoice, false);
-    s.enable(id::DirCtrl, false);
+    if (startPage) {
+        s.enable(id::ProjectChoice, true);
+        s.enable(id::TemplateChoice, false);
+        s.enable(id::DirCtrl, false);
+    }
 
-    s.setChecked(id::TypeRadio, true);
-    s.setChecked(id::CategoryRadio, false);
-    s.enable(id::TypeChoice, true);
-    s.enable(id::CategoryTree, false);
+    if (otherPages) {
+        s.setChecked(id::TypeRadio, true);
+        s.setChecked(id::CategoryRadio, false);
+        s.enable(id::TypeChoice, true);
+        s.enable(id::CategoryTree, false);
 
-    showHistoryPreferences(s, settings_);
+        showHistoryPreferences(s, settings_);
+    }
 
-    initSearchField(s);
+    // The search's list is hidden until it has results, which come after
+    // the first event.
+    if (otherPages) initSearchField(s);
 
-    s.listSetColumns(id::HistoryList,
-                     {{"Time", 135}, {"Change", 270}, {"Item", 130}, {"Files", 110}, {"State", 60}});
-    refreshHistory();
+    if (otherPages) {
+        s.listSetColumns(id::HistoryList,
+                         {{"Time", 135}, {"Change", 270}, {"Item", 130}, {"Files", 110}, {"State", 60}});
+        refreshHistory();
+    }
 
-    state_.currentPage = page::Start;
-    state_.startOpen = true;
-    state_.categoryOpen = false;
-    state_.actionOpen = false;
-    state_.sectionOpen = false;
-    state_.settingOpen = false;
-    state_.iniFileOpen = false;
-    state_.finishOpen = false;
+    if (startPage) {
+        state_.currentPage = page::Start;
+        state_.startOpen = true;
+        state_.categoryOpen = false;
+        state_.actionOpen = false;
+        state_.sectionOpen = false;
+        state_.settingOpen = false;
+        state_.iniFileOpen = false;
+        state_.finishOpen = false;
 
-    if (!installationProblem_.empty()) s.setText({id::Status, page::Start}, installationProblem_);
-    if (noInstallation_) showInstallationChoice(s, packagedSample_);
+        if (!installationProblem_.empty()) s.setText({id::Status, page::Start}, installationProblem_);
+        if (noInstallation_) showInstallationChoice(s, packagedSample_);
+    }
 
-    applyPreselection(*this);
-    // The search's index is built for the start file the preselection applied.
-    searchFilesChanged(*this);
+    if (otherPages) {
+        applyPreselection(*this);
+        // The search's index is built for the start file the preselection applied.
+        searchFilesChanged(*this);
+    }
 }
 
 void Wizard::onPageEnter(int panelId) {

@@ -65,6 +65,13 @@ public:
     // The dialog's initialisation event: fills the pages, sets their first
     // states, opens the gate on Start and runs the command-line preselection.
     void onInitDialog();
+    // The same in two steps, for a dialog that shows its Start page before
+    // it builds the other pages: first what the Start page shows (and the
+    // first states), then, once the other pages are built, the rest (the
+    // search field's list and the preselection included). Both together do
+    // what onInitDialog does.
+    void initStartPage();
+    void initOtherPages();
     /// Handles one control event. Returns whether the toolkit should go on
     /// with its default processing (false when the event is consumed).
     bool onEvent(const UiEvent& event);
@@ -180,6 +187,9 @@ private:
     bool onPreferencesEvent(const UiEvent& e);
     bool onHistoryEvent(const UiEvent& e);
     const std::shared_ptr<Journal>& journalPointer();
+    // The steps of onInitDialog for the Start page (with the first states)
+    // and for the rest, in the order onInitDialog takes them.
+    void initPages(bool startPage, bool otherPages);
     void help(const std::string& topic);
     // The installation as dudazcli opens it too (openInstallation: manager
     // settings, catalogue, log, catalogue model), the initial placement
