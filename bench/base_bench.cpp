@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <new>
@@ -245,6 +246,57 @@ void BM_ReaderConstruct(benchmark::State& state) {
     state.counters["peak_per_file_byte"] = ratio;
 }
 
+// Everything a loader does with a file: read it, index it, and visit every
+// key of every section with its value and line number.
+void BM_ReaderReadIndexWalk(benchmark::State& state) {
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    std::size_t keys = 0;
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        dudaz::DCirfile reader(path);
+        keys = 0;
+        sum = 0;
+        for (const dudaz::DCirfile::Head& head : reader.sectionHeads()) {
+            reader.selectHead(head);
+            while (reader.nextKey()) {
+                ++keys;
+                sum += reader.keyView()->size() + reader.valueView().size() +
+                       static_cast<std::size_t>(reader.keyLineNumber());
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["keys"] = static_cast<double>(keys);
+}
+
+// The least a parser can do: read the bytes, find the section heads and the
+// key=value lines, count them and keep nothing.
+void BM_StreamingParserKeepsNothing(benchmark::State& state) {
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    std::size_t heads = 0;
+    std::size_t keys = 0;
+    for (auto _ : state) {
+        const std::string bytes = readFile(path);
+        heads = keys = 0;
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = lf ? lf : end;
+            if (*p == '[')
+                ++heads;
+            else if (*p != ';' && std::memchr(p, '=', static_cast<std::size_t>(stop - p)))
+                ++keys;
+            p = stop + 1;
+        }
+        benchmark::DoNotOptimize(heads + keys);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["heads"] = static_cast<double>(heads);
+    state.counters["keys"] = static_cast<double>(keys);
+}
+
 void BM_ReaderLookUp(benchmark::State& state) {
     const std::string& path = fileOfSections(5000);
     dudaz::DCirfile reader(path);
@@ -336,6 +388,8 @@ void BM_UpdaterLookUp(benchmark::State& state) {
 
 BENCHMARK(BM_FloorReadAndCountLines)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderConstruct)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderReadIndexWalk)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingParserKeepsNothing)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadWriteSyncRename)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdaterRoundTripUnchanged)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdaterRoundTripOneKey)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
