@@ -18,11 +18,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <vector>
 #include <new>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 // ---------------------------------------------------------------------------
 // Heap accounting
@@ -282,7 +288,8 @@ void BM_StreamingParserKeepsNothing(benchmark::State& state) {
         const char* p = bytes.data();
         const char* end = p + bytes.size();
         while (p < end) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* lf =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             const char* stop = lf ? lf : end;
             if (*p == '[')
                 ++heads;
@@ -384,8 +391,54 @@ void BM_UpdaterLookUp(benchmark::State& state) {
             file.model().value(sections[static_cast<std::size_t>(section(gen))], "Key3"));
 }
 
+// ---------------------------------------------------------------------------
+// Fresh processes: bench/tools/base_probe doing one step, its peak resident
+// memory (as the system counts it for the finished child) per byte of the file.
+
+#ifdef BASE_PROBE_PATH
+const char* const kProbeSteps[] = {"read", "roundtrip", "walk"};
+
+// Runs the probe once; the child's peak resident set in bytes, 0 on failure.
+std::size_t runProbe(const char* step, const std::string& path) {
+    const char* argv[] = {BASE_PROBE_PATH, step, path.c_str(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+void BM_ProcessPeakMemory(benchmark::State& state) {
+    const char* step = kProbeSteps[state.range(0)];
+    const std::string& source = fileOfMegabytes(static_cast<int>(state.range(1)));
+    // The round trip replaces the file it changes: it gets a copy.
+    const std::string path = state.range(0) == 1 ? workCopy(source) : source;
+    std::vector<double> ratios;
+    int failures = 0;
+    for (auto _ : state) {
+        const std::size_t peak = runProbe(step, path);
+        failures += peak == 0;
+        ratios.push_back(static_cast<double>(peak) / static_cast<double>(fileSize(path)));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.SetLabel(step);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["max_rss_per_file_byte"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["failures"] = failures;
+}
+#endif
+
 }  // namespace
 
+#ifdef BASE_PROBE_PATH
+BENCHMARK(BM_ProcessPeakMemory)
+    ->ArgsProduct({{0, 1, 2}, {1, 10, 50}})
+    ->ArgNames({"step", "MB"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+#endif
 BENCHMARK(BM_FloorReadAndCountLines)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderConstruct)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderReadIndexWalk)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
