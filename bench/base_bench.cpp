@@ -393,7 +393,9 @@ void BM_UpdaterLookUp(benchmark::State& state) {
 
 // ---------------------------------------------------------------------------
 // Fresh processes: bench/tools/base_probe doing one step, its peak resident
-// memory (as the system counts it for the finished child) per byte of the file.
+// memory (as the system counts it for the finished child) per byte of the
+// file, the median of the iterations. The step "read" is the floor: the
+// bytes held once, with what any process holds.
 
 #ifdef BASE_PROBE_PATH
 const char* const kProbeSteps[] = {"read", "roundtrip", "walk"};
@@ -424,7 +426,6 @@ void BM_ProcessPeakMemory(benchmark::State& state) {
     }
     std::sort(ratios.begin(), ratios.end());
     state.SetLabel(step);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
     state.counters["max_rss_per_file_byte"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["failures"] = failures;
 }
