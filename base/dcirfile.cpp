@@ -40,6 +40,16 @@ unsigned maskOf(__m128i block, char c) {
 }
 #endif
 
+// Whether the line starting at `p` is a key line.
+inline bool keyLineAt(const char* p, bool allowSemicolonEquals) {
+    unsigned char c = static_cast<unsigned char>(p[0]);
+    if (c >= 128) return true;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c == ';') return allowSemicolonEquals && p[1] == '=';
+    if (c == '[') return false;
+    return c > ' ' && c < 127;  // other punctuation
+}
+
 // The first `c` in [p, end), or null; `end` lies before the padding ends.
 const char* findBefore(const char* p, const char* end, char c) {
 #if defined(__SSE2__)
@@ -178,7 +188,8 @@ std::size_t DCirfile::readAndIndex(std::size_t wanted,
 void DCirfile::indexUpTo(Scan& scan, std::size_t to) {
     const char* base = buffer_.get();
     std::size_t at = scan.done;
-    const auto lineFeed = [&](std::size_t lf) {
+    // Inlined: it runs for every line.
+    const auto lineFeed = [&](std::size_t lf) __attribute__((always_inline)) {
         lineFeeds_.push_back(static_cast<Pos>(lf));
         ++scan.line;
         std::size_t start = lf + 1;
@@ -262,15 +273,6 @@ DCirfile::Pos DCirfile::startAfter(std::uint32_t line) const {
     Pos s = lineFeeds_[line - 1] + 1;
     if (buffer_[s] == '\r') ++s;
     return s;
-}
-
-bool DCirfile::isKeyLine(Pos s, bool allowSemicolonEquals) const {
-    unsigned char c = static_cast<unsigned char>(buffer_[s]);
-    if (c >= 128) return true;
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    if (c == ';') return allowSemicolonEquals && buffer_[s + 1] == '=';
-    if (c == '[') return false;
-    return c > ' ' && c < 127;  // other punctuation
 }
 
 void DCirfile::takeKey(Pos s, Pos lf) {
@@ -462,7 +464,7 @@ bool DCirfile::nextKeyHere() {
         const Pos s = startAfter(line);
         ++line;
         if (base[s] == '[') break;
-        if (isKeyLine(s, true)) {
+        if (keyLineAt(base + s, true)) {
             takeKey(s, endOfLine(line));
             keyLineNumber_ = line;
             return true;
@@ -497,7 +499,7 @@ bool DCirfile::findKeyHere(std::string_view wanted) {
         ++line;
         char c = base[s];
         if (c == '[' || c == '\0') break;
-        if (isKeyLine(s, false)) {
+        if (keyLineAt(base + s, false)) {
             Pos from = c == '\\' ? s + 1 : s;
             Pos end = endOfLine(line);
             if (end > from && base[end - 1] == '\r') --end;

@@ -166,7 +166,6 @@ private:
     /// The start of the line after line `line`, which has an LF: after a CR
     /// directly following that LF.
     Pos startAfter(std::uint32_t line) const;
-    bool isKeyLine(Pos lineStart, bool allowSemicolonEquals) const;
     void takeKey(Pos lineStart, Pos lineEnd);
     void clearKey();
     /// Index in sectionStarts_ of the first head of the name.
