@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/dclog.h"
 #include "base/file_io.h"
@@ -20,6 +25,44 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 bool isWordSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
+// The loaded text is followed by an added LF, a zero byte and this many
+// more zero bytes, so that the searches below may look at a block of bytes
+// past the place where they stop.
+constexpr std::size_t kPadding = 64;
+// The file is read in pieces of this size and each piece is indexed while
+// it is still in the processor's cache.
+constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+#if defined(__SSE2__)
+unsigned maskOf(__m128i block, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+#endif
+
+// Whether the line starting at `p` is a key line.
+inline bool keyLineAt(const char* p, bool allowSemicolonEquals) {
+    unsigned char c = static_cast<unsigned char>(p[0]);
+    if (c >= 128) return true;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c == ';') return allowSemicolonEquals && p[1] == '=';
+    if (c == '[') return false;
+    return c > ' ' && c < 127;  // other punctuation
+}
+
+// The first `c` in [p, end), or null; `end` lies before the padding ends.
+const char* findBefore(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+    for (; p < end; p += 16)
+        if (const unsigned m = maskOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), c)) {
+            const char* at = p + __builtin_ctz(m);
+            return at < end ? at : nullptr;
+        }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+#endif
+}
 
 }  // namespace
 
@@ -41,18 +84,29 @@ void DCirfile::take(std::string_view text) {
         setErrorState(kEmptyOrShort);
         return;
     }
+    if (!allocate(text.size())) return;
+    std::size_t from = 0;
+    readAndIndex(text.size(), [&](char* into, std::size_t count) {
+        std::memcpy(into, text.data() + from, count);
+        from += count;
+        return count;
+    });
+}
+
+bool DCirfile::allocate(std::size_t size) {
+    // A file too large for the memory at hand is refused rather than ending
+    // the program, so the program's fatal new-handler is set aside for this
+    // one request.
     {
         const std::new_handler fatal = std::set_new_handler(nullptr);
-        buffer_.reset(new (std::nothrow) char[text.size() + 2]);
+        buffer_.reset(new (std::nothrow) char[size + 2 + kPadding]);
         std::set_new_handler(fatal);
     }
     if (!buffer_) {
         setErrorState(kEmptyOrShort);
-        return;
+        return false;
     }
-    std::memcpy(buffer_.get(), text.data(), text.size());
-    length_ = text.size();
-    index();
+    return true;
 }
 
 DCirfile::~DCirfile() = default;
@@ -70,62 +124,108 @@ void DCirfile::load() {
         return;
     }
     const std::size_t wanted = static_cast<std::size_t>(fileSize);
-    // A file too large for the memory at hand is refused rather than ending
-    // the program, so the program's fatal new-handler is set aside for this
-    // one request.
-    {
-        const std::new_handler fatal = std::set_new_handler(nullptr);
-        buffer_.reset(new (std::nothrow) char[wanted + 2]);
-        std::set_new_handler(fatal);
-    }
-    if (!buffer_) {
+    if (!allocate(wanted)) return;
+    if (readAndIndex(wanted, [this](char* into, std::size_t count) { return readBytes(into, count); }) <
+        wanted)
         setErrorState(kEmptyOrShort);
-        return;
-    }
-    std::size_t got = readBytes(buffer_.get(), wanted);
-    if (got < wanted) setErrorState(kEmptyOrShort);
-    length_ = got;
-    index();
 }
 
-void DCirfile::index() {
-    // Text that is no ini text reads as an empty file.
-    if (const char* why = whyNotIniText(std::string_view(buffer_.get(), length_))) {
-        logMessage(2, 1, "Reading ", path(), " as empty: ", why, ", not an ini file.");
-        length_ = 0;
-        setErrorState(kEmptyOrShort);
-    }
-    buffer_[length_] = '\n';
-    buffer_[length_ + 1] = '\0';
-    loaded_ = true;
-
-    // One pass over the line feeds; a line that starts with '[' (after a CR
-    // directly following the LF, if any) is a section head. The first line
-    // has no LF before it and so is never a head.
-    const char* base = buffer_.get();
-    const char* end = base + length_;
-    const char* p = base;
-    std::uint32_t line = 1;
+std::size_t DCirfile::readAndIndex(std::size_t wanted,
+                                   const std::function<std::size_t(char*, std::size_t)>& read) {
+    // One pass: each piece is indexed right after it is read, and the
+    // search for line feeds finds NUL bytes too. A line that starts with '['
+    // (after a CR directly following the LF, if any) is a section head; the
+    // first line has no LF before it and so is never a head.
+    char* base = buffer_.get();
+    std::size_t got = 0;
+    Scan scan;
     try {
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-            ++line;
-            const char* start = p + 1;
-            if (*start == '\r') ++start;
-            if (*start == '[') {
-                sectionStarts_.push_back(static_cast<Pos>(start + 1 - base));
-                sectionLines_.push_back(line);
-            }
-            p += 1;
+        // Room for lines of 24 bytes on average; the table grows for shorter ones.
+        lineFeeds_.reserve(wanted / 24 + 16);
+        while (got < wanted) {
+            const std::size_t asked = std::min(kPiece, wanted - got);
+            const std::size_t n = read(base + got, asked);
+            got += n;
+            if (n < asked) break;
+            // A line feed is looked at with the two bytes after it, so the
+            // last two bytes read wait for the next piece.
+            if (got >= 2) indexUpTo(scan, got - 2);
+            // Text with a NUL byte is no ini text: the rest need not be read.
+            if (scan.nul) break;
         }
+        length_ = got;
+        std::memset(base + length_, 0, 2 + kPadding);
+        base[length_] = '\n';
+        indexUpTo(scan, length_);
     } catch (const std::bad_alloc&) {
-        // No room for the index: the file is refused whole, as above.
+        // No room for the index: the file is refused whole, as one too large.
         std::vector<Pos>().swap(sectionStarts_);
         std::vector<std::uint32_t>().swap(sectionLines_);
+        std::vector<Pos>().swap(lineFeeds_);
         buffer_.reset();
         length_ = 0;
         loaded_ = false;
         setErrorState(kEmptyOrShort);
+        return got;
     }
+    // Text that is no ini text reads as an empty file.
+    const char* why = byteOrderMarkProblem(std::string_view(base, length_));
+    if (!why && scan.nul) why = kHoldsNulBytes;
+    if (why) {
+        logMessage(2, 1, "Reading ", path(), " as empty: ", why, ", not an ini file.");
+        length_ = 0;
+        base[0] = '\n';
+        base[1] = '\0';
+        std::vector<Pos>().swap(sectionStarts_);
+        std::vector<std::uint32_t>().swap(sectionLines_);
+        std::vector<Pos>().swap(lineFeeds_);
+        setErrorState(kEmptyOrShort);
+    }
+    loaded_ = true;
+    return got;
+}
+
+void DCirfile::indexUpTo(Scan& scan, std::size_t to) {
+    const char* base = buffer_.get();
+    std::size_t at = scan.done;
+    // Inlined: it runs for every line.
+    const auto lineFeed = [&](std::size_t lf) __attribute__((always_inline)) {
+        lineFeeds_.push_back(static_cast<Pos>(lf));
+        ++scan.line;
+        std::size_t start = lf + 1;
+        if (base[start] == '\r') ++start;
+        if (base[start] == '[') {
+            sectionStarts_.push_back(static_cast<Pos>(start + 1));
+            sectionLines_.push_back(scan.line);
+        }
+    };
+#if defined(__SSE2__)
+    // 64 bytes at a time: one bit per byte for line feeds and for NUL bytes.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 64 <= to; at += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(base + at);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
+        const auto bits = [](__m128i x) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
+        };
+        const std::uint64_t nuls = bits(_mm_cmpeq_epi8(a, zero)) | bits(_mm_cmpeq_epi8(b, zero)) |
+                                   bits(_mm_cmpeq_epi8(c, zero)) | bits(_mm_cmpeq_epi8(d, zero));
+        if (nuls != 0) scan.nul = true;
+        std::uint64_t feeds = bits(_mm_cmpeq_epi8(a, lf)) | bits(_mm_cmpeq_epi8(b, lf)) << 16 |
+                              bits(_mm_cmpeq_epi8(c, lf)) << 32 | bits(_mm_cmpeq_epi8(d, lf)) << 48;
+        for (; feeds != 0; feeds &= feeds - 1)
+            lineFeed(at + static_cast<std::size_t>(__builtin_ctzll(feeds)));
+    }
+#endif
+    for (; at < to; ++at) {
+        if (base[at] == '\n')
+            lineFeed(at);
+        else if (base[at] == '\0')
+            scan.nul = true;
+    }
+    scan.done = at;
 }
 
 const std::vector<DCirfile*>& DCirfile::walk() const {
@@ -165,30 +265,14 @@ void DCirfile::close() {
         readers[i]->DCrfile::close();
 }
 
-std::optional<DCirfile::Pos> DCirfile::lineAfter(Pos pos) const {
-    const char* base = buffer_.get();
-    // The added LF at length_ always stops the search.
-    const char* lf = static_cast<const char*>(std::memchr(base + pos, '\n', length_ + 1 - pos));
-    Pos at = static_cast<Pos>(lf - base);
-    if (at >= length_) return std::nullopt;
-    Pos start = at + 1;
-    if (base[start] == '\r') ++start;
-    return start;
+DCirfile::Pos DCirfile::endOfLine(std::uint32_t line) const {
+    return line - 1 < lineFeeds_.size() ? lineFeeds_[line - 1] : static_cast<Pos>(length_);
 }
 
-DCirfile::Pos DCirfile::lineEnd(Pos lineStart) const {
-    const char* base = buffer_.get();
-    const char* lf = static_cast<const char*>(std::memchr(base + lineStart, '\n', length_ + 1 - lineStart));
-    return static_cast<Pos>(lf - base);
-}
-
-bool DCirfile::isKeyLine(Pos s, bool allowSemicolonEquals) const {
-    unsigned char c = static_cast<unsigned char>(buffer_[s]);
-    if (c >= 128) return true;
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    if (c == ';') return allowSemicolonEquals && buffer_[s + 1] == '=';
-    if (c == '[') return false;
-    return c > ' ' && c < 127;  // other punctuation
+DCirfile::Pos DCirfile::startAfter(std::uint32_t line) const {
+    Pos s = lineFeeds_[line - 1] + 1;
+    if (buffer_[s] == '\r') ++s;
+    return s;
 }
 
 void DCirfile::takeKey(Pos s, Pos lf) {
@@ -204,7 +288,7 @@ void DCirfile::takeKey(Pos s, Pos lf) {
         searchFrom = std::min<Pos>(s + 2, end);  // a ";=" line keeps its "=" in the name
     }
     if (searchFrom > end) searchFrom = end;
-    const char* eq = static_cast<const char*>(std::memchr(base + searchFrom, '=', end - searchFrom));
+    const char* eq = findBefore(base + searchFrom, base + end, '=');
     Pos nameEnd = eq ? static_cast<Pos>(eq - base) : end;
     while (nameEnd > name && isBlank(base[nameEnd - 1]))
         --nameEnd;
@@ -241,7 +325,7 @@ void DCirfile::buildHeadIndex() const {
     const char* base = buffer_.get();
     for (std::size_t i = 0; i < sectionStarts_.size(); ++i) {
         Pos s = sectionStarts_[i];
-        Pos end = lineEnd(s);
+        Pos end = endOfLine(sectionLines_[i]);
         const char* close = static_cast<const char*>(std::memchr(base + s, ']', end - s));
         if (!close) continue;  // never found by a name without line breaks
         Pos length = static_cast<Pos>(close - base) - s;
@@ -366,23 +450,22 @@ bool DCirfile::nextKeyHere() {
     keyFromAfter_ = false;
     if (!loaded_) return false;
     const char* base = buffer_.get();
-    Pos lf;  // the end of the line before the next one to look at
-    std::uint32_t line;
+    std::uint32_t line;  // the line before the next one to look at
     if (hasKey_)
-        lf = keyLineEnd_, line = keyLineNumber_;
+        line = keyLineNumber_;
     else if (headHere_)
-        lf = lineEnd(*headHere_), line = headHereLine_;
+        line = headHereLine_;
     else
         return false;
-    // One search for the end of each line: the added LF at length_ ends it.
-    while (lf < length_) {
-        Pos s = lf + 1;
-        if (base[s] == '\r') ++s;
+    // The table of line feeds gives every line's start and end: the lines
+    // between keys are passed without reading them.
+    const std::size_t feeds = lineFeeds_.size();
+    while (line <= feeds) {
+        const Pos s = startAfter(line);
         ++line;
-        lf = lineEnd(s);
         if (base[s] == '[') break;
-        if (isKeyLine(s, true)) {
-            takeKey(s, lf);
+        if (keyLineAt(base + s, true)) {
+            takeKey(s, endOfLine(line));
             keyLineNumber_ = line;
             return true;
         }
@@ -409,24 +492,24 @@ bool DCirfile::findKeyHere(std::string_view wanted) {
     keyFromAfter_ = false;
     if (!loaded_ || !headHere_) return false;
     const char* base = buffer_.get();
-    Pos pos = *headHere_;
     std::uint32_t line = headHereLine_;
-    while (std::optional<Pos> s = lineAfter(pos)) {
+    const std::size_t feeds = lineFeeds_.size();
+    while (line <= feeds) {
+        const Pos s = startAfter(line);
         ++line;
-        char c = base[*s];
+        char c = base[s];
         if (c == '[' || c == '\0') break;
-        if (isKeyLine(*s, false)) {
-            Pos from = c == '\\' ? *s + 1 : *s;
-            Pos end = lineEnd(*s);
+        if (keyLineAt(base + s, false)) {
+            Pos from = c == '\\' ? s + 1 : s;
+            Pos end = endOfLine(line);
             if (end > from && base[end - 1] == '\r') --end;
             if (end < from) end = from;
             if (keyMatches(std::string_view(base + from, end - from), wanted)) {
-                takeKey(*s, lineEnd(*s));
+                takeKey(s, endOfLine(line));
                 keyLineNumber_ = line;
                 return true;
             }
         }
-        pos = *s;
     }
     clearKey();
     return false;
@@ -637,7 +720,7 @@ std::vector<DCirfile::Head> DCirfile::sectionHeads() const {
         const Pos s = sectionStarts_[i];
         // The ']' is looked for on the head's own line only: a head without
         // one is skipped rather than taking later lines into its name.
-        Pos end = lineEnd(s);
+        Pos end = endOfLine(sectionLines_[i]);
         const char* close = static_cast<const char*>(std::memchr(base + s, ']', end - s));
         if (!close) continue;
         std::size_t length = static_cast<std::size_t>(close - (base + s));

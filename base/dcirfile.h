@@ -11,6 +11,7 @@
 // line of the file, which no line break precedes, is never a head or a key.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,12 +145,27 @@ private:
     void load();
     /// Copies the text into buffer_ and indexes it.
     void take(std::string_view text);
-    /// Indexes the length_ bytes in buffer_ (which has room for two more).
-    void index();
-    /// The start of the line after the one holding `pos`; nullopt past the end.
-    std::optional<Pos> lineAfter(Pos pos) const;
-    Pos lineEnd(Pos lineStart) const;
-    bool isKeyLine(Pos lineStart, bool allowSemicolonEquals) const;
+    /// Makes buffer_ hold `size` bytes, the two added ones and a padding;
+    /// false (and the error state set) when there is no room.
+    bool allocate(std::size_t size);
+    /// Where indexing stands while the text comes in.
+    struct Scan {
+        std::size_t done = 0;    // bytes indexed
+        std::uint32_t line = 1;  // number of the line holding byte `done`
+        bool nul = false;        // a NUL byte was seen
+    };
+    /// Fills buffer_ with up to `wanted` bytes from `read` (which returns
+    /// how many it gave; fewer than asked ends the text) and indexes them as
+    /// they come: heads, line numbers, NUL bytes and byte order marks.
+    /// Returns how many bytes were read.
+    std::size_t readAndIndex(std::size_t wanted, const std::function<std::size_t(char*, std::size_t)>& read);
+    /// Indexes the bytes of buffer_ up to `to`; the two bytes after `to` are there.
+    void indexUpTo(Scan& scan, std::size_t to);
+    /// The LF that ends line `line` (1 = first), the added one for the last.
+    Pos endOfLine(std::uint32_t line) const;
+    /// The start of the line after line `line`, which has an LF: after a CR
+    /// directly following that LF.
+    Pos startAfter(std::uint32_t line) const;
     void takeKey(Pos lineStart, Pos lineEnd);
     void clearKey();
     /// Index in sectionStarts_ of the first head of the name.
@@ -163,11 +179,12 @@ private:
     bool nextKeyHere();
     bool findKeyHere(std::string_view wanted);
 
-    std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte
+    std::unique_ptr<char[]> buffer_;  // content, an added LF, a zero byte, zero padding
     std::size_t length_ = 0;          // content length without the two added bytes
     bool loaded_ = false;
     std::vector<Pos> sectionStarts_;           // just after the '[' of every head, in file order
     std::vector<std::uint32_t> sectionLines_;  // line number of every head, same order
+    std::vector<Pos> lineFeeds_;               // every LF of the content, in order: line n ends at [n - 1]
     // Open addressing over sectionStarts_: the upper half of a slot holds the
     // name's hash, to pass other names without reading their text; the lower
     // half the head's index + 1 (0: free).

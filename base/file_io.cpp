@@ -175,11 +175,16 @@ int removeDeadTemporaries(const std::string& folder, const std::string& base, st
     return removed;
 }
 
-const char* whyNotIniText(std::string_view bytes) {
+const char* byteOrderMarkProblem(std::string_view bytes) {
     const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     if (starts(std::string_view("\x00\x00\xFE\xFF", 4)) || starts("\xFF\xFE") || starts("\xFE\xFF"))
         return "it is UTF-16 or UTF-32 text";
-    if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) return "it holds NUL bytes";
+    return nullptr;
+}
+
+const char* whyNotIniText(std::string_view bytes) {
+    if (const char* why = byteOrderMarkProblem(bytes)) return why;
+    if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) return kHoldsNulBytes;
     return nullptr;
 }
 

@@ -121,6 +121,11 @@ int removeDeadTemporaries(const std::string& folder, const std::string& base, st
 /// UTF-32 byte-order mark, or NUL bytes. Such a file read line by line is
 /// garbage, and rewritten it is wrecked.
 const char* whyNotIniText(std::string_view bytes);
+/// The first half of whyNotIniText: why bytes that begin so are no ini text
+/// (a UTF-16 or UTF-32 byte-order mark), or null. Only the first four bytes count.
+const char* byteOrderMarkProblem(std::string_view bytes);
+/// What whyNotIniText says of bytes that hold a NUL byte and no such mark.
+inline constexpr const char* kHoldsNulBytes = "it holds NUL bytes";
 
 /// Writes a file completely through a temporary file in its folder and then
 /// renames it into place: over an existing file when `replace`, else only

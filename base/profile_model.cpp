@@ -176,6 +176,8 @@ struct ProfileModel::Parser {
         const bool keepLead = fromFile && lead != 0;
         switch (c.type) {
         case LineType::Head: {
+            // The section before is complete: its entries take no more room than they need.
+            sections.back().entries.shrink_to_fit();
             sections.push_back(Section{sub(c.nameStart, c.nameSize), Block{}, {}});
             if (!fresh) startFresh();
             placePending();
@@ -191,12 +193,12 @@ struct ProfileModel::Parser {
         case LineType::Setting: {
             if (!fresh) startFresh();
             placePending();
-            const std::uint32_t t = make(sub(c.restStart, seen.size() - c.restStart), Kind::Setting, end);
+            // The setting's text holds the blanks before its '=' too.
+            const std::uint32_t t = make(sub(c.nameSize, seen.size() - c.nameSize), Kind::Setting, end);
             model.texts_[t].leadingCr = keepLead;
             add(t);
             Section& current = sections.back();
-            current.entries.push_back(
-                Entry{sub(0, c.nameSize), sub(c.nameSize, c.restStart - c.nameSize), freshBlock});
+            current.entries.push_back(Entry{sub(0, c.nameSize), freshBlock});
             previous = Ref{sections.size() - 1, current.entries.size() - 1};
             startFresh();
             moved = false;
@@ -225,6 +227,7 @@ struct ProfileModel::Parser {
     }
 
     void finish() {
+        sections.back().entries.shrink_to_fit();
         Block& target = !fresh ? blockAt(open) : previous ? blockAt(*previous) : sections.front().head;
         if (fresh) model.appendBlock(target, freshBlock);
         // Blank lines at the end stay: a file written back unchanged is the same file.
@@ -275,6 +278,13 @@ std::string_view ProfileModel::view(Span span) const {
     return std::string_view(buffer_).substr(span.offset, size);
 }
 
+std::string_view ProfileModel::settingValue(Span span) const {
+    // The blanks before the '=' hold none.
+    const std::string_view text = view(span);
+    const std::size_t eq = text.find('=');
+    return eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1);
+}
+
 ProfileModel::Span ProfileModel::own(std::string_view text) {
     // `text` may lie in owned_ itself, which append may move.
     const std::string copy(text);
@@ -285,6 +295,8 @@ ProfileModel::Span ProfileModel::own(std::string_view text) {
 
 std::uint32_t ProfileModel::newText(Span span, Kind kind, std::uint8_t end) {
     if (span.size & kOwnedBit) end = kFileEnd;
+    // The table of a large file grows by an eighth, not by doubling.
+    if (texts_.size() == texts_.capacity()) texts_.reserve(texts_.size() + texts_.size() / 8 + 64);
     texts_.push_back(Text{span, kNone, kind, end, false});
     return static_cast<std::uint32_t>(texts_.size() - 1);
 }
@@ -358,7 +370,17 @@ bool ProfileModel::load(std::string bytes) {
     const std::string_view all(buffer_);
     if (const auto lf = all.find('\n'); lf != std::string_view::npos)
         lineEnd_ = lf > 0 && all[lf - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
-    texts_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    // Every line is a text and every head a section: room for them, and for
+    // a few changes, is taken once.
+    std::size_t lines = 1;
+    std::size_t heads = 0;
+    for (std::size_t lf = all.find('\n'); lf != std::string_view::npos; lf = all.find('\n', lf + 1)) {
+        ++lines;
+        const std::size_t next = lf + 1 < all.size() && all[lf + 1] == '\r' ? lf + 2 : lf + 1;
+        if (next < all.size() && all[next] == '[') ++heads;
+    }
+    texts_.reserve(lines + lines / 64 + 64);
+    sections_.reserve(heads + 1);
     Parser parser(*this, sections_);
     bool first = true;
     forEachLine(all, [&](std::size_t start, std::size_t size, std::size_t endSize) {
@@ -370,8 +392,7 @@ bool ProfileModel::load(std::string bytes) {
     return true;
 }
 
-void ProfileModel::writeBlock(Writer& w, const Block& block, std::string_view name,
-                              std::string_view gap) const {
+void ProfileModel::writeBlock(Writer& w, const Block& block, std::string_view name) const {
     for (std::uint32_t i = block.first; i != kNone; i = texts_[i].next) {
         const Text& t = texts_[i];
         std::string& out = w.begin();
@@ -381,7 +402,6 @@ void ProfileModel::writeBlock(Writer& w, const Block& block, std::string_view na
             out += name;
         } else if (t.kind == Kind::Setting) {
             out += name;
-            out += gap;
         }
         out += view(t.span);
         w.end(t);
@@ -410,9 +430,9 @@ std::string ProfileModel::text() const {
     Writer w(*this, out);
     for (const std::size_t i : writingOrder()) {
         const Section& s = sections_[i];
-        writeBlock(w, s.head, view(s.name), {});
+        writeBlock(w, s.head, view(s.name));
         for (const Entry& e : s.entries)
-            writeBlock(w, e.block, view(e.key), view(e.gap));
+            writeBlock(w, e.block, view(e.key));
     }
     w.close();
     return out;
@@ -426,13 +446,13 @@ int ProfileModel::writeText(const std::function<int(std::string_view)>& sink) co
     Writer w(*this, piece);
     for (const std::size_t i : writingOrder()) {
         const Section& s = sections_[i];
-        writeBlock(w, s.head, view(s.name), {});
+        writeBlock(w, s.head, view(s.name));
         for (const Entry& e : s.entries) {
             if (piece.size() >= kPiece) {
                 if (int rc = sink(piece); rc != 0) return rc;
                 piece.clear();
             }
-            writeBlock(w, e.block, view(e.key), view(e.gap));
+            writeBlock(w, e.block, view(e.key));
         }
     }
     w.close();
@@ -534,7 +554,7 @@ std::vector<std::string> ProfileModel::entryNames(std::optional<std::string_view
 
 void ProfileModel::sectionLines(std::string& out, const Section& section, std::string_view headName,
                                 std::string_view headPrefix) const {
-    const auto lines = [&](const Block& block, std::string_view name, std::string_view gap, bool head) {
+    const auto lines = [&](const Block& block, std::string_view name, bool head) {
         for (std::uint32_t i = block.first; i != kNone; i = texts_[i].next) {
             const Text& t = texts_[i];
             if (t.kind == Kind::Head && head) {
@@ -542,15 +562,14 @@ void ProfileModel::sectionLines(std::string& out, const Section& section, std::s
                 out += headName;
             } else if (t.kind == Kind::Setting) {
                 out += name;
-                out += gap;
             }
             out += view(t.span);
             out += '\n';
         }
     };
-    lines(section.head, {}, {}, true);
+    lines(section.head, {}, true);
     for (const Entry& e : section.entries)
-        lines(e.block, view(e.key), view(e.gap), false);
+        lines(e.block, view(e.key), false);
 }
 
 std::optional<std::string> ProfileModel::sectionText(std::string_view section) const {
@@ -570,7 +589,7 @@ std::optional<std::string> ProfileModel::value(std::string_view section, std::st
     const Entry* e = findEntry(*s, key);
     if (!e) return std::nullopt;
     for (std::uint32_t i = e->block.first; i != kNone; i = texts_[i].next)
-        if (texts_[i].kind == Kind::Setting) return std::string(view(texts_[i].span).substr(1));
+        if (texts_[i].kind == Kind::Setting) return std::string(settingValue(texts_[i].span));
     return std::string();
 }
 
@@ -592,7 +611,7 @@ std::vector<std::string> ProfileModel::allValues(std::string_view section, std::
     for (const Entry& e : s->entries) {
         if (!sameNoCase(view(e.key), key)) continue;
         for (std::uint32_t i = e.block.first; i != kNone; i = texts_[i].next)
-            if (texts_[i].kind == Kind::Setting) values.emplace_back(view(texts_[i].span).substr(1));
+            if (texts_[i].kind == Kind::Setting) values.emplace_back(settingValue(texts_[i].span));
     }
     return values;
 }
@@ -609,7 +628,7 @@ ProfileModel::Section ProfileModel::newSection(std::string_view name) {
 
 void ProfileModel::addSetting(Section& section, std::string_view key, std::string_view setting,
                               History history) {
-    Entry e{own(key), Span{}, Block{}};
+    Entry e{own(key), Block{}};
     append(e.block, newText(own(setting), Kind::Setting));
     placeHistory(e.block, Kind::Setting, history);
     section.entries.push_back(e);
@@ -648,17 +667,18 @@ EditOutcome ProfileModel::putSetting(std::string_view section, std::string_view 
     if (!value) {
         e->key = own(prefixed(";=", view(e->key)));
     } else {
-        const Span text = own(setting);
         bool replaced = false;
         for (std::uint32_t i = e->block.first; i != kNone; i = texts_[i].next) {
             if (texts_[i].kind == Kind::Setting) {
-                texts_[i].span = text;
+                // The blanks before the '=' stay as they were.
+                const std::string_view old = view(texts_[i].span);
+                texts_[i].span = own(prefixed(old.substr(0, old.find('=')), setting));
                 texts_[i].end = kFileEnd;
                 replaced = true;
                 break;
             }
         }
-        if (!replaced) append(e->block, newText(text, Kind::Setting));
+        if (!replaced) append(e->block, newText(own(setting), Kind::Setting));
     }
     placeHistory(e->block, Kind::Setting, history);
     return EditOutcome::Updated;

@@ -167,7 +167,8 @@ private:
     };
     struct Entry {
         Span key;
-        Span gap;  // the blanks between the key and its '=', written back as they were
+        // Its setting text begins with the blanks between the key and its
+        // '=', written back as they were.
         Block block;
     };
     struct Section {
@@ -179,6 +180,8 @@ private:
     class Writer;
 
     std::string_view view(Span span) const;
+    /// The value of a setting text: what follows its '='.
+    std::string_view settingValue(Span span) const;
     Span own(std::string_view text);
     std::uint32_t newText(Span span, Kind kind, std::uint8_t end = kFileEnd);
     void append(Block& block, std::uint32_t text);
@@ -190,7 +193,7 @@ private:
     void addSetting(Section& section, std::string_view key, std::string_view setting, History history);
     EditOutcome putSetting(std::string_view section, std::string_view key,
                            std::optional<std::string_view> value, History history);
-    void writeBlock(Writer& out, const Block& block, std::string_view name, std::string_view gap) const;
+    void writeBlock(Writer& out, const Block& block, std::string_view name) const;
     std::vector<std::size_t> writingOrder() const;
     void sectionLines(std::string& out, const Section& section, std::string_view headName,
                       std::string_view headPrefix) const;

@@ -15,13 +15,20 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <vector>
 #include <new>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 // ---------------------------------------------------------------------------
 // Heap accounting
@@ -245,6 +252,58 @@ void BM_ReaderConstruct(benchmark::State& state) {
     state.counters["peak_per_file_byte"] = ratio;
 }
 
+// Everything a loader does with a file: read it, index it, and visit every
+// key of every section with its value and line number.
+void BM_ReaderReadIndexWalk(benchmark::State& state) {
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    std::size_t keys = 0;
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        dudaz::DCirfile reader(path);
+        keys = 0;
+        sum = 0;
+        for (const dudaz::DCirfile::Head& head : reader.sectionHeads()) {
+            reader.selectHead(head);
+            while (reader.nextKey()) {
+                ++keys;
+                sum += reader.keyView()->size() + reader.valueView().size() +
+                       static_cast<std::size_t>(reader.keyLineNumber());
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["keys"] = static_cast<double>(keys);
+}
+
+// The least a parser can do: read the bytes, find the section heads and the
+// key=value lines, count them and keep nothing.
+void BM_StreamingParserKeepsNothing(benchmark::State& state) {
+    const std::string& path = fileOfMegabytes(static_cast<int>(state.range(0)));
+    std::size_t heads = 0;
+    std::size_t keys = 0;
+    for (auto _ : state) {
+        const std::string bytes = readFile(path);
+        heads = keys = 0;
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        while (p < end) {
+            const char* lf =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = lf ? lf : end;
+            if (*p == '[')
+                ++heads;
+            else if (*p != ';' && std::memchr(p, '=', static_cast<std::size_t>(stop - p)))
+                ++keys;
+            p = stop + 1;
+        }
+        benchmark::DoNotOptimize(heads + keys);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    state.counters["heads"] = static_cast<double>(heads);
+    state.counters["keys"] = static_cast<double>(keys);
+}
+
 void BM_ReaderLookUp(benchmark::State& state) {
     const std::string& path = fileOfSections(5000);
     dudaz::DCirfile reader(path);
@@ -332,10 +391,59 @@ void BM_UpdaterLookUp(benchmark::State& state) {
             file.model().value(sections[static_cast<std::size_t>(section(gen))], "Key3"));
 }
 
+// ---------------------------------------------------------------------------
+// Fresh processes: bench/tools/base_probe doing one step, its peak resident
+// memory (as the system counts it for the finished child) per byte of the
+// file, the median of the iterations. The step "read" is the floor: the
+// bytes held once, with what any process holds.
+
+#ifdef BASE_PROBE_PATH
+const char* const kProbeSteps[] = {"read", "roundtrip", "walk"};
+
+// Runs the probe once; the child's peak resident set in bytes, 0 on failure.
+std::size_t runProbe(const char* step, const std::string& path) {
+    const char* argv[] = {BASE_PROBE_PATH, step, path.c_str(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+void BM_ProcessPeakMemory(benchmark::State& state) {
+    const char* step = kProbeSteps[state.range(0)];
+    const std::string& source = fileOfMegabytes(static_cast<int>(state.range(1)));
+    // The round trip replaces the file it changes: it gets a copy.
+    const std::string path = state.range(0) == 1 ? workCopy(source) : source;
+    std::vector<double> ratios;
+    int failures = 0;
+    for (auto _ : state) {
+        const std::size_t peak = runProbe(step, path);
+        failures += peak == 0;
+        ratios.push_back(static_cast<double>(peak) / static_cast<double>(fileSize(path)));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.SetLabel(step);
+    state.counters["max_rss_per_file_byte"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["failures"] = failures;
+}
+#endif
+
 }  // namespace
 
+#ifdef BASE_PROBE_PATH
+BENCHMARK(BM_ProcessPeakMemory)
+    ->ArgsProduct({{0, 1, 2}, {1, 10, 50}})
+    ->ArgNames({"step", "MB"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+#endif
 BENCHMARK(BM_FloorReadAndCountLines)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderConstruct)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderReadIndexWalk)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingParserKeepsNothing)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadWriteSyncRename)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdaterRoundTripUnchanged)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdaterRoundTripOneKey)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);

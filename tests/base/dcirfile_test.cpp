@@ -4,15 +4,18 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "base/dcmem.h"
 #include "base/platform.h"
+#include "support/log_capture.h"
 #include "support/read_file.h"
 #include "support/temp_tree.h"
 
@@ -584,6 +587,202 @@ TEST_F(Reader, TextThatIsNoIniTextReadsAsEmpty) {
     EXPECT_EQ(utf8->errorState(), DCfile::kUsable);
     ASSERT_TRUE(utf8->findSection("S"));
     EXPECT_TRUE(utf8->findKey("K"));
+}
+
+// Large texts: the reader takes a text in pieces and indexes each as it
+// comes, so what it finds must not depend on where a piece ends. The places
+// tried lie on every byte around several powers of two, whatever the size
+// of the pieces is.
+namespace {
+
+const std::size_t kBoundaries[] = {std::size_t{1} << 16, std::size_t{1} << 18, std::size_t{1} << 20};
+
+// Comment lines ended by `eol` from a first line on, until `size` bytes are
+// nearly reached.
+std::string fillerUpTo(std::size_t size, const std::string& eol) {
+    std::string text = "; generated text" + eol;
+    while (text.size() + 80 < size)
+        text += "; filler line " + std::to_string(text.size()) + eol;
+    return text;
+}
+
+// Number (1 = first) of the line that starts at byte `at`.
+int lineAt(const std::string& text, std::size_t at) {
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+struct Found {
+    std::vector<std::pair<std::string, int>> heads;
+    std::vector<std::tuple<std::string, std::string, int>> keys;  // of every head, walked with nextKey
+};
+
+Found walk(DCirfile& r) {
+    Found found;
+    for (const DCirfile::Head& h : r.sectionHeads()) {
+        found.heads.emplace_back(std::string(h.name), h.line);
+        if (!r.selectHead(h)) continue;
+        while (r.nextKey())
+            found.keys.emplace_back(r.keyText().value_or("<none>"), r.valueText().value_or("<null>"),
+                                    r.keyLineNumber());
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(ReaderLargeText, HeadsKeysAndLineNumbersAcrossEveryPieceEnd) {
+    for (const std::size_t boundary : kBoundaries) {
+        for (const std::string eol : {"\n", "\r\n", "\n\r"}) {
+            const std::string filler = fillerUpTo(boundary - 40, eol);
+            for (int shift = -4; shift <= 3; ++shift) {
+                // A comment line whose LF lies at boundary + shift, then a
+                // head and a key, and a last head and key without a line end.
+                const std::size_t lf = boundary + static_cast<std::size_t>(shift);
+                std::string text = filler;
+                text += ";" + std::string(lf - text.size() - 1 - eol.find('\n'), 'x') + eol;
+                ASSERT_EQ(text[lf], '\n');
+                const std::size_t edge = text.size();
+                text += "[Edge]" + eol + "Key=v" + std::to_string(shift) + eol + "; c" + eol + eol;
+                const std::size_t last = text.size();
+                text += "[Last]" + eol + "Final=1";
+                const int edgeLine = lineAt(text, edge);
+                const int lastLine = lineAt(text, last);
+                SCOPED_TRACE("boundary " + std::to_string(boundary) + ", shift " + std::to_string(shift) +
+                             ", line end of " + std::to_string(eol.size()) + " bytes " +
+                             (eol[0] == '\r' ? "CR LF" : "LF first"));
+                DCirfile r("/nowhere/large.ini", text);
+                ASSERT_EQ(r.errorState(), DCfile::kUsable);
+                EXPECT_EQ(r.contentLength(), text.size());
+                const Found found = walk(r);
+                const std::vector<std::pair<std::string, int>> heads{{"Edge", edgeLine}, {"Last", lastLine}};
+                EXPECT_EQ(found.heads, heads);
+                const std::vector<std::tuple<std::string, std::string, int>> keys{
+                    {"Key", "v" + std::to_string(shift), edgeLine + 1}, {"Final", "1", lastLine + 1}};
+                EXPECT_EQ(found.keys, keys);
+                ASSERT_TRUE(r.findSection("Last"));
+                ASSERT_TRUE(r.findKey("Final"));
+                EXPECT_EQ(r.keyLineNumber(), lastLine + 1);
+                EXPECT_EQ(r.valueText(), "1");
+            }
+        }
+    }
+}
+
+// The last bytes of a text wait for the end of the text before they are
+// indexed: a head or key on the last line, with or without a line end, is
+// found whatever the size of the text.
+TEST(ReaderLargeText, LastLineAtEverySize) {
+    const std::size_t boundary = std::size_t{1} << 18;
+    const std::string filler = fillerUpTo(boundary - 40, "\r\n");
+    struct Tail {
+        const char* text;
+        std::vector<std::string> heads;     // after the filler's
+        std::optional<std::string> keyOfZ;  // the first key under [Z]
+    };
+    const Tail tails[] = {
+        {"[Z]", {"Z"}, std::nullopt}, {"[Z]\r\n", {"Z"}, std::nullopt}, {"[Z]\r", {"Z"}, std::nullopt},
+        {"[Z]\nK=9", {"Z"}, "K=9"},   {"[Z]\nK=9\r", {"Z"}, "K=9"},     {"[Z]\nK=9\n", {"Z"}, "K=9"},
+        {"[Z", {}, std::nullopt},     {"[", {}, std::nullopt},          {"K=9", {}, std::nullopt},
+    };
+    for (const Tail& tail : tails) {
+        for (std::size_t size = boundary - 4; size <= boundary + 4; ++size) {
+            const std::string end = tail.text;
+            std::string text = filler;
+            text += ";" + std::string(size - text.size() - 3 - end.size(), 'x') + "\r\n";
+            text += end;
+            ASSERT_EQ(text.size(), size);
+            SCOPED_TRACE(std::string("tail ") + tail.text + ", size " + std::to_string(size));
+            DCirfile r("/nowhere/tail.ini", text);
+            std::vector<std::string> heads;
+            for (const DCirfile::Head& h : r.sectionHeads())
+                heads.emplace_back(h.name);
+            EXPECT_EQ(heads, tail.heads);
+            if (!tail.keyOfZ) continue;
+            ASSERT_TRUE(r.findSection("Z"));
+            ASSERT_TRUE(r.nextKey());
+            EXPECT_EQ(*r.keyText() + "=" + r.valueText().value_or(""), *tail.keyOfZ);
+            EXPECT_EQ(r.keyLineNumber(), lineAt(text, text.size() - 1));
+        }
+    }
+}
+
+TEST(ReaderLargeText, FirstLineIsNeverAHeadOrAKey) {
+    for (const std::string first : {"[A]", "\r[A]", "K=1", "[A]\r"}) {
+        for (const std::size_t size : {std::size_t{16}, kBoundaries[1] + 3}) {
+            std::string text = first + "\n";
+            while (text.size() < size)
+                text += "; filler\n";
+            text += "[B]\nL=2\n";
+            SCOPED_TRACE(first + " and " + std::to_string(text.size()) + " bytes");
+            DCirfile r("/nowhere/first.ini", text);
+            const std::vector<DCirfile::Head> heads = r.sectionHeads();
+            ASSERT_EQ(heads.size(), 1u);
+            EXPECT_EQ(heads[0].name, "B");
+            EXPECT_EQ(heads[0].line, lineAt(text, text.size() - 8));
+            EXPECT_FALSE(r.findSection("A"));
+            EXPECT_FALSE(r.findKey("K"));
+            ASSERT_TRUE(r.findSection("B"));
+            ASSERT_TRUE(r.nextKey());
+            EXPECT_EQ(r.keyText(), "L");
+            EXPECT_FALSE(r.nextKey());
+        }
+    }
+}
+
+// A NUL byte anywhere makes the text no ini text, also in its very last
+// bytes and where a piece ends; a byte-order mark counts only at the start.
+TEST(ReaderLargeText, NulByteOrMarkAnywhereInALargeText) {
+    const std::size_t boundary = kBoundaries[1];
+    std::string good = fillerUpTo(boundary + 200, "\n");
+    good += "[S]\nK=1\n[T]\nL=2";
+    {
+        DCirfile r("/nowhere/good.ini", good);
+        EXPECT_EQ(r.errorState(), DCfile::kUsable);
+        EXPECT_EQ(r.sectionHeads().size(), 2u);
+    }
+    std::vector<std::size_t> places = {0, 1, 63, 64, good.size() - 3, good.size() - 2, good.size() - 1};
+    for (std::size_t at = boundary - 3; at <= boundary + 3; ++at)
+        places.push_back(at);
+    TempTree dir;
+    for (const std::size_t at : places) {
+        std::string text = good;
+        text[at] = '\0';
+        SCOPED_TRACE("NUL at " + std::to_string(at));
+        const std::string path = dir.write("nul.ini", text);
+        LogCapture log;
+        DCirfile fromFile(path);
+        DCirfile fromBytes("/nowhere/nul.ini", text);
+        for (DCirfile* r : {&fromFile, &fromBytes}) {
+            EXPECT_EQ(r->errorState(), DCfile::kEmptyOrShort);
+            EXPECT_EQ(r->contentLength(), 0u);
+            EXPECT_TRUE(r->sectionHeads().empty());
+            EXPECT_FALSE(r->findSection("S"));
+            EXPECT_FALSE(r->findKey("K"));
+        }
+        EXPECT_EQ(log.countOf("W1: Reading " + path + " as empty: it holds NUL bytes, not an ini file."), 1u);
+    }
+    // A wide text's mark wins over its NUL bytes in what the log says.
+    {
+        std::string wide = "\xFF\xFE" + good;
+        wide[boundary] = '\0';
+        const std::string path = dir.write("wide.ini", wide);
+        LogCapture log;
+        DCirfile r(path);
+        EXPECT_EQ(r.errorState(), DCfile::kEmptyOrShort);
+        EXPECT_EQ(r.contentLength(), 0u);
+        EXPECT_EQ(
+            log.countOf("W1: Reading " + path + " as empty: it is UTF-16 or UTF-32 text, not an ini file."),
+            1u);
+    }
+    // The bytes of a mark later in the text are ordinary text.
+    for (const std::string& mark : {"\xFF\xFE"s, "\xFE\xFF"s}) {
+        std::string text = good;
+        text.insert(boundary, mark);
+        DCirfile r("/nowhere/mark.ini", text);
+        EXPECT_EQ(r.errorState(), DCfile::kUsable);
+        EXPECT_EQ(r.sectionHeads().size(), 2u);
+    }
 }
 
 TEST_F(Reader, AccessorsWithoutAKey) {

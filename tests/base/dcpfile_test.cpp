@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,99 @@ TEST_F(Updater, HeadWithoutClosingBracketIsKeptAsWritten) {
     ASSERT_TRUE(model.load("x\n[Open\nK=1\n"));
     EXPECT_EQ(model.text(), "x\n[Open\nK=1\n");
     EXPECT_EQ(model.value("Open", "K"), "1");
+}
+
+// A file of some megabytes, of every kind of line, comes back byte for byte
+// but for the lines a change touches.
+namespace {
+
+struct LargeFile {
+    std::string text;
+    std::size_t sections = 0;
+};
+
+LargeFile largeFile(std::size_t bytes) {
+    LargeFile f;
+    f.text = "; a large file\r\n";
+    const char* const ends[] = {"\r\n", "\n", "\r\r\n", "\n"};
+    for (std::size_t s = 0; f.text.size() < bytes; ++s, ++f.sections) {
+        const std::string n = std::to_string(s);
+        const char* eol = ends[s % 4];
+        if (s % 3 == 0) f.text += std::string("; about section ") + n + eol;
+        f.text += "[Section" + n + "]" + (s % 5 == 0 ? " trailing" : "") + eol;
+        for (int k = 0; k < 12; ++k) {
+            const std::string key = "Key" + std::to_string(k);
+            switch ((s + static_cast<std::size_t>(k)) % 6) {
+            case 0:
+                f.text += key + "=value " + n + eol;
+                break;
+            case 1:
+                f.text += key + " \t = spaced " + n + eol;
+                break;
+            case 2:
+                f.text += ";=" + key + "=deleted" + eol;
+                break;
+            case 3:
+                f.text += "; comment with a lone \r inside" + std::string(eol) + key + "=" + eol;
+                break;
+            case 4:
+                f.text += std::string(eol) + key + "\t=tabbed" + eol;
+                break;
+            default:
+                f.text += "free line " + n + eol + key + "==" + n + eol;
+                break;
+            }
+        }
+    }
+    f.text += "[Last]\nFinal=1";
+    return f;
+}
+
+// Where two large texts part, with some bytes of each from there: a whole
+// comparison of megabytes would be unreadable.
+std::string firstDifference(const std::string& got, const std::string& wanted) {
+    const auto [g, w] = std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
+    if (g == got.end() && w == wanted.end()) return "none";
+    const auto at = static_cast<std::size_t>(g - got.begin());
+    return "at byte " + std::to_string(at) + ": got \"" + got.substr(at, 40) + "\", wanted \"" +
+           wanted.substr(at, 40) + "\"";
+}
+
+}  // namespace
+
+TEST_F(Updater, LargeFileRoundTripsByteForByte) {
+    const LargeFile f = largeFile(std::size_t{3} << 20);
+    const auto path = write("large.ini", f.text);
+    {
+        DCpfile file(path);
+        ASSERT_EQ(file.errorState(), DCfile::kUsable);
+        EXPECT_EQ(file.model().sectionCount(), f.sections + 1);
+        file.setChanged();
+        ASSERT_TRUE(file.write().ok());
+        EXPECT_EQ(firstDifference(read(path), f.text), "none");
+    }
+    // One value changed in the middle, one in the last section, one added at
+    // the end: exactly those lines differ; the blanks before '=' stay.
+    // Key1 of it is spaced, and its lines end with CR CR LF.
+    const std::size_t middle = f.sections / 2 - f.sections / 2 % 12 + 6;
+    const std::string name = "Section" + std::to_string(middle);
+    ProfileHandle file = store_.open(path);
+    EXPECT_EQ(file.value(name, "Key1"), " spaced " + std::to_string(middle));
+    EXPECT_EQ(file.value(name, "Key4"), "tabbed");
+    ASSERT_EQ(file.setValue(name, "Key1", "new"), EditOutcome::Updated);
+    EXPECT_EQ(file.value(name, "Key1"), "new");
+    ASSERT_EQ(file.setValue("Last", "Final", "2"), EditOutcome::Updated);
+    ASSERT_EQ(file.setValue("Last", "Added", "3"), EditOutcome::Inserted);
+    ASSERT_TRUE(file.write().ok());
+    std::string expected = f.text;
+    const std::string head = "[" + name + "]";
+    const std::size_t at = expected.find("Key1 \t = spaced " + std::to_string(middle), expected.find(head));
+    ASSERT_NE(at, std::string::npos);
+    // A line the program writes ends like the first line of the file.
+    const std::size_t lineEnd = expected.find('\n', at) + 1;
+    expected.replace(at, lineEnd - at, "Key1 \t =new\r\n");
+    expected.replace(expected.size() - 1, 1, "2\r\nAdded=3\r\n");
+    EXPECT_EQ(firstDifference(read(path), expected), "none");
 }
 
 // The edge cases of the updater, each as file before, change, file after.
