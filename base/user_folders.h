@@ -7,6 +7,7 @@
 //   $XDG_CONFIG_HOME/dudaz/<key>/               preferences and placement
 //   $XDG_DATA_HOME/dudaz/<key>/                 registered projects, template copies
 //   $XDG_STATE_HOME/dudaz/<key>/                log, child manager results
+//   $XDG_CACHE_HOME/dudaz/catalogue/            compiled catalogues (rebuilt at will)
 //
 // Every variable is looked up through environmentValue, so tests replace it
 // with a ScopedEnvironment.
@@ -16,14 +17,15 @@
 
 namespace dudaz {
 
-/// The three base directories in effect. An unset, empty or relative value
+/// The base directories in effect. An unset, empty or relative value
 /// falls back to its default under $HOME (~/.config, ~/.local/share,
-/// ~/.local/state), as the XDG rules say; without HOME the passwd entry's
+/// ~/.local/state, ~/.cache), as the XDG rules say; without HOME the passwd entry's
 /// home folder is used. No trailing '/'.
 struct XdgBase {
     std::string configHome;
     std::string dataHome;
     std::string stateHome;
+    std::string cacheHome;
 };
 XdgBase xdgBase();
 
@@ -46,6 +48,9 @@ UserFolders userFoldersFor(const std::string& root, const XdgBase& base);
 /// ($XDG_CONFIG_HOME/dudaz and $XDG_STATE_HOME/dudaz).
 std::string programConfigFolder(const XdgBase& base);
 std::string programStateFolder(const XdgBase& base);
+/// The program's cache folder ($XDG_CACHE_HOME/dudaz): files it can always
+/// make again from their sources, shared by every installation.
+std::string programCacheFolder(const XdgBase& base);
 
 /// Makes the folder and its missing parents, each new one readable by the
 /// user only (0700). Returns the problem, with the errno, when it cannot.

@@ -1,0 +1,190 @@
+#include "catalogue/catalogue_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "base/content_hash.h"
+#include "base/dclog.h"
+#include "base/open_texts.h"
+#include "base/platform.h"
+#include "catalogue/compiled.h"
+#include "catalogue/parse_log.h"
+
+namespace dudaz {
+
+namespace {
+
+/// A file's bytes and what they were read as.
+struct ReadFile {
+    std::string bytes;
+    CatalogueSource source;
+};
+
+/// Reads a regular file whole through one descriptor: its size and time are
+/// those of the bytes read. nullopt when it cannot be read whole.
+std::optional<ReadFile> readWhole(const std::string& path) {
+    const int fd = ::open(toOpenPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<ReadFile> result;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ReadFile file;
+        file.bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < file.bytes.size()) {
+            const ssize_t n = ::read(fd, file.bytes.data() + done, file.bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        // A file that grew or shrank while it was read is read again next run.
+        if (done == file.bytes.size()) {
+            file.source.path = path;
+            file.source.size = static_cast<std::uint64_t>(st.st_size);
+            file.source.modified =
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            file.source.hash = contentHash(file.bytes);
+            result = std::move(file);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+/// Writes the bytes as the file through a temporary file in its folder,
+/// renamed over it in one step: no reader ever sees part of it. False when
+/// the folder cannot be made or written.
+bool storeFile(const std::string& folder, const std::string& file, std::string_view bytes) {
+    if (!makeUserFolder(folder)) return false;
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary =
+        file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    const int fd = ::open(toOpenPath(temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = ::close(fd) == 0 && done == bytes.size();
+    if (written && ::rename(toOpenPath(temporary).c_str(), toOpenPath(file).c_str()) == 0) return true;
+    ::unlink(toOpenPath(temporary).c_str());
+    return false;
+}
+
+/// Whether every file of the key still holds what it held; the start file's
+/// bytes were read already.
+bool stillValid(const CatalogueKey& key, const std::string& requested, bool checkAlias,
+                const ReadFile& start) {
+    if (key.requested != requested || key.checkAlias != checkAlias || key.files.empty()) return false;
+    if (!(key.files.front() == start.source)) return false;
+    for (std::size_t i = 1; i < key.files.size(); ++i) {
+        const std::optional<ReadFile> file = readWhole(key.files[i].path);
+        if (!file || !(file->source == key.files[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string catalogueCacheFolder(const XdgBase& base) { return programCacheFolder(base) + "/catalogue"; }
+
+std::string compiledCataloguePath(const std::string& folder, std::string_view expandedPath, bool checkAlias) {
+    std::string named(expandedPath);
+    named += checkAlias ? "\n1" : "\n0";
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(contentHash(named)));
+    return folder + "/" + hex + ".dzc";
+}
+
+bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool checkAlias,
+                               const CatalogueScope& scope) {
+    checkAlias_ = checkAlias;
+    scope_ = scope;
+    origin_ = CatalogueOrigin::Text;
+    stored_ = false;
+    file_.clear();
+    const auto fromText = [&] {
+        origin_ = CatalogueOrigin::Text;
+        return loadCatalogue(catalogue, path);
+    };
+    // Texts an editor holds open stand for the files: the disk is not the
+    // truth then, and the compiled form is left alone.
+    if (openTextsInScope() || folder_.empty()) return fromText();
+
+    const std::string requested = expandEnvironment(path);
+    std::optional<ReadFile> start = readWhole(requested);
+    if (!start || start->bytes.empty()) return fromText();
+    file_ = compiledCataloguePath(folder_, requested, checkAlias);
+
+    if (std::optional<ReadFile> cached = readWhole(file_)) {
+        const std::optional<CatalogueKey> key = compiledCatalogueKey(cached->bytes);
+        if (key && stillValid(*key, requested, checkAlias, *start) &&
+            loadCompiledCatalogue(catalogue, std::move(cached->bytes), scope)) {
+            origin_ = CatalogueOrigin::Compiled;
+            return true;
+        }
+    }
+
+    // Parse the bytes read, the whole model, keeping what the parse logs.
+    std::string compiled;
+    {
+        OpenTexts texts;
+        texts.set(requested, std::make_shared<const std::string>(std::move(start->bytes)));
+        const ScopedOpenTexts useBytes(texts);
+        ParseRecorder recorder;
+        Catalogue full;
+        CatalogueKey key{requested, checkAlias, {start->source}};
+        bool usable = false;
+        {
+            const ScopedLogSink capture(recorder);
+            const ScopedRecorder attribute(recorder);
+            recorder.library = true;
+            if (loadCatalogue(full, path)) {
+                recorder.library = false;
+                // The chain's other files, as they are now.
+                usable = true;
+                const std::vector<std::string> chain = full.chainFiles();
+                for (std::size_t i = 1; i < chain.size() && usable; ++i) {
+                    const std::optional<ReadFile> file = readWhole(chain[i]);
+                    usable = file.has_value();
+                    if (file) key.files.push_back(file->source);
+                }
+                loadCatalogueModel(full, checkAlias, CatalogueScope(FixedKeys::AtLoad));
+                usable = usable && full.complete();
+            }
+        }
+        // A catalogue without [SectionHelp] is parsed as it always was.
+        if (!usable) {
+            file_.clear();
+            return fromText();
+        }
+        compiled = compileCatalogue(full, key, &recorder);
+    }
+    stored_ = storeFile(folder_, file_, compiled);
+    if (!stored_) file_.clear();
+    if (!loadCompiledCatalogue(catalogue, std::move(compiled), scope)) {
+        file_.clear();
+        return fromText();
+    }
+    origin_ = CatalogueOrigin::Rebuilt;
+    return true;
+}
+
+void CachedCatalogueLoad::finish(Catalogue& catalogue) {
+    if (origin_ == CatalogueOrigin::Text)
+        loadCatalogueModel(catalogue, checkAlias_, scope_);
+    else
+        catalogue.logCompiledMessages();
+}
+
+}  // namespace dudaz
