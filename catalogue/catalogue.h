@@ -363,9 +363,9 @@ public:
     RecordNames<SectionName> sectionNameIndex{sectionsByName};  // distinct [SectionHelp] names, 1 .. n
     DCnamelist enumSetIndex;                                    // "Enum..." name -> number of enumSetAt
 
-    /// Whether loadCatalogue opened a catalogue file (or the model was built
-    /// from a compiled form of one).
-    bool opened() const { return file_ || fromCompiled_; }
+    /// Whether loadCatalogue opened a catalogue file that is still open (a
+    /// model from a compiled form has none).
+    bool opened() const { return static_cast<bool>(file_); }
     /// Whether the model was built from a compiled form (loadCompiledCatalogue).
     bool fromCompiled() const { return fromCompiled_; }
     /// The files of the chain loadCatalogue opened, start first, each once;

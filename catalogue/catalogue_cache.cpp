@@ -96,6 +96,26 @@ bool stillValid(const CatalogueKey& key, const std::string& requested, bool chec
 
 }  // namespace
 
+std::string compileCatalogueFile(std::string_view path, CatalogueKey key) {
+    ParseRecorder recorder;
+    Catalogue full;
+    const ScopedLogSink capture(recorder);
+    const ScopedRecorder attribute(recorder);
+    recorder.library = true;
+    if (!loadCatalogue(full, path)) return {};
+    recorder.library = false;
+    // The chain's files the key lacks, as they are now.
+    const std::vector<std::string> chain = full.chainFiles();
+    for (std::size_t i = key.files.size(); i < chain.size(); ++i) {
+        const std::optional<ReadFile> file = readWhole(chain[i]);
+        if (!file) return {};
+        key.files.push_back(file->source);
+    }
+    loadCatalogueModel(full, key.checkAlias, CatalogueScope(FixedKeys::AtLoad));
+    if (!full.complete()) return {};
+    return compileCatalogue(full, key, &recorder);
+}
+
 std::string catalogueCacheFolder(const XdgBase& base) { return programCacheFolder(base) + "/catalogue"; }
 
 std::string compiledCataloguePath(const std::string& folder, std::string_view expandedPath, bool checkAlias) {
@@ -141,34 +161,12 @@ bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool
         OpenTexts texts;
         texts.set(requested, std::make_shared<const std::string>(std::move(start->bytes)));
         const ScopedOpenTexts useBytes(texts);
-        ParseRecorder recorder;
-        Catalogue full;
-        CatalogueKey key{requested, checkAlias, {start->source}};
-        bool usable = false;
-        {
-            const ScopedLogSink capture(recorder);
-            const ScopedRecorder attribute(recorder);
-            recorder.library = true;
-            if (loadCatalogue(full, path)) {
-                recorder.library = false;
-                // The chain's other files, as they are now.
-                usable = true;
-                const std::vector<std::string> chain = full.chainFiles();
-                for (std::size_t i = 1; i < chain.size() && usable; ++i) {
-                    const std::optional<ReadFile> file = readWhole(chain[i]);
-                    usable = file.has_value();
-                    if (file) key.files.push_back(file->source);
-                }
-                loadCatalogueModel(full, checkAlias, CatalogueScope(FixedKeys::AtLoad));
-                usable = usable && full.complete();
-            }
-        }
+        compiled = compileCatalogueFile(path, CatalogueKey{requested, checkAlias, {start->source}});
         // A catalogue without [SectionHelp] is parsed as it always was.
-        if (!usable) {
+        if (compiled.empty()) {
             file_.clear();
             return fromText();
         }
-        compiled = compileCatalogue(full, key, &recorder);
     }
     stored_ = storeFile(folder_, file_, compiled);
     if (!stored_) file_.clear();

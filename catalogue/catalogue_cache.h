@@ -11,6 +11,7 @@
 
 #include "base/user_folders.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/compiled.h"
 
 namespace dudaz {
 
@@ -20,6 +21,14 @@ std::string catalogueCacheFolder(const XdgBase& base);
 /// The file of a catalogue's compiled form in the folder: named by a hash of
 /// the catalogue path (references expanded) and the CheckAlias setting.
 std::string compiledCataloguePath(const std::string& folder, std::string_view expandedPath, bool checkAlias);
+
+/// Parses the catalogue file at `path` whole (FixedKeys::AtLoad, every
+/// section, key.checkAlias), keeping what the parse logs instead of logging
+/// it, and returns its compiled form under `key`. The files of the chain that
+/// `key` lacks (all of them when it names none) are added as they are read
+/// now. Empty when the file cannot be opened, a file of its chain cannot be
+/// read, or it has no [SectionHelp].
+std::string compileCatalogueFile(std::string_view path, CatalogueKey key);
 
 /// Where the model of a load came from.
 enum class CatalogueOrigin {

@@ -493,7 +493,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
     for (std::uint32_t i = 0; i < depths; ++i) {
         const int value = in.i32();
         const int number = in.i32();
-        if (c) c->categoryDepths.add(value, number);
+        if (c) c->categoryDepths.append(value, number);  // the entries as they stand
     }
     for (int kind = 0; kind < 2; ++kind) {
         const std::uint32_t n = in.count(4);
