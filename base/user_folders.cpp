@@ -50,9 +50,9 @@ std::string normalised(const std::string& root) {
 }  // namespace
 
 XdgBase xdgBase() {
-    return XdgBase{
-        baseDirectory("XDG_CONFIG_HOME", ".config"), baseDirectory("XDG_DATA_HOME", ".local/share"),
-        baseDirectory("XDG_STATE_HOME", ".local/state"), baseDirectory("XDG_CACHE_HOME", ".cache")};
+    return XdgBase{baseDirectory("XDG_CONFIG_HOME", ".config"),
+                   baseDirectory("XDG_DATA_HOME", ".local/share"),
+                   baseDirectory("XDG_STATE_HOME", ".local/state")};
 }
 
 std::string installationKey(const std::string& root) {
@@ -83,7 +83,8 @@ UserFolders userFoldersFor(const std::string& root, const XdgBase& base) {
 
 std::string programConfigFolder(const XdgBase& base) { return base.configHome + "/dudaz"; }
 std::string programStateFolder(const XdgBase& base) { return base.stateHome + "/dudaz"; }
-std::string programCacheFolder(const XdgBase& base) { return base.cacheHome + "/dudaz"; }
+std::string xdgCacheHome() { return baseDirectory("XDG_CACHE_HOME", ".cache"); }
+std::string programCacheFolder() { return xdgCacheHome() + "/dudaz"; }
 
 Status makeUserFolder(const std::string& folder) {
     const std::string path = withoutTrailingSlash(toOpenPath(folder));

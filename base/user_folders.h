@@ -17,15 +17,14 @@
 
 namespace dudaz {
 
-/// The base directories in effect. An unset, empty or relative value
+/// The three base directories in effect. An unset, empty or relative value
 /// falls back to its default under $HOME (~/.config, ~/.local/share,
-/// ~/.local/state, ~/.cache), as the XDG rules say; without HOME the passwd entry's
+/// ~/.local/state), as the XDG rules say; without HOME the passwd entry's
 /// home folder is used. No trailing '/'.
 struct XdgBase {
     std::string configHome;
     std::string dataHome;
     std::string stateHome;
-    std::string cacheHome;
 };
 XdgBase xdgBase();
 
@@ -48,9 +47,12 @@ UserFolders userFoldersFor(const std::string& root, const XdgBase& base);
 /// ($XDG_CONFIG_HOME/dudaz and $XDG_STATE_HOME/dudaz).
 std::string programConfigFolder(const XdgBase& base);
 std::string programStateFolder(const XdgBase& base);
-/// The program's cache folder ($XDG_CACHE_HOME/dudaz): files it can always
+/// The cache base directory in effect, $XDG_CACHE_HOME, falling back to
+/// ~/.cache as xdgBase's directories fall back to theirs.
+std::string xdgCacheHome();
+/// The program's cache folder (<xdgCacheHome()>/dudaz): files it can always
 /// make again from their sources, shared by every installation.
-std::string programCacheFolder(const XdgBase& base);
+std::string programCacheFolder();
 
 /// Makes the folder and its missing parents, each new one readable by the
 /// user only (0700). Returns the problem, with the errno, when it cannot.

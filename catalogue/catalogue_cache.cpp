@@ -116,7 +116,14 @@ std::string compileCatalogueFile(std::string_view path, CatalogueKey key) {
     return compileCatalogue(full, key, &recorder);
 }
 
-std::string catalogueCacheFolder(const XdgBase& base) { return programCacheFolder(base) + "/catalogue"; }
+std::string catalogueCacheFolder() {
+    const auto named = [](const char* variable) {
+        const std::optional<std::string> value = environmentValue(variable);
+        return value && !value->empty();
+    };
+    if (!named("XDG_CACHE_HOME") && !named("HOME")) return {};
+    return programCacheFolder() + "/catalogue";
+}
 
 std::string compiledCataloguePath(const std::string& folder, std::string_view expandedPath, bool checkAlias) {
     std::string named(expandedPath);

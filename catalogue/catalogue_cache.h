@@ -15,8 +15,10 @@
 
 namespace dudaz {
 
-/// The folder of the compiled catalogues: <programCacheFolder>/catalogue.
-std::string catalogueCacheFolder(const XdgBase& base);
+/// The folder of the compiled catalogues: <programCacheFolder()>/catalogue;
+/// "" (no compiled forms) when the environment names neither XDG_CACHE_HOME
+/// nor HOME, as in a run with a bare environment, which leaves no file behind.
+std::string catalogueCacheFolder();
 
 /// The file of a catalogue's compiled form in the folder: named by a hash of
 /// the catalogue path (references expanded) and the CheckAlias setting.

@@ -577,6 +577,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         s->vkValueMultiple = in.flag();
         s->firstEnumSet = enumRef();
         const std::uint32_t sets = in.count(4);
+        if (sets > enumCount) return false;  // each enumeration at most once
         for (std::uint32_t j = 0; j < sets; ++j)
             s->enumSets.addUnique(enumRef());
         s->enumSetCount = in.i32();
@@ -609,6 +610,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
             t->outputs = in.text();
             t->firstEnumSet = enumRef();
             const std::uint32_t more = in.count(4);
+            if (more > enumCount) return false;
             for (std::uint32_t k = 0; k < more; ++k)
                 t->moreEnumSets.addUnique(enumRef());
             t->enumSetCount = in.i32();
@@ -643,6 +645,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
     for (std::uint32_t i = 0; i < names; ++i) {
         const std::string_view name = in.text();
         const std::uint32_t m = in.count(4);
+        if (m > recordCount) return false;
         SectionName* named = nullptr;
         for (std::uint32_t j = 0; j < m; ++j) {
             const long r = in.reference(recordCount);

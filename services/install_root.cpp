@@ -167,7 +167,7 @@ Status openInstallation(ManagerSettings& settings, Catalogue& catalogue, const I
     // A missing manager settings file is no error: every key keeps its default.
     readManagerSettings(settings, request.childMode);
     // The compiled form in the user's cache when it still matches the text.
-    CachedCatalogueLoad catalogueLoad(catalogueCacheFolder(xdgBase()));
+    CachedCatalogueLoad catalogueLoad(catalogueCacheFolder());
     const bool catalogueRead =
         catalogueLoad.open(catalogue, defaultCataloguePath(), settings.checkAlias, request.scope);
     const std::string catalogueFile = expandEnvironment(defaultCataloguePath());

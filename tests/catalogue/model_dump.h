@@ -246,6 +246,16 @@ private:
     std::set<const EnumSetInfo*> seen_;
 };
 
+/// Asks for every record's fixed keys, in name order, as commands do on
+/// demand, and for a help topic (on demand the parse reads [HelpAlias] then;
+/// the compiled form has it at once).
+inline void completeAll(const Catalogue& c) {
+    (void)c.helpTopic("IDH_");
+    for (const RecordList<SectionName>::Entry& e : c.sectionsByName.entries())
+        for (const SectionInfo* s : e.pointer->sections.items())
+            c.withFixedKeys(s);
+}
+
 /// Expects the two models to be the same, field for field; shows the first
 /// lines that differ.
 inline void expectSameModel(const Catalogue& expected, const Catalogue& actual, bool enumNumbers = true) {

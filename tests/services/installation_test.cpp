@@ -145,7 +145,7 @@ TEST(OpenInstallationSettings, ReadsTheSettingsItIsPointedAt) {
 
 // The user's folders of a test: every base directory inside its tree.
 XdgBase userBase(const TempTree& tree) {
-    return XdgBase{tree.path("xdg/config"), tree.path("xdg/data"), tree.path("xdg/state"), tree.path("xdg/cache")};
+    return XdgBase{tree.path("xdg/config"), tree.path("xdg/data"), tree.path("xdg/state")};
 }
 
 struct FindCase {
