@@ -461,9 +461,10 @@ private:
     std::vector<EnumSetInfo*> enums_;  // by number - 1, in enumRecords_
     detail::RecordPool<SectionName> nameChains_{arena_};
 
-    // A model built from a compiled form: its bytes, into which the records'
-    // texts look, and what is still to be logged.
-    std::string compiled_;
+    // A model built from a compiled form: what holds its bytes (a string, a
+    // mapped file), into which the records' texts look, and what is still to
+    // be logged.
+    std::shared_ptr<const void> compiled_;
     bool fromCompiled_ = false;
     std::unique_ptr<CompiledMessages> messages_;
 };

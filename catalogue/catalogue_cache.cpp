@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_cache.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,29 +24,59 @@ namespace {
 
 /// A file's bytes and what they were read as.
 struct ReadFile {
-    std::string bytes;
+    std::shared_ptr<const void> owner;  // holds the bytes
+    std::string_view bytes;
     CatalogueSource source;
 };
 
+/// A read-only mapping of a whole file, unmapped when it goes.
+struct Mapping {
+    void* address = nullptr;
+    std::size_t size = 0;
+    ~Mapping() {
+        if (address) ::munmap(address, size);
+    }
+};
+
 /// Reads a regular file whole through one descriptor: its size and time are
-/// those of the bytes read. nullopt when it cannot be read whole.
-std::optional<ReadFile> readWhole(const std::string& path) {
+/// those of the bytes read. With `map`, the bytes are mapped instead of
+/// copied (for the compiled forms, which are only ever replaced whole, never
+/// cut in place). nullopt when it cannot be read whole.
+std::optional<ReadFile> readWhole(const std::string& path, bool map = false) {
     const int fd = ::open(toOpenPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::optional<ReadFile> result;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         ReadFile file;
-        file.bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < file.bytes.size()) {
-            const ssize_t n = ::read(fd, file.bytes.data() + done, file.bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
+        const auto size = static_cast<std::size_t>(st.st_size);
+        bool whole = false;
+        if (map && size > 0) {
+            void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (address != MAP_FAILED) {
+                auto mapping = std::make_shared<Mapping>();
+                mapping->address = address;
+                mapping->size = size;
+                file.bytes = std::string_view(static_cast<const char*>(address), size);
+                file.owner = std::move(mapping);
+                whole = true;
+            }
+        } else {
+            // Not zeroed first: every byte is read over.
+            std::shared_ptr<char[]> buffer(new char[size > 0 ? size : 1]);
+            std::size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::read(fd, buffer.get() + done, size - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            // A file that grew or shrank while it was read is read again next run.
+            whole = done == size;
+            file.bytes = std::string_view(buffer.get(), size);
+            file.owner = std::move(buffer);
         }
-        // A file that grew or shrank while it was read is read again next run.
-        if (done == file.bytes.size()) {
+        if (whole) {
             file.source.path = path;
             file.source.size = static_cast<std::uint64_t>(st.st_size);
             file.source.modified =
@@ -153,10 +184,11 @@ bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool
     if (!start || start->bytes.empty()) return fromText();
     file_ = compiledCataloguePath(folder_, requested, checkAlias);
 
-    if (std::optional<ReadFile> cached = readWhole(file_)) {
-        const std::optional<CatalogueKey> key = compiledCatalogueKey(cached->bytes);
+    if (std::optional<ReadFile> cached = readWhole(file_, true)) {
+        // The hash is checked by the load, once.
+        const std::optional<CatalogueKey> key = compiledCatalogueKey(cached->bytes, false);
         if (key && stillValid(*key, requested, checkAlias, *start) &&
-            loadCompiledCatalogue(catalogue, std::move(cached->bytes), scope)) {
+            loadCompiledCatalogue(catalogue, std::move(cached->owner), cached->bytes, scope)) {
             origin_ = CatalogueOrigin::Compiled;
             return true;
         }
@@ -166,7 +198,7 @@ bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool
     std::string compiled;
     {
         OpenTexts texts;
-        texts.set(requested, std::make_shared<const std::string>(std::move(start->bytes)));
+        texts.set(requested, std::make_shared<const std::string>(start->bytes));
         const ScopedOpenTexts useBytes(texts);
         compiled = compileCatalogueFile(path, CatalogueKey{requested, checkAlias, {start->source}});
         // A catalogue without [SectionHelp] is parsed as it always was.

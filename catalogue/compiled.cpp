@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "base/content_hash.h"
@@ -16,32 +17,53 @@ namespace {
 constexpr char kMark[8] = {'D', 'Z', 'C', 'A', 'T', 'L', 'G', '\0'};
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::size_t kHeaderSize = 40;
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // the length of a missing text
 constexpr int kCategories = 10;
 
 // ---- writing
 
 class Out {
 public:
-    void u32(std::uint32_t v) { raw(&v, sizeof v); }
-    void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
-    void flag(bool v) { u32(v ? 1 : 0); }
-    void text(std::string_view t) {
-        u32(place(t));
-        u32(static_cast<std::uint32_t>(t.size()));
-    }
-    void optional(const std::optional<std::string_view>& t) {
-        if (t) {
-            text(*t);
-        } else {
-            u32(0);
-            u32(kNone);
+    // Numbers as LEB128 varints: most are small, and a smaller form is read
+    // from fewer pages.
+    void u32(std::uint32_t v) {
+        while (v >= 0x80) {
+            stream.push_back(static_cast<char>((v & 0x7F) | 0x80));
+            v >>= 7;
         }
+        stream.push_back(static_cast<char>(v));
     }
+    // Signed numbers zigzagged: small negative numbers stay short.
+    void i32(int v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        u32((u << 1) ^ (v < 0 ? 0xFFFFFFFFu : 0u));
+    }
+    void flag(bool v) { u32(v ? 1 : 0); }
+    // A text: its length + 1 (0 for a missing one), then its offset in the
+    // text block unless it is empty.
+    void optional(const std::optional<std::string_view>& t) {
+        if (!t) {
+            u32(0);
+            return;
+        }
+        u32(static_cast<std::uint32_t>(t->size()) + 1);
+        if (!t->empty()) u32(place(*t));
+    }
+    void text(std::string_view t) { optional(std::optional<std::string_view>(t)); }
     void optional(const std::optional<std::string>& t) {
         optional(t ? std::optional<std::string_view>(*t) : std::nullopt);
     }
-    void raw(const void* bytes, std::size_t n) { stream.append(static_cast<const char*>(bytes), n); }
+    /// Starts a part whose length goes before it (see endPart).
+    void beginPart() {
+        outer_.push_back(std::move(stream));
+        stream.clear();
+    }
+    void endPart() {
+        std::string part = std::move(stream);
+        stream = std::move(outer_.back());
+        outer_.pop_back();
+        u32(static_cast<std::uint32_t>(part.size()));
+        stream += part;
+    }
 
     std::string stream;
     std::string texts;
@@ -50,12 +72,12 @@ private:
     // Equal texts are stored once; the keys look into the model, which
     // outlives the writing.
     std::uint32_t place(std::string_view t) {
-        if (t.empty()) return 0;
         auto [it, added] = seen_.try_emplace(t, static_cast<std::uint32_t>(texts.size()));
         if (added) texts.append(t);
         return it->second;
     }
     std::unordered_map<std::string_view, std::uint32_t> seen_;
+    std::vector<std::string> outer_;
 };
 
 void put64(std::string& out, std::uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
@@ -69,22 +91,31 @@ public:
         : p_(stream.data()), end_(stream.data() + stream.size()), texts_(texts) {}
 
     std::uint32_t u32() {
-        if (static_cast<std::size_t>(end_ - p_) < 4) return fail();
-        std::uint32_t v;
-        std::memcpy(&v, p_, 4);
-        p_ += 4;
-        return v;
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            if (p_ == end_) return fail();
+            const auto b = static_cast<unsigned char>(*p_++);
+            if (shift == 28 && b > 0x0F) return fail();  // more than 32 bits
+            v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        return fail();
     }
-    int i32() { return static_cast<int>(u32()); }
+    int i32() {
+        const std::uint32_t u = u32();
+        return static_cast<int>((u >> 1) ^ (0u - (u & 1)));
+    }
     bool flag() {
         const std::uint32_t v = u32();
         if (v > 1) fail();
         return v == 1;
     }
     std::optional<std::string_view> optional() {
+        const std::uint32_t lengthAndOne = u32();
+        if (lengthAndOne == 0) return std::nullopt;
+        const std::uint32_t length = lengthAndOne - 1;
+        if (length == 0) return std::string_view();
         const std::uint32_t offset = u32();
-        const std::uint32_t length = u32();
-        if (length == kNone) return std::nullopt;
         if (offset > texts_.size() || length > texts_.size() - offset) {
             fail();
             return std::string_view();
@@ -112,6 +143,20 @@ public:
         }
         return static_cast<long>(n) - 1;
     }
+    /// The end of a part whose length comes next; null when it overruns.
+    const char* part() {
+        const std::uint32_t n = u32();
+        if (n > static_cast<std::size_t>(end_ - p_)) {
+            fail();
+            return nullptr;
+        }
+        return p_ + n;
+    }
+    /// Moves to the end of a part (see part()).
+    void skipTo(const char* end) {
+        if (end && end >= p_ && end <= end_) p_ = end;
+    }
+    const char* at() const { return p_; }
     bool bad() const { return bad_; }
     bool atEnd() const { return p_ == end_; }
 
@@ -167,11 +212,12 @@ struct CompiledAccess {
 
     static std::string write(const Catalogue& cc, const CatalogueKey& key, const ParseRecorder* log);
     static bool read(Catalogue* c, std::string_view bytes, const CatalogueScope& scope);
-    static bool load(Catalogue& c, std::string bytes, const CatalogueScope& scope) {
+    static bool load(Catalogue& c, std::shared_ptr<const void> owner, std::string_view bytes,
+                     const CatalogueScope& scope) {
         if (!read(nullptr, bytes, scope)) return false;
         // The records' texts look into the bytes, kept by the catalogue.
-        c.compiled_ = std::move(bytes);
-        return read(&c, c.compiled_, scope);
+        c.compiled_ = std::move(owner);
+        return read(&c, bytes, scope);
     }
 };
 
@@ -256,6 +302,8 @@ std::string CompiledAccess::write(const Catalogue& cc, const CatalogueKey& key, 
 
     out.u32(static_cast<std::uint32_t>(records.size()));
     for (const SectionInfo* s : records) {
+        // Each record is a part: a load of one section skips the others whole.
+        out.beginPart();
         out.i32(s->entryKind);
         out.i32(s->category ? s->category->number : 0);
         out.text(s->name);
@@ -301,6 +349,7 @@ std::string CompiledAccess::write(const Catalogue& cc, const CatalogueKey& key, 
                 enumRef(more);
             out.i32(t.enumSetCount);
         }
+        out.endPart();
     }
     // The categories' entries, by record number.
     for (DCptrlist<CategoryInfo>* registry : {&c.sectionCategories, &c.suffixCategories}) {
@@ -384,7 +433,7 @@ std::uint32_t get32(const char* p) {
     return v;
 }
 
-std::optional<Header> readHeader(std::string_view bytes) {
+std::optional<Header> readHeader(std::string_view bytes, bool checkHash = true) {
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMark, sizeof kMark) != 0)
         return std::nullopt;
     if (get32(bytes.data() + 8) != kCompiledCatalogueVersion || get32(bytes.data() + 12) != kByteOrder)
@@ -394,7 +443,7 @@ std::optional<Header> readHeader(std::string_view bytes) {
     const std::string_view payload = bytes.substr(kHeaderSize);
     if (payloadLength != payload.size() || keyLength > payload.size() || payload.size() - keyLength < 8)
         return std::nullopt;
-    if (contentHash(payload) != get64(bytes.data() + 24)) return std::nullopt;
+    if (checkHash && contentHash(payload) != get64(bytes.data() + 24)) return std::nullopt;
     const std::uint64_t textLength = get64(payload.data() + keyLength);
     const std::string_view rest = payload.substr(keyLength + 8);
     if (textLength > rest.size()) return std::nullopt;
@@ -447,15 +496,16 @@ std::optional<CatalogueKey> readKey(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<CatalogueKey> compiledCatalogueKey(std::string_view bytes) {
-    const std::optional<Header> header = readHeader(bytes);
+std::optional<CatalogueKey> compiledCatalogueKey(std::string_view bytes, bool checkHash) {
+    const std::optional<Header> header = readHeader(bytes, checkHash);
     if (!header) return std::nullopt;
     return readKey(header->key);
 }
 
 // Reads the records once to check them (c null), then again to build them.
 bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueScope& scope) {
-    const std::optional<Header> header = readHeader(bytes);
+    // The check before the build has seen the hash right.
+    const std::optional<Header> header = readHeader(bytes, c == nullptr);
     if (!header || !readKey(header->key)) return false;
     In in(header->stream, header->texts);
     const std::string_view only = scope.onlySection;
@@ -470,7 +520,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
     }
     // A list, and its name index when it has one.
     const auto readList = [&](DCnamelist* list, detail::NameTable* index) {
-        const std::uint32_t n = in.count(12);
+        const std::uint32_t n = in.count(2);
         for (std::uint32_t i = 0; i < n; ++i) {
             const int number = in.i32();
             const std::optional<std::string_view> name = in.optional();
@@ -489,19 +539,19 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         for (std::size_t i = 0; i < lists.size(); ++i)
             readList(lists[i], idx[i]);
     }
-    const std::uint32_t depths = in.count(8);
+    const std::uint32_t depths = in.count(2);
     for (std::uint32_t i = 0; i < depths; ++i) {
         const int value = in.i32();
         const int number = in.i32();
         if (c) c->categoryDepths.append(value, number);  // the entries as they stand
     }
     for (int kind = 0; kind < 2; ++kind) {
-        const std::uint32_t n = in.count(4);
+        const std::uint32_t n = in.count(1);
         std::vector<std::vector<std::string>>* words =
             c ? (kind == 0 ? &c->sectionCatWords : &c->suffixCatWords) : nullptr;
         if (words) words->reserve(n);
         for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t m = in.count(8);
+            const std::uint32_t m = in.count(1);
             std::vector<std::string> w;
             w.reserve(m);
             for (std::uint32_t j = 0; j < m; ++j)
@@ -512,7 +562,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
 
     // Enumerations: every one made; numbered below, in the order the loads
     // within the scope use them.
-    const std::uint32_t enumCount = in.count(28);
+    const std::uint32_t enumCount = in.count(7);
     std::vector<EnumSetInfo*> enums(enumCount, nullptr);
     for (std::uint32_t i = 0; i < enumCount; ++i) {
         EnumSetInfo* e = c ? &c->enumRecords_.emplace() : nullptr;
@@ -540,7 +590,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
     };
 
     // Records, those of the sections within the scope.
-    const std::uint32_t recordCount = in.count(100);
+    const std::uint32_t recordCount = in.count(24);
     std::vector<SectionInfo*> records(recordCount, nullptr);
     std::vector<bool> kept(recordCount, false);
     std::vector<int> kindOf(recordCount, 0), categoryOf(recordCount, 0);
@@ -548,6 +598,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         Catalogue::Loader::makeCategoryRegistries(*c);
     }
     for (std::uint32_t i = 0; i < recordCount; ++i) {
+        const char* end = in.part();
         const int entryKind = in.i32();
         const int categoryNumber = in.i32();
         if ((entryKind != 1 && entryKind != 2) || categoryNumber < 1 || categoryNumber > kCategories)
@@ -558,6 +609,12 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         kindOf[i] = entryKind;
         categoryOf[i] = categoryNumber;
         marking = keep;
+        if (!keep) {
+            // Never read: skipped whole.
+            in.skipTo(end);
+            if (in.bad()) return false;
+            continue;
+        }
         // Records out of the scope are read into a scratch record and dropped.
         SectionInfo scratch;
         SectionInfo* s = c && keep ? &c->sections_.emplace() : &scratch;
@@ -576,14 +633,14 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         s->vkValueHelp = in.text();
         s->vkValueMultiple = in.flag();
         s->firstEnumSet = enumRef();
-        const std::uint32_t sets = in.count(4);
+        const std::uint32_t sets = in.count(1);
         if (sets > enumCount) return false;  // each enumeration at most once
         for (std::uint32_t j = 0; j < sets; ++j)
             s->enumSets.addUnique(enumRef());
         s->enumSetCount = in.i32();
         s->fkSetName = in.text();
         if (in.flag()) {
-            const std::uint32_t m = in.count(8);
+            const std::uint32_t m = in.count(1);
             std::vector<std::string> words;
             words.reserve(m);
             for (std::uint32_t j = 0; j < m; ++j)
@@ -592,7 +649,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         }
         s->outputs = in.optional();
         s->settingCount = in.i32();
-        const std::uint32_t settings = in.count(60);
+        const std::uint32_t settings = in.count(16);
         if (c && keep) s->settings.reserve(*arena, settings);
         for (std::uint32_t j = 0; j < settings; ++j) {
             SettingInfo scratchSetting;
@@ -609,7 +666,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
             t->internalDefault = in.text();
             t->outputs = in.text();
             t->firstEnumSet = enumRef();
-            const std::uint32_t more = in.count(4);
+            const std::uint32_t more = in.count(1);
             if (more > enumCount) return false;
             for (std::uint32_t k = 0; k < more; ++k)
                 t->moreEnumSets.addUnique(enumRef());
@@ -617,14 +674,14 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
             if (c && keep) s->settings.append(*arena, t, number);
         }
         if (c && keep) records[i] = s;
-        if (in.bad()) return false;
+        if (in.bad() || in.at() != end) return false;
     }
 
     // The categories' entries; a scope numbers the records it keeps anew.
     for (int kind = 1; kind <= 2; ++kind) {
         for (int n = 1; n <= kCategories; ++n) {
             CategoryInfo* category = c ? (kind == 1 ? c->sectionCategory(n) : c->suffixCategory(n)) : nullptr;
-            const std::uint32_t entries = in.count(8);
+            const std::uint32_t entries = in.count(2);
             for (std::uint32_t i = 0; i < entries; ++i) {
                 const long r = in.reference(recordCount);
                 const int number = in.i32();
@@ -640,11 +697,11 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
         }
     }
     // The distinct [SectionHelp] names.
-    const std::uint32_t names = in.count(12);
+    const std::uint32_t names = in.count(2);
     if (c && only.empty()) c->sectionsByName.reserve(*arena, names);
     for (std::uint32_t i = 0; i < names; ++i) {
         const std::string_view name = in.text();
-        const std::uint32_t m = in.count(4);
+        const std::uint32_t m = in.count(1);
         if (m > recordCount) return false;
         SectionName* named = nullptr;
         for (std::uint32_t j = 0; j < m; ++j) {
@@ -668,7 +725,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
     std::vector<CompiledMessages::Entry> library;
     std::vector<std::uint32_t> order;  // enumerations by first use
     std::vector<bool> numbered(enumCount, false);
-    const std::uint32_t events = in.count(48);
+    const std::uint32_t events = in.count(10);
     for (std::uint32_t i = 0; i < events; ++i) {
         const std::uint32_t kind = in.u32();
         const std::uint32_t when = in.u32();
@@ -729,7 +786,14 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
 }
 
 bool loadCompiledCatalogue(Catalogue& catalogue, std::string bytes, const CatalogueScope& scope) {
-    return CompiledAccess::load(catalogue, std::move(bytes), scope);
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view view(*owned);
+    return CompiledAccess::load(catalogue, std::move(owned), view, scope);
+}
+
+bool loadCompiledCatalogue(Catalogue& catalogue, std::shared_ptr<const void> owner, std::string_view bytes,
+                           const CatalogueScope& scope) {
+    return CompiledAccess::load(catalogue, std::move(owner), bytes, scope);
 }
 
 }  // namespace dudaz

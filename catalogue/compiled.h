@@ -11,6 +11,7 @@
 // and text position: bytes that are not a whole compiled form of this
 // version are refused, never trusted.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,9 @@ inline constexpr std::uint32_t kCompiledCatalogueVersion = 1;
 std::string compileCatalogue(const Catalogue& catalogue, const CatalogueKey& key, const ParseRecorder* log);
 
 /// The key of a compiled form whose header, lengths and payload hash are
-/// right; nullopt for anything else.
-std::optional<CatalogueKey> compiledCatalogueKey(std::string_view bytes);
+/// right; nullopt for anything else. Without `checkHash` the hash is left to
+/// loadCompiledCatalogue, which checks it again anyway.
+std::optional<CatalogueKey> compiledCatalogueKey(std::string_view bytes, bool checkHash = true);
 
 /// Builds the model of a new, empty Catalogue from compiled bytes, as
 /// loadCatalogue and loadCatalogueModel with the scope would build it from
@@ -63,5 +65,9 @@ std::optional<CatalogueKey> compiledCatalogueKey(std::string_view bytes);
 /// for the record's withFixedKeys. False, with the Catalogue untouched, for
 /// bytes that are not a whole, intact compiled form of this version.
 bool loadCompiledCatalogue(Catalogue& catalogue, std::string bytes, const CatalogueScope& scope = {});
+/// The same for bytes that `owner` keeps alive (a mapped file): the Catalogue
+/// keeps the owner instead of a copy of the bytes.
+bool loadCompiledCatalogue(Catalogue& catalogue, std::shared_ptr<const void> owner, std::string_view bytes,
+                           const CatalogueScope& scope = {});
 
 }  // namespace dudaz
