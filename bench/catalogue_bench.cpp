@@ -209,10 +209,11 @@ void compiledDecode(benchmark::State& state) {
     (void)loadThroughCache(kept, dudaz::CatalogueOrigin::Rebuilt);
     std::ifstream in(dudaz::compiledCataloguePath(cacheFolder(), generated().path(1), false),
                      std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
+                                                           std::istreambuf_iterator<char>());
     for (auto _ : state) {
         auto owned = std::make_unique<dudaz::Catalogue>();
-        if (!dudaz::loadCompiledCatalogue(*owned, bytes)) {
+        if (!dudaz::loadCompiledCatalogue(*owned, bytes, *bytes)) {
             state.SkipWithError("the compiled form was refused");
             return;
         }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <cctype>
 
 #include "base/content_hash.h"
 #include "base/dclog.h"
@@ -69,14 +71,26 @@ public:
     std::string texts;
 
 private:
-    // Equal texts are stored once; the keys look into the model, which
-    // outlives the writing.
+    // A text the model shares between records (one copy in its arena) is
+    // stored once: found by where it lies, which is quicker than by what it
+    // says. The model outlives the writing.
+    struct Where {
+        const char* data;
+        std::size_t size;
+        bool operator==(const Where&) const = default;
+    };
+    struct WhereHash {
+        std::size_t operator()(const Where& w) const {
+            return std::hash<const void*>{}(w.data) ^ (w.size * 0x9E3779B97F4A7C15ull);
+        }
+    };
     std::uint32_t place(std::string_view t) {
-        auto [it, added] = seen_.try_emplace(t, static_cast<std::uint32_t>(texts.size()));
+        auto [it, added] =
+            seen_.try_emplace(Where{t.data(), t.size()}, static_cast<std::uint32_t>(texts.size()));
         if (added) texts.append(t);
         return it->second;
     }
-    std::unordered_map<std::string_view, std::uint32_t> seen_;
+    std::unordered_map<Where, std::uint32_t, WhereHash> seen_;
     std::vector<std::string> outer_;
 };
 
@@ -372,10 +386,30 @@ std::string CompiledAccess::write(const Catalogue& cc, const CatalogueKey& key, 
             out.u32(recordNumber[s]);
     }
     // What the parse logged, with what it was about.
-    const std::size_t events = log ? log->events.size() : 0;
-    out.u32(static_cast<std::uint32_t>(events));
-    for (std::size_t i = 0; i < events; ++i) {
-        const ParseEvent& e = log->events[i];
+    // A use of an enumeration matters only when it may be its first within a
+    // scope: not after a use that every scope keeps at load, nor after one
+    // that a scope keeps whenever it keeps this one.
+    std::vector<const ParseEvent*> kept;
+    if (log) {
+        std::unordered_set<const EnumSetInfo*> always;
+        std::unordered_set<std::string> seen;
+        for (const ParseEvent& e : log->events) {
+            if (e.kind == ParseEvent::EnumUse && !e.loading) {
+                if (always.count(e.enumSet)) continue;
+                std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(e.enumSet)) + " " +
+                                  std::to_string(e.when) + " " +
+                                  std::to_string(reinterpret_cast<std::uintptr_t>(e.deferred)) + " ";
+                for (const char ch : e.name)
+                    key += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (!seen.insert(std::move(key)).second) continue;
+                if (e.when == ParseEvent::Always && !e.deferred) always.insert(e.enumSet);
+            }
+            kept.push_back(&e);
+        }
+    }
+    out.u32(static_cast<std::uint32_t>(kept.size()));
+    for (const ParseEvent* event : kept) {
+        const ParseEvent& e = *event;
         out.u32(e.kind);
         out.u32(e.when);
         out.i32(e.level);
@@ -567,6 +601,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
     for (std::uint32_t i = 0; i < enumCount; ++i) {
         EnumSetInfo* e = c ? &c->enumRecords_.emplace() : nullptr;
         const std::string_view name = in.text();
+        if (name.empty()) return false;  // every enumeration is named
         const std::string_view help = in.text();
         const int count = in.i32();
         if (e) {
@@ -754,9 +789,15 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
                           : when == ParseEvent::InScope ? inScope(name, only)
                                                         : !(known && inScope(name, only));
         if (!keep) continue;
-        if (used >= 0 && !numbered[static_cast<std::size_t>(used)]) {
-            numbered[static_cast<std::size_t>(used)] = true;
-            order.push_back(static_cast<std::uint32_t>(used));
+        if (used >= 0) {
+            // The whole catalogue numbers its enumerations as stored; a scope
+            // in the order of their first use within it.
+            if (!only.empty() && !numbered[static_cast<std::size_t>(used)]) {
+                numbered[static_cast<std::size_t>(used)] = true;
+                order.push_back(static_cast<std::uint32_t>(used));
+            }
+            // A use is only to be logged for the messages of reading it.
+            if (messages->enumLoad[static_cast<std::size_t>(used)].empty()) continue;
         }
         const SectionInfo* record = deferred >= 0 ? records[static_cast<std::size_t>(deferred)] : nullptr;
         if (deferred >= 0 && !kept[static_cast<std::size_t>(deferred)]) continue;
@@ -770,7 +811,7 @@ bool CompiledAccess::read(Catalogue* c, std::string_view bytes, const CatalogueS
 
     // Enumerations numbered as the parse within the scope numbers them.
     for (std::uint32_t i = 0; i < enumCount; ++i)
-        if (referenced[i] && !numbered[i]) order.push_back(i);
+        if ((only.empty() || referenced[i]) && !numbered[i]) order.push_back(i);
     for (const std::uint32_t i : order) {
         EnumSetInfo* e = enums[i];
         c->enums_.push_back(e);
