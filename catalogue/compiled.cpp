@@ -71,26 +71,14 @@ public:
     std::string texts;
 
 private:
-    // A text the model shares between records (one copy in its arena) is
-    // stored once: found by where it lies, which is quicker than by what it
-    // says. The model outlives the writing.
-    struct Where {
-        const char* data;
-        std::size_t size;
-        bool operator==(const Where&) const = default;
-    };
-    struct WhereHash {
-        std::size_t operator()(const Where& w) const {
-            return std::hash<const void*>{}(w.data) ^ (w.size * 0x9E3779B97F4A7C15ull);
-        }
-    };
+    // Equal texts are stored once; the keys look into the model, which
+    // outlives the writing.
     std::uint32_t place(std::string_view t) {
-        auto [it, added] =
-            seen_.try_emplace(Where{t.data(), t.size()}, static_cast<std::uint32_t>(texts.size()));
+        auto [it, added] = seen_.try_emplace(t, static_cast<std::uint32_t>(texts.size()));
         if (added) texts.append(t);
         return it->second;
     }
-    std::unordered_map<Where, std::uint32_t, WhereHash> seen_;
+    std::unordered_map<std::string_view, std::uint32_t> seen_;
     std::vector<std::string> outer_;
 };
 
