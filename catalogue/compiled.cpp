@@ -28,11 +28,14 @@ public:
     // Numbers as LEB128 varints: most are small, and a smaller form is read
     // from fewer pages.
     void u32(std::uint32_t v) {
+        char bytes[5];
+        std::size_t n = 0;
         while (v >= 0x80) {
-            stream.push_back(static_cast<char>((v & 0x7F) | 0x80));
+            bytes[n++] = static_cast<char>((v & 0x7F) | 0x80);
             v >>= 7;
         }
-        stream.push_back(static_cast<char>(v));
+        bytes[n++] = static_cast<char>(v);
+        stream.append(bytes, n);
     }
     // Signed numbers zigzagged: small negative numbers stay short.
     void i32(int v) {
@@ -71,14 +74,46 @@ public:
     std::string texts;
 
 private:
-    // Equal texts are stored once; the keys look into the model, which
-    // outlives the writing.
+    // Equal texts are stored once, found through an open-addressing table
+    // over the text block: no node per text.
+    struct Seen {
+        std::size_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        bool used = false;
+    };
     std::uint32_t place(std::string_view t) {
-        auto [it, added] = seen_.try_emplace(t, static_cast<std::uint32_t>(texts.size()));
-        if (added) texts.append(t);
-        return it->second;
+        if ((count_ + 1) * 2 > seen_.size()) grow();
+        const std::size_t hash = std::hash<std::string_view>{}(t);
+        const std::size_t mask = seen_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Seen& slot = seen_[at];
+            if (!slot.used) {
+                slot = Seen{hash, static_cast<std::uint32_t>(texts.size()),
+                            static_cast<std::uint32_t>(t.size()), true};
+                ++count_;
+                texts.append(t);
+                return slot.offset;
+            }
+            if (slot.hash == hash && slot.length == t.size() &&
+                std::memcmp(texts.data() + slot.offset, t.data(), t.size()) == 0)
+                return slot.offset;
+        }
     }
-    std::unordered_map<std::string_view, std::uint32_t> seen_;
+    void grow() {
+        std::vector<Seen> old = std::move(seen_);
+        seen_.assign(old.empty() ? 1024 : old.size() * 2, Seen{});
+        const std::size_t mask = seen_.size() - 1;
+        for (const Seen& e : old) {
+            if (!e.used) continue;
+            std::size_t at = e.hash & mask;
+            while (seen_[at].used)
+                at = (at + 1) & mask;
+            seen_[at] = e;
+        }
+    }
+    std::vector<Seen> seen_;
+    std::size_t count_ = 0;
     std::vector<std::string> outer_;
 };
 
