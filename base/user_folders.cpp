@@ -83,6 +83,8 @@ UserFolders userFoldersFor(const std::string& root, const XdgBase& base) {
 
 std::string programConfigFolder(const XdgBase& base) { return base.configHome + "/dudaz"; }
 std::string programStateFolder(const XdgBase& base) { return base.stateHome + "/dudaz"; }
+std::string xdgCacheHome() { return baseDirectory("XDG_CACHE_HOME", ".cache"); }
+std::string programCacheFolder() { return xdgCacheHome() + "/dudaz"; }
 
 Status makeUserFolder(const std::string& folder) {
     const std::string path = withoutTrailingSlash(toOpenPath(folder));

@@ -7,6 +7,7 @@
 //   $XDG_CONFIG_HOME/dudaz/<key>/               preferences and placement
 //   $XDG_DATA_HOME/dudaz/<key>/                 registered projects, template copies
 //   $XDG_STATE_HOME/dudaz/<key>/                log, child manager results
+//   $XDG_CACHE_HOME/dudaz/catalogue/            compiled catalogues (rebuilt at will)
 //
 // Every variable is looked up through environmentValue, so tests replace it
 // with a ScopedEnvironment.
@@ -46,6 +47,12 @@ UserFolders userFoldersFor(const std::string& root, const XdgBase& base);
 /// ($XDG_CONFIG_HOME/dudaz and $XDG_STATE_HOME/dudaz).
 std::string programConfigFolder(const XdgBase& base);
 std::string programStateFolder(const XdgBase& base);
+/// The cache base directory in effect, $XDG_CACHE_HOME, falling back to
+/// ~/.cache as xdgBase's directories fall back to theirs.
+std::string xdgCacheHome();
+/// The program's cache folder (<xdgCacheHome()>/dudaz): files it can always
+/// make again from their sources, shared by every installation.
+std::string programCacheFolder();
 
 /// Makes the folder and its missing parents, each new one readable by the
 /// user only (0700). Returns the problem, with the errno, when it cannot.

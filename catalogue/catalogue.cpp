@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/dclog.h"
 #include "base/platform.h"
 #include "catalogue/loader.h"
+#include "catalogue/parse_log.h"
 #include "chain/chain.h"
 
 namespace dudaz {
@@ -353,6 +355,7 @@ bool loadCatalogue(Catalogue& c, std::string_view path) {
 void Catalogue::Loader::readSectionHelpKey(std::string_view key, std::string_view value) {
     const bool deprecated = !key.empty() && key.back() == '-';
     if (deprecated) key.remove_suffix(1);
+    AttributeTo about(key.size() > 1 ? key.substr(1) : std::string_view());
     const int number = key.empty() ? 0 : c.categoryOfLetter(key[0]);
     CategoryInfo* category = c.sectionCategory(number);
     if (!category) {
@@ -438,7 +441,33 @@ void Catalogue::readHelpAliasesOnce() const {
     Loader(const_cast<Catalogue&>(*this), *head_, false).readHelpAliases();
 }
 
+std::vector<std::string> Catalogue::chainFiles() const {
+    std::vector<std::string> files;
+    const auto note = [&](const DCirfile* f) {
+        if (f && std::find(files.begin(), files.end(), f->path()) == files.end()) files.push_back(f->path());
+    };
+    note(file_.get());
+    for (const DCirfile* f = head_; f; f = f->nextReader())
+        note(f);
+    return files;
+}
+
+void Catalogue::logCompiledMessages() const {
+    if (!messages_ || messages_->loadLogged) return;
+    messages_->loadLogged = true;
+    messages_->log(messages_->atLoad);
+}
+
 const SectionInfo* Catalogue::withFixedKeys(const SectionInfo* section) const {
+    if (section && messages_) {
+        // A model from the compiled form is complete: only what the parse
+        // logged about the record's fixed keys is still to come, now.
+        if (auto it = messages_->deferred.find(section); it != messages_->deferred.end()) {
+            const std::vector<CompiledMessages::Entry> entries = std::move(it->second);
+            messages_->deferred.erase(it);
+            messages_->log(entries);
+        }
+    }
     if (!section || !section->fixedKeysPending || !onDemand_) return section;
     // The record is this catalogue's own, placed in its pool as non-const.
     SectionInfo& record = const_cast<SectionInfo&>(*section);
@@ -562,7 +591,13 @@ void Catalogue::Loader::checkSectionReplacements() {
         c.replacementNames.add(kv.key, n);
         c.replacementIdx_.note(kv.key, n);
         const std::string target = kv.value.value_or(std::string());
-        if (!c.replacementIdx_.find(target) && !c.sectionNameIndex.getNumber(target))
+        if (c.replacementIdx_.find(target)) continue;
+        const bool known = c.sectionNameIndex.getNumber(target) != 0;
+        // Whether a load of fewer sections knows the target is for it to say.
+        if (ParseRecorder* recorder = activeRecorder())
+            recorder->notePossible(ParseEvent::UnlessKnown, target, known, 2,
+                                   "Replacement section " + target + " not found.");
+        else if (!known)
             warn("Replacement section " + target + " not found.");
     }
 }
@@ -624,10 +659,12 @@ void Catalogue::Loader::readFixedKeysOfSections(FixedKeys when) {
         // Copy: readFixedKeys only adds records, but keep the walk independent.
         const std::vector<SectionInfo*> records = e.pointer->sections.items();
         for (SectionInfo* s : records) {
-            if (when == FixedKeys::OnDemand)
+            if (when == FixedKeys::OnDemand) {
                 s->fixedKeysPending = true;
-            else
+            } else {
+                AttributeTo about(s, true);
                 completeSection(*s);
+            }
         }
     }
     resolvePendingTypeEnums(false);

@@ -26,6 +26,7 @@
 namespace dudaz {
 
 class DCirfile;
+struct CompiledMessages;
 
 namespace detail {
 using Arena = dudaz::Arena;
@@ -362,8 +363,18 @@ public:
     RecordNames<SectionName> sectionNameIndex{sectionsByName};  // distinct [SectionHelp] names, 1 .. n
     DCnamelist enumSetIndex;                                    // "Enum..." name -> number of enumSetAt
 
-    /// Whether loadCatalogue opened a catalogue file.
+    /// Whether loadCatalogue opened a catalogue file that is still open (a
+    /// model from a compiled form has none).
     bool opened() const { return static_cast<bool>(file_); }
+    /// Whether the model was built from a compiled form (loadCompiledCatalogue).
+    bool fromCompiled() const { return fromCompiled_; }
+    /// The files of the chain loadCatalogue opened, start first, each once;
+    /// empty once the model is built and the files are closed.
+    std::vector<std::string> chainFiles() const;
+    /// Logs what the parse that made the compiled form logged, as far as the
+    /// scope of the load keeps it (see loadCompiledCatalogue); once. Nothing
+    /// for a model built from the text, which logs as it goes.
+    void logCompiledMessages() const;
     /// Whether loadCatalogueModel ran to its end (false when [SectionHelp] was missing).
     bool complete() const { return complete_; }
 
@@ -412,6 +423,7 @@ private:
     friend bool loadCatalogue(Catalogue&, std::string_view);
     friend void loadCatalogueModel(Catalogue&, bool, const CatalogueScope&);
     friend struct Loader;
+    friend struct CompiledAccess;
 
     /// Whether [HelpAlias] has the alias (no copy of the topic).
     bool hasHelpAlias(std::string_view alias) const;
@@ -448,6 +460,13 @@ private:
     detail::RecordPool<EnumSetInfo, 64> enumRecords_{arena_};
     std::vector<EnumSetInfo*> enums_;  // by number - 1, in enumRecords_
     detail::RecordPool<SectionName> nameChains_{arena_};
+
+    // A model built from a compiled form: what holds its bytes (a string, a
+    // mapped file), into which the records' texts look, and what is still to
+    // be logged.
+    std::shared_ptr<const void> compiled_;
+    bool fromCompiled_ = false;
+    std::unique_ptr<CompiledMessages> messages_;
 };
 
 /// Opens the catalogue file (path may hold %name% references), follows its

@@ -6,6 +6,7 @@
 
 #include "base/dcirfile.h"
 #include "catalogue/loader.h"
+#include "catalogue/parse_log.h"
 
 namespace dudaz {
 
@@ -87,8 +88,10 @@ void Catalogue::Loader::readVKSections() {
         std::string key = kv.key;
         if (!key.empty() && key.back() == '-') key.pop_back();
         std::vector<SectionInfo*> targets;
+        std::string found;  // the [SectionHelp] name the key reached
         if (const DCitemlist<SectionInfo>* all = c.sectionsNamed(key)) {
             targets = all->items();
+            found = key;
         } else {
             const unsigned char letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
             const DCitemlist<SectionInfo>* named = key.size() > 1 ? c.sectionsNamed(key.substr(1)) : nullptr;
@@ -99,13 +102,21 @@ void Catalogue::Loader::readVKSections() {
             const int number = c.categoryOfLetter(static_cast<char>(letter));
             for (SectionInfo* s : named->items())
                 if (s->category->number == number) targets.push_back(s);
+            found = key.substr(1);
         }
+        // A load of fewer sections may not know the name.
+        if (ParseRecorder* recorder = activeRecorder())
+            recorder->notePossible(ParseEvent::UnlessKnown, found, true, 2,
+                                   "in [VKSection], item " + key + " is not in [SectionHelp]");
         if (!kv.value || kv.value->empty()) {
+            AttributeTo about(found);
             warn("In [VKSection], item " + key + " is missing types and values");
             continue;
         }
-        for (SectionInfo* s : targets)
+        for (SectionInfo* s : targets) {
+            AttributeTo about(s, false);
             readVariableKeys(*s, *kv.value);
+        }
     }
 }
 
@@ -339,6 +350,7 @@ bool Catalogue::Loader::borrowHelp(SectionInfo& s, const std::string& helpName) 
 void Catalogue::Loader::resolvePendingValueEnums(bool emptyAfter) {
     for (const PendingValue& p : pendingValues) {
         SectionInfo& s = *p.section;
+        AttributeTo about(&s, false);
         const std::string name =
             "Enum" +
             (p.name ? *p.name : std::string(s.vkValue.size() > 2 ? s.vkValue.substr(2) : std::string_view()));
@@ -358,6 +370,8 @@ void Catalogue::Loader::resolvePendingValueEnums(bool emptyAfter) {
 
 void Catalogue::Loader::resolvePendingTypeEnums(bool emptyAfter) {
     for (SettingInfo* set : pendingTypes) {
+        // A section's pending types come from its fixed keys.
+        AttributeTo about(set->section, true);
         const std::string name =
             "Enum" + std::string(set->type.size() > 2 ? set->type.substr(2) : std::string_view());
         std::string_view help;
@@ -390,8 +404,10 @@ EnumSetInfo* Catalogue::Loader::loadEnum(std::string name, bool multiple, std::s
         const int number = static_cast<int>(c.enums_.size());
         c.enumSetIndex.add(name, number);
         c.enumSetIdx_.note(name, number);
+        AttributeTo reading(set);
         appendEnumValues(*set, name);
     }
+    if (ParseRecorder* recorder = activeRecorder()) recorder->noteEnumUse(set);
     // The enumeration is shared: "one or more" belongs to the user that
     // takes several of its values, whichever user read it first.
     if (help && multiple) {

@@ -12,6 +12,7 @@
 #include "base/platform.h"
 #include "base/profile_store.h"
 #include "base/user_folders.h"
+#include "catalogue/catalogue_cache.h"
 
 namespace dudaz {
 
@@ -165,7 +166,10 @@ Status openInstallation(ManagerSettings& settings, Catalogue& catalogue, const I
     settings.places = userPlacesFor(root ? environmentValue("tesselhome").value_or("") : "", request.use);
     // A missing manager settings file is no error: every key keeps its default.
     readManagerSettings(settings, request.childMode);
-    const bool catalogueRead = loadCatalogue(catalogue, defaultCataloguePath());
+    // The compiled form in the user's cache when it still matches the text.
+    CachedCatalogueLoad catalogueLoad(catalogueCacheFolder());
+    const bool catalogueRead =
+        catalogueLoad.open(catalogue, defaultCataloguePath(), settings.checkAlias, request.scope);
     const std::string catalogueFile = expandEnvironment(defaultCataloguePath());
     if (!catalogueRead && request.needCatalogue)
         return problem("Cannot open the settings catalogue " + catalogueFile + ".", catalogueFile);
@@ -179,7 +183,7 @@ Status openInstallation(ManagerSettings& settings, Catalogue& catalogue, const I
     }
     // Only now can the problem reach the log file.
     if (!root) logMessage(1, 1, root.message());
-    loadCatalogueModel(catalogue, settings.checkAlias, request.scope);
+    catalogueLoad.finish(catalogue);
     if (request.needCatalogue && !catalogue.complete())
         return problem("The settings catalogue " + catalogueFile + " has no [SectionHelp].", catalogueFile);
     return root;

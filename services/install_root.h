@@ -118,7 +118,9 @@ struct InstallationRequest {
 /// every default), reads the catalogue into `catalogue`, opens the log when the
 /// request and the settings ask for it (logFilePath; a log in the user's
 /// state folder has its folder made), writes the problem with the
-/// installation to it, and builds the catalogue model.
+/// installation to it, and builds the catalogue model (from its compiled
+/// form in the user's cache folder when that still matches the catalogue's
+/// files, see catalogue/catalogue_cache.h).
 ///
 /// Returns the problem: the installation not found (with needCatalogue
 /// nothing is read then), or, with needCatalogue, a catalogue that cannot be

@@ -73,9 +73,11 @@ public:
         std::vector<std::string> argv = {DUDAZCLI_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         argv.push_back("lsp");
-        std::vector<std::string> env = {"LANG=C", "tesselhome=" + (home_.root() / "none").string(),
+        std::vector<std::string> env = {"LANG=C",
+                                        "tesselhome=" + (home_.root() / "none").string(),
                                         "XDG_CONFIG_HOME=" + home_.path("config"),
                                         "XDG_STATE_HOME=" + home_.path("state"),
+                                        "XDG_CACHE_HOME=" + home_.path("cache"),
                                         "XDG_DATA_HOME=" + home_.path("data")};
         if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
         std::vector<char*> argp, envp;

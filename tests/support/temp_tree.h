@@ -42,7 +42,7 @@ public:
     /// The folder, named by %tesselhome% (and the variables given) in every
     /// environment look-up of the program while the tree lives.
     /// The user's XDG base directories (XDG_CONFIG_HOME, XDG_DATA_HOME,
-    /// XDG_STATE_HOME) lie in a second temporary folder (userHome()), unless
+    /// XDG_STATE_HOME, XDG_CACHE_HOME) lie in a second temporary folder (userHome()), unless
     /// the variables given name them: a test never writes into the home folder
     /// of whoever runs it.
     explicit TempTree(AsInstallation, std::map<std::string, std::string> moreVariables = {})
@@ -51,6 +51,7 @@ public:
         moreVariables.emplace("XDG_CONFIG_HOME", (userHome_ / "config").string());
         moreVariables.emplace("XDG_DATA_HOME", (userHome_ / "data").string());
         moreVariables.emplace("XDG_STATE_HOME", (userHome_ / "state").string());
+        moreVariables.emplace("XDG_CACHE_HOME", (userHome_ / "cache").string());
         if (const char* path = std::getenv("PATH")) moreVariables.emplace("PATH", path);
         env_.emplace(std::move(moreVariables));
     }

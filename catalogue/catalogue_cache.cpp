@@ -1,0 +1,227 @@
+#include "catalogue/catalogue_cache.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "base/content_hash.h"
+#include "base/dclog.h"
+#include "base/open_texts.h"
+#include "base/platform.h"
+#include "catalogue/compiled.h"
+#include "catalogue/parse_log.h"
+
+namespace dudaz {
+
+namespace {
+
+/// A file's bytes and what they were read as.
+struct ReadFile {
+    std::shared_ptr<const void> owner;  // holds the bytes
+    std::string_view bytes;
+    CatalogueSource source;
+};
+
+/// A read-only mapping of a whole file, unmapped when it goes.
+struct Mapping {
+    void* address = nullptr;
+    std::size_t size = 0;
+    ~Mapping() {
+        if (address) ::munmap(address, size);
+    }
+};
+
+/// Reads a regular file whole through one descriptor: its size and time are
+/// those of the bytes read. With `map`, the bytes are mapped instead of
+/// copied (for the compiled forms, which are only ever replaced whole, never
+/// cut in place). nullopt when it cannot be read whole.
+std::optional<ReadFile> readWhole(const std::string& path, bool map = false) {
+    const int fd = ::open(toOpenPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<ReadFile> result;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ReadFile file;
+        const auto size = static_cast<std::size_t>(st.st_size);
+        bool whole = false;
+        if (map && size > 0) {
+            void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (address != MAP_FAILED) {
+                auto mapping = std::make_shared<Mapping>();
+                mapping->address = address;
+                mapping->size = size;
+                file.bytes = std::string_view(static_cast<const char*>(address), size);
+                file.owner = std::move(mapping);
+                whole = true;
+            }
+        } else {
+            // Not zeroed first: every byte is read over.
+            std::shared_ptr<char[]> buffer(new char[size > 0 ? size : 1]);
+            std::size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::read(fd, buffer.get() + done, size - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            // A file that grew or shrank while it was read is read again next run.
+            whole = done == size;
+            file.bytes = std::string_view(buffer.get(), size);
+            file.owner = std::move(buffer);
+        }
+        if (whole) {
+            file.source.path = path;
+            file.source.size = static_cast<std::uint64_t>(st.st_size);
+            file.source.modified =
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            file.source.hash = contentHash(file.bytes);
+            result = std::move(file);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+/// Writes the bytes as the file through a temporary file in its folder,
+/// renamed over it in one step: no reader ever sees part of it. False when
+/// the folder cannot be made or written.
+bool storeFile(const std::string& folder, const std::string& file, std::string_view bytes) {
+    if (!makeUserFolder(folder)) return false;
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary =
+        file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    const int fd = ::open(toOpenPath(temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = ::close(fd) == 0 && done == bytes.size();
+    if (written && ::rename(toOpenPath(temporary).c_str(), toOpenPath(file).c_str()) == 0) return true;
+    ::unlink(toOpenPath(temporary).c_str());
+    return false;
+}
+
+/// Whether every file of the key still holds what it held; the start file's
+/// bytes were read already.
+bool stillValid(const CatalogueKey& key, const std::string& requested, bool checkAlias,
+                const ReadFile& start) {
+    if (key.requested != requested || key.checkAlias != checkAlias || key.files.empty()) return false;
+    if (!(key.files.front() == start.source)) return false;
+    for (std::size_t i = 1; i < key.files.size(); ++i) {
+        const std::optional<ReadFile> file = readWhole(key.files[i].path);
+        if (!file || !(file->source == key.files[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string compileCatalogueFile(std::string_view path, CatalogueKey key) {
+    ParseRecorder recorder;
+    Catalogue full;
+    const ScopedLogSink capture(recorder);
+    const ScopedRecorder attribute(recorder);
+    recorder.library = true;
+    if (!loadCatalogue(full, path)) return {};
+    recorder.library = false;
+    // The chain's files the key lacks, as they are now.
+    const std::vector<std::string> chain = full.chainFiles();
+    for (std::size_t i = key.files.size(); i < chain.size(); ++i) {
+        const std::optional<ReadFile> file = readWhole(chain[i]);
+        if (!file) return {};
+        key.files.push_back(file->source);
+    }
+    loadCatalogueModel(full, key.checkAlias, CatalogueScope(FixedKeys::AtLoad));
+    if (!full.complete()) return {};
+    return compileCatalogue(full, key, &recorder);
+}
+
+std::string catalogueCacheFolder() {
+    const auto named = [](const char* variable) {
+        const std::optional<std::string> value = environmentValue(variable);
+        return value && !value->empty();
+    };
+    if (!named("XDG_CACHE_HOME") && !named("HOME")) return {};
+    return programCacheFolder() + "/catalogue";
+}
+
+std::string compiledCataloguePath(const std::string& folder, std::string_view expandedPath, bool checkAlias) {
+    std::string named(expandedPath);
+    named += checkAlias ? "\n1" : "\n0";
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(contentHash(named)));
+    return folder + "/" + hex + ".dzc";
+}
+
+bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool checkAlias,
+                               const CatalogueScope& scope) {
+    checkAlias_ = checkAlias;
+    scope_ = scope;
+    origin_ = CatalogueOrigin::Text;
+    stored_ = false;
+    file_.clear();
+    const auto fromText = [&] {
+        origin_ = CatalogueOrigin::Text;
+        return loadCatalogue(catalogue, path);
+    };
+    // Texts an editor holds open stand for the files: the disk is not the
+    // truth then, and the compiled form is left alone.
+    if (openTextsInScope() || folder_.empty()) return fromText();
+
+    const std::string requested = expandEnvironment(path);
+    std::optional<ReadFile> start = readWhole(requested);
+    if (!start || start->bytes.empty()) return fromText();
+    file_ = compiledCataloguePath(folder_, requested, checkAlias);
+
+    if (std::optional<ReadFile> cached = readWhole(file_, true)) {
+        // The hash is checked by the load, once.
+        const std::optional<CatalogueKey> key = compiledCatalogueKey(cached->bytes, false);
+        if (key && stillValid(*key, requested, checkAlias, *start) &&
+            loadCompiledCatalogue(catalogue, std::move(cached->owner), cached->bytes, scope)) {
+            origin_ = CatalogueOrigin::Compiled;
+            return true;
+        }
+    }
+
+    // Parse the bytes read, the whole model, keeping what the parse logs.
+    std::string compiled;
+    {
+        OpenTexts texts;
+        texts.set(requested, std::make_shared<const std::string>(start->bytes));
+        const ScopedOpenTexts useBytes(texts);
+        compiled = compileCatalogueFile(path, CatalogueKey{requested, checkAlias, {start->source}});
+        // A catalogue without [SectionHelp] is parsed as it always was.
+        if (compiled.empty()) {
+            file_.clear();
+            return fromText();
+        }
+    }
+    stored_ = storeFile(folder_, file_, compiled);
+    if (!stored_) file_.clear();
+    if (!loadCompiledCatalogue(catalogue, std::move(compiled), scope)) {
+        file_.clear();
+        return fromText();
+    }
+    origin_ = CatalogueOrigin::Rebuilt;
+    return true;
+}
+
+void CachedCatalogueLoad::finish(Catalogue& catalogue) {
+    if (origin_ == CatalogueOrigin::Text)
+        loadCatalogueModel(catalogue, checkAlias_, scope_);
+    else
+        catalogue.logCompiledMessages();
+}
+
+}  // namespace dudaz
