@@ -34,7 +34,8 @@ cmake --build --preset sanitize -j"$jobs"
 # whoever runs the tests; a test that needs folders of its own sets them.
 test_home=$(mktemp -d "${TMPDIR:-/tmp}/dudaz-test-home.XXXXXX")
 trap 'rm -rf "$test_home"' EXIT
-test_env=(XDG_CONFIG_HOME="$test_home/config" XDG_DATA_HOME="$test_home/data" XDG_STATE_HOME="$test_home/state")
+test_env=(XDG_CONFIG_HOME="$test_home/config" XDG_DATA_HOME="$test_home/data" XDG_STATE_HOME="$test_home/state"
+  XDG_CACHE_HOME="$test_home/cache")
 
 status=0
 echo "== unit, wizard and GUI tests, layer order, fuzz corpora"

@@ -83,11 +83,12 @@ inline bool copySample(const TempTree& tree) {
 
 // Names the tree in the process environment itself: the dialog's start-up
 // reads tesselhome from there, as the installed program does. The user's
-// state (the journal of changes) lies in the tree too, never in the home
-// folder of whoever runs the tests.
+// state (the journal of changes) and cache (the compiled catalogue) lie in
+// the tree too, never in the home folder of whoever runs the tests.
 inline void useAsInstallation(const TempTree& tree) {
     ::setenv("tesselhome", tree.root().c_str(), 1);
     ::setenv("XDG_STATE_HOME", (tree.root() / "user-state").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (tree.root() / "user-cache").c_str(), 1);
 }
 
 // The real dialog on a copy of the whole sample installation, projects
