@@ -461,10 +461,11 @@ private:
     std::vector<EnumSetInfo*> enums_;  // by number - 1, in enumRecords_
     detail::RecordPool<SectionName> nameChains_{arena_};
 
-    // A model built from a compiled form: what holds its bytes (a string, a
-    // mapped file), into which the records' texts look, and what is still to
-    // be logged.
-    std::shared_ptr<const void> compiled_;
+    // A model built from a compiled form: what holds its bytes, into which
+    // the records' texts look, and what is still to be logged. A catalogue
+    // loaded again keeps the bytes of every earlier load, as its arena keeps
+    // the texts of a parse: records made before still look into them.
+    std::vector<std::shared_ptr<const void>> compiled_;
     bool fromCompiled_ = false;
     std::unique_ptr<CompiledMessages> messages_;
 };

@@ -1,7 +1,6 @@
 #include "catalogue/catalogue_cache.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,21 +28,13 @@ struct ReadFile {
     CatalogueSource source;
 };
 
-/// A read-only mapping of a whole file, unmapped when it goes.
-struct Mapping {
-    void* address = nullptr;
-    std::size_t size = 0;
-    ~Mapping() {
-        if (address) ::munmap(address, size);
-    }
-};
-
 /// Reads a regular file whole through one descriptor: its size and time are
-/// those of the bytes read. With `map`, the bytes are mapped instead of
-/// copied (for the compiled forms, which are only ever replaced whole, never
-/// cut in place). nullopt when it cannot be read whole.
-std::optional<ReadFile> readWhole(const std::string& path, bool map = false) {
-    const int fd = ::open(toOpenPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+/// those of the bytes read. The bytes are copied, never mapped: a file cut
+/// short by another program while it is in use must not end this one.
+/// nullopt when it cannot be read whole.
+std::optional<ReadFile> readWhole(const std::string& path) {
+    // Never blocks: a named pipe in place of a file is no file to read.
+    const int fd = ::open(toOpenPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::optional<ReadFile> result;
@@ -51,17 +42,7 @@ std::optional<ReadFile> readWhole(const std::string& path, bool map = false) {
         ReadFile file;
         const auto size = static_cast<std::size_t>(st.st_size);
         bool whole = false;
-        if (map && size > 0) {
-            void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (address != MAP_FAILED) {
-                auto mapping = std::make_shared<Mapping>();
-                mapping->address = address;
-                mapping->size = size;
-                file.bytes = std::string_view(static_cast<const char*>(address), size);
-                file.owner = std::move(mapping);
-                whole = true;
-            }
-        } else {
+        {
             // Not zeroed first: every byte is read over.
             std::shared_ptr<char[]> buffer(new char[size > 0 ? size : 1]);
             std::size_t done = 0;
@@ -184,7 +165,7 @@ bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool
     if (!start || start->bytes.empty()) return fromText();
     file_ = compiledCataloguePath(folder_, requested, checkAlias);
 
-    if (std::optional<ReadFile> cached = readWhole(file_, true)) {
+    if (std::optional<ReadFile> cached = readWhole(file_)) {
         // The hash is checked by the load, once.
         const std::optional<CatalogueKey> key = compiledCatalogueKey(cached->bytes, false);
         if (key && stillValid(*key, requested, checkAlias, *start) &&

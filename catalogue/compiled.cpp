@@ -253,7 +253,7 @@ struct CompiledAccess {
                      const CatalogueScope& scope) {
         if (!read(nullptr, bytes, scope)) return false;
         // The records' texts look into the bytes, kept by the catalogue.
-        c.compiled_ = std::move(owner);
+        c.compiled_.push_back(std::move(owner));
         return read(&c, bytes, scope);
     }
 };
