@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,9 @@ struct ReadFile {
 /// Reads a regular file whole through one descriptor: its size and time are
 /// those of the bytes read. The bytes are copied, never mapped: a file cut
 /// short by another program while it is in use must not end this one.
-/// nullopt when it cannot be read whole.
-std::optional<ReadFile> readWhole(const std::string& path) {
+/// Without `hash` the content hash is left 0 (a compiled form's own hash is
+/// checked by its load). nullopt when it cannot be read whole.
+std::optional<ReadFile> readWhole(const std::string& path, bool hash = true) {
     // Never blocks: a named pipe in place of a file is no file to read.
     const int fd = ::open(toOpenPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
@@ -62,7 +64,19 @@ std::optional<ReadFile> readWhole(const std::string& path) {
             file.source.size = static_cast<std::uint64_t>(st.st_size);
             file.source.modified =
                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-            file.source.hash = contentHash(file.bytes);
+            file.source.hash = hash ? contentHash(file.bytes) : 0;
+            file.source.statusChanged =
+                static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+            // A file changed in the last two seconds may change again within
+            // the same tick of its clock, unseen by its status: its status is
+            // not noted, and only its bytes tell.
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+            if (nowNs - file.source.statusChanged >= 2000000000) {
+                file.source.inode = static_cast<std::uint64_t>(st.st_ino);
+                file.source.device = static_cast<std::uint64_t>(st.st_dev);
+            }
             result = std::move(file);
         }
     }
@@ -93,15 +107,41 @@ bool storeFile(const std::string& folder, const std::string& file, std::string_v
     return false;
 }
 
+/// Whether two readings of a file found the same bytes: same path, size,
+/// modification time and hash (the status may differ: a copy put back).
+bool sameContent(const CatalogueSource& a, const CatalogueSource& b) {
+    return a.path == b.path && a.size == b.size && a.modified == b.modified && a.hash == b.hash;
+}
+
 /// Whether every file of the key still holds what it held; the start file's
 /// bytes were read already.
 bool stillValid(const CatalogueKey& key, const std::string& requested, bool checkAlias,
                 const ReadFile& start) {
     if (key.requested != requested || key.checkAlias != checkAlias || key.files.empty()) return false;
-    if (!(key.files.front() == start.source)) return false;
+    if (!sameContent(key.files.front(), start.source)) return false;
     for (std::size_t i = 1; i < key.files.size(); ++i) {
         const std::optional<ReadFile> file = readWhole(key.files[i].path);
-        if (!file || !(file->source == key.files[i])) return false;
+        if (!file || !sameContent(file->source, key.files[i])) return false;
+    }
+    return true;
+}
+
+/// Whether every file of the key is still, by its status, the very file the
+/// form was made from (size, modification and change times, inode, device),
+/// so that its bytes are those hashed then. Nothing is read.
+bool unchangedByStatus(const CatalogueKey& key, const std::string& requested, bool checkAlias) {
+    if (key.requested != requested || key.checkAlias != checkAlias || key.files.empty()) return false;
+    for (const CatalogueSource& f : key.files) {
+        struct stat st {};
+        if (f.inode == 0 || ::stat(toOpenPath(f.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        const auto nanoseconds = [](const timespec& t) {
+            return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        if (static_cast<std::uint64_t>(st.st_size) != f.size || nanoseconds(st.st_mtim) != f.modified ||
+            nanoseconds(st.st_ctim) != f.statusChanged || static_cast<std::uint64_t>(st.st_ino) != f.inode ||
+            static_cast<std::uint64_t>(st.st_dev) != f.device)
+            return false;
     }
     return true;
 }
@@ -161,18 +201,31 @@ bool CachedCatalogueLoad::open(Catalogue& catalogue, std::string_view path, bool
     if (openTextsInScope() || folder_.empty()) return fromText();
 
     const std::string requested = expandEnvironment(path);
-    std::optional<ReadFile> start = readWhole(requested);
-    if (!start || start->bytes.empty()) return fromText();
     file_ = compiledCataloguePath(folder_, requested, checkAlias);
-
-    if (std::optional<ReadFile> cached = readWhole(file_)) {
-        // The hash is checked by the load, once.
-        const std::optional<CatalogueKey> key = compiledCatalogueKey(cached->bytes, false);
-        if (key && stillValid(*key, requested, checkAlias, *start) &&
-            loadCompiledCatalogue(catalogue, std::move(cached->owner), cached->bytes, scope)) {
+    // The form's own hash is checked by its load, once.
+    std::optional<ReadFile> cached = readWhole(file_, false);
+    std::optional<CatalogueKey> key;
+    if (cached) key = compiledCatalogueKey(cached->bytes, false);
+    // Files whose status is as it was are not read at all.
+    if (key && unchangedByStatus(*key, requested, checkAlias)) {
+        if (loadCompiledCatalogue(catalogue, std::move(cached->owner), cached->bytes, scope)) {
             origin_ = CatalogueOrigin::Compiled;
             return true;
         }
+        key.reset();
+    }
+
+    std::optional<ReadFile> start = readWhole(requested);
+    if (!start || start->bytes.empty()) {
+        file_.clear();
+        return fromText();
+    }
+    // Files touched or put back, or a form made while a file was still
+    // fresh: the bytes decide.
+    if (key && stillValid(*key, requested, checkAlias, *start) &&
+        loadCompiledCatalogue(catalogue, std::move(cached->owner), cached->bytes, scope)) {
+        origin_ = CatalogueOrigin::Compiled;
+        return true;
     }
 
     // Parse the bytes read, the whole model, keeping what the parse logs.

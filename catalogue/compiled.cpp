@@ -282,6 +282,9 @@ std::string writeKey(const CatalogueKey& key) {
         put64(out, f.size);
         put64(out, static_cast<std::uint64_t>(f.modified));
         put64(out, f.hash);
+        put64(out, static_cast<std::uint64_t>(f.statusChanged));
+        put64(out, f.inode);
+        put64(out, f.device);
     }
     return out;
 }
@@ -538,13 +541,16 @@ std::optional<CatalogueKey> readKey(std::string_view bytes) {
     key.checkAlias = alias == 1;
     key.requested = text();
     const std::uint32_t files = u32();
-    if (bad || files > (bytes.size() - at) / 28) return std::nullopt;
+    if (bad || files > (bytes.size() - at) / 52) return std::nullopt;
     for (std::uint32_t i = 0; i < files && !bad; ++i) {
         CatalogueSource f;
         f.path = text();
         f.size = u64();
         f.modified = static_cast<std::int64_t>(u64());
         f.hash = u64();
+        f.statusChanged = static_cast<std::int64_t>(u64());
+        f.inode = u64();
+        f.device = u64();
         key.files.push_back(std::move(f));
     }
     if (bad || at != bytes.size()) return std::nullopt;

@@ -29,6 +29,12 @@ struct CatalogueSource {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // modification time, nanoseconds since the epoch
     std::uint64_t hash = 0;     // contentHash of the bytes read
+    // The file's status as it was read: while a file still has it, it holds
+    // the same bytes (its change time cannot be set back), and nothing need
+    // be read to know it. 0: not known.
+    std::int64_t statusChanged = 0;  // change time, nanoseconds since the epoch
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
     bool operator==(const CatalogueSource&) const = default;
 };
 
@@ -43,7 +49,7 @@ struct CatalogueKey {
 };
 
 /// Changes whenever the layout of the compiled form or the model does.
-inline constexpr std::uint32_t kCompiledCatalogueVersion = 1;
+inline constexpr std::uint32_t kCompiledCatalogueVersion = 2;
 
 /// The compiled form of a model built by loadCatalogue and loadCatalogueModel
 /// with the whole scope (FixedKeys::AtLoad, every section), with what that

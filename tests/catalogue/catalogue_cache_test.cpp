@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/content_hash.h"
@@ -210,19 +212,29 @@ TEST_F(CatalogueCacheTest, AChangedCatalogueIsParsedAgain) {
              setModifiedTime(m, t);
          }},
     };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.what);
-        (void)load();  // the form of the catalogue as it is
-        ASSERT_EQ(load().origin, CatalogueOrigin::Compiled) << "valid before the change";
-        change.apply(path, more);
-        const Loaded changed = load();
-        EXPECT_EQ(changed.origin, CatalogueOrigin::Rebuilt);
-        EXPECT_TRUE(changed.stored);
-        expectAsParsed(changed);
-        const Loaded after = load();
-        EXPECT_EQ(after.origin, CatalogueOrigin::Compiled);
-        expectAsParsed(after);
-    }
+    // Files changed in the last two seconds are known by their bytes only;
+    // a form made from settled files knows them by their status too, which
+    // must still see every change.
+    for (const bool settled : {false, true})
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what + std::string(settled ? ", settled files" : ""));
+            if (settled) {
+                (void)dir.write("manager/more_settings.ini", kMoreSettings);
+                (void)dir.write("manager/local_qlt_settings.ini", kEveryDirective);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+                fs::remove(compiledFile());  // made again from the settled files
+            }
+            (void)load();  // the form of the catalogue as it is
+            ASSERT_EQ(load().origin, CatalogueOrigin::Compiled) << "valid before the change";
+            change.apply(path, more);
+            const Loaded changed = load();
+            EXPECT_EQ(changed.origin, CatalogueOrigin::Rebuilt);
+            EXPECT_TRUE(changed.stored);
+            expectAsParsed(changed);
+            const Loaded after = load();
+            EXPECT_EQ(after.origin, CatalogueOrigin::Compiled);
+            expectAsParsed(after);
+        }
 }
 
 TEST_F(CatalogueCacheTest, CheckAliasHasItsOwnCompiledForm) {
